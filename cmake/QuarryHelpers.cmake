@@ -1,0 +1,15 @@
+# quarry_export_only(target mapfile): a shared library exports exactly the names in its linker
+# version script, whatever visibility the code it links in has.
+function(quarry_export_only target mapfile)
+    target_link_options(${target} PRIVATE "-Wl,--version-script=${mapfile}")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${mapfile})
+endfunction()
+
+# quarry_add_gtest(name sources... LIBS libs...): one GoogleTest executable registered with CTest.
+function(quarry_add_gtest name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+    gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "QUARRY_SOURCE_DIR=${CMAKE_SOURCE_DIR};QUARRY_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+endfunction()

@@ -1,0 +1,80 @@
+/*
+ * quarrycore4: the PDF417 encoder library (ISO/IEC 15438).
+ *
+ * Ownership: PDF417Encode (and PDF417Encode2) create a result with one reference that belongs to
+ * the caller, who gives it back with DestroyPDF417EncodeResult. The result is an opaque handle:
+ * pass it to the exports below and never call into it. The readers, the barcode-string exports
+ * and the image exports neither add nor drop references. A string returned by
+ * PDF417ResultGetBarcodeString2 belongs to the result: it stays valid until the next such call on
+ * the same result or until DestroyPDF417EncodeResult, and the caller never frees it. Texts from
+ * PDF417GetErrorMessage are constant strings of the library. No export checks that a handle is a
+ * live result of this library.
+ */
+#ifndef QUARRYCORE4_H
+#define QUARRYCORE4_H
+
+#ifdef __cplusplus
+namespace vantrel2 {
+class IPdf417Result;
+}
+typedef vantrel2::IPdf417Result IPdf417Result;
+#define QUARRYCORE4_API extern "C" __attribute__((visibility("default")))
+#else
+typedef struct IPdf417Result IPdf417Result;
+#define QUARRYCORE4_API extern __attribute__((visibility("default")))
+#endif
+
+/* Encoder statuses: 0 for success, otherwise 0x80500000 | n. */
+#define FACILITY_PDF417 0x050
+#define PDF417_E_CAPACITY ((int)0x80500001u)
+#define PDF417_E_INVALIDARG ((int)0x80500002u)
+#define PDF417_E_SIZE_TOO_SMALL ((int)0x80500003u)
+#define PDF417_E_MACRO_MISSING_FIELDS ((int)0x80500004u)
+#define PDF417_E_MACRO_SEGCOUNT ((int)0x80500005u)
+#define PDF417_E_MACRO_TOTAL ((int)0x80500006u)
+#define PDF417_E_MACRO_OPTIONAL_FIELD ((int)0x80500007u)
+#define PDF417_E_SIZE_COMBINATION ((int)0x80500008u)
+
+/* Plain statuses of the barcode-string and image exports. */
+#define PDF417_ERR_INVALID_ARG 8
+#define PDF417_ERR_BUFFER_TOO_SMALL 12
+
+/*
+ * Encodes data (NUL-terminated bytes with tilde escapes) into a symbol. numRows 0 and numCols 0
+ * choose automatically, securityLevel 9 means automatic, fullSymbol 0 asks for a compact symbol,
+ * aspectRatio below 0.1 means no preference, yHeight is the module height over its width.
+ * On success *encodeResult receives a new result owned by the caller; on failure no result exists
+ * (set *encodeResult to null before the call).
+ */
+QUARRYCORE4_API int PDF417Encode(const char* data, int numRows, int numCols, int securityLevel, int fullSymbol,
+                                 double aspectRatio, double yHeight, IPdf417Result** encodeResult);
+
+/* As PDF417Encode, returning the new result or null on any failure. */
+QUARRYCORE4_API IPdf417Result* PDF417Encode2(const char* data, int numRows, int numCols, int securityLevel,
+                                             int fullSymbol, double aspectRatio, double yHeight);
+
+/* Readers of a live result. */
+QUARRYCORE4_API int PDF417ResultGetNumRows(IPdf417Result* encodeResult);
+QUARRYCORE4_API int PDF417ResultGetNumCols(IPdf417Result* encodeResult);
+QUARRYCORE4_API int PDF417ResultGetSecurityLevel(IPdf417Result* encodeResult);
+QUARRYCORE4_API double PDF417ResultGetAspectRatio(IPdf417Result* encodeResult);
+
+/*
+ * The barcode string: one hexadecimal digit per module column per group of four module rows,
+ * separator between lines. With buffer null, *size receives the bytes needed (NUL included).
+ * Otherwise *size is the buffer's capacity on entry and the characters written on return.
+ * Returns 0, PDF417_ERR_INVALID_ARG (size null) or PDF417_ERR_BUFFER_TOO_SMALL.
+ */
+QUARRYCORE4_API int PDF417ResultGetBarcodeString(IPdf417Result* encodeResult, char* buffer, int* size,
+                                                 const char* separator);
+
+/* The barcode string kept by the library on the result (see the ownership note above). */
+QUARRYCORE4_API const char* PDF417ResultGetBarcodeString2(IPdf417Result* encodeResult, const char* separator);
+
+/* Frees a result together with any string attached by PDF417ResultGetBarcodeString2. */
+QUARRYCORE4_API void DestroyPDF417EncodeResult(IPdf417Result* encodeResult);
+
+/* The text of an encoder status; "Unspecified error." for anything else. */
+QUARRYCORE4_API const char* PDF417GetErrorMessage(int errorCode);
+
+#endif

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian packages this project builds and tests with, when any is missing.
+set -euo pipefail
+
+packages=(
+    build-essential cmake pkg-config
+    libgtest-dev libgmock-dev libbenchmark-dev
+    libace-dev libboost-dev libboost-regex-dev
+    libpng-dev zlib1g-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev
+    libzxing-dev
+    librsvg2-bin ghostscript emf2svg libwmf-bin imagemagick
+    xvfb xauth xclip
+    g++-multilib
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+    sudo="sudo"
+fi
+
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
