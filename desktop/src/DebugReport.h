@@ -1,0 +1,35 @@
+// Debug assertion reports of the desktop program's internal operations: misuse of an operation
+// (a missing out-parameter, a conversion without a route, a version reader that holds nothing) is
+// reported here, after which the operation returns its neutral result. Builds without debug
+// checks (the ActiveX control) do not compile the reports in at all.
+#pragma once
+
+#include <functional>
+#include <string>
+
+// One report: the source file's short name, the line and the failed condition or message.
+struct DebugReportEntry {
+    std::string file;
+    int line;
+    std::string message;
+};
+
+// Writes the report to standard error ("file(line) : Assertion failed: message") and hands it to
+// the installed observer, if any.
+void QuarryDebugReport(const char* file, int line, const char* message);
+
+// Installs an observer of reports (tests count them); an empty function removes it. Returns the
+// previous observer.
+std::function<void(const DebugReportEntry&)> SetDebugReportObserver(std::function<void(const DebugReportEntry&)> observer);
+
+#if defined(QUARRY_DEBUG_CHECKS)
+#define QUARRY_ASSERT_REPORT(file, condition, message) \
+    do { \
+        if (!(condition)) \
+            QuarryDebugReport(file, __LINE__, message); \
+    } while (0)
+#else
+#define QUARRY_ASSERT_REPORT(file, condition, message) \
+    do { \
+    } while (0)
+#endif
