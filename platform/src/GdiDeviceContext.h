@@ -1,0 +1,78 @@
+// The device-context model: a DeviceContext holds the state every kind of DC shares (mapping
+// mode, viewport origin, selected brush, the device it renders for) and turns logical
+// coordinates into device coordinates; what a drawing call does is left to the kind of DC (the
+// screen draws nothing, a metafile DC records, a raster DC would paint pixels). New kinds derive
+// from DeviceContext and override the On* hooks.
+#pragma once
+
+#include "GdiObjects.h"
+
+namespace quarry::gdi {
+
+// Sizes of the device a DC draws for (pixels and millimetres).
+struct DeviceMetrics {
+    int widthPixels = 1920;
+    int heightPixels = 1080;
+    int widthMillimetres = 508;     // 96 dots per inch
+    int heightMillimetres = 286;
+    int widthMicrometres = 508000;
+    int heightMicrometres = 285750;
+    int dotsPerInch = 96;
+};
+
+// The screen of this platform: a 1920 x 1080 display at 96 dots per inch.
+const DeviceMetrics& ScreenMetrics();
+
+class DeviceContext : public GdiObject {
+public:
+    explicit DeviceContext(const DeviceMetrics& metrics) : m_metrics(metrics), m_selectedBrush(StockWhiteBrush()) {}
+    ~DeviceContext() override;
+    ObjectKind Kind() const override { return ObjectKind::DeviceContext; }
+
+    const DeviceMetrics& Metrics() const { return m_metrics; }
+    int DeviceCaps(int index) const;
+
+    int MapMode() const { return m_mapMode; }
+    bool SetMapMode(int mode);
+    POINT ViewportOrigin() const { return m_viewportOrigin; }
+    void SetViewportOrigin(POINT origin);
+
+    Brush* SelectedBrush() const { return m_selectedBrush; }
+    // Selects a brush; returns the previous one (a DC starts with the stock white brush).
+    Brush* SelectBrush(Brush* brush);
+
+    // Fills a logical rectangle (right and bottom excluded) with a brush.
+    bool FillRect(const RECT& logical, Brush& brush);
+
+    // Logical to device coordinates under the mapping mode and the viewport origin.
+    POINT ToDevice(POINT logical) const;
+    // A logical rectangle as the device rectangle it covers, normalised (left <= right).
+    RECT ToDevice(const RECT& logical) const;
+
+    // Told before a brush that this DC may know is freed.
+    virtual void OnBrushDeleted(Brush& /*brush*/) {}
+
+protected:
+    virtual void OnMapModeChanged(int /*mode*/) {}
+    virtual void OnViewportOriginChanged(POINT /*origin*/) {}
+    virtual void OnBrushSelected(Brush& /*brush*/) {}
+    // logical as given; device normalised, right and bottom excluded.
+    virtual bool OnFillRect(const RECT& logical, const RECT& device, Brush& brush) = 0;
+
+private:
+    DeviceMetrics m_metrics;
+    int m_mapMode = MM_TEXT;
+    POINT m_viewportOrigin{0, 0};
+    Brush* m_selectedBrush;
+};
+
+// The screen's DC: drawing on it is accepted and shows nowhere.
+class ScreenDeviceContext final : public DeviceContext {
+public:
+    ScreenDeviceContext() : DeviceContext(ScreenMetrics()) {}
+
+protected:
+    bool OnFillRect(const RECT&, const RECT&, Brush&) override { return true; }
+};
+
+}  // namespace quarry::gdi

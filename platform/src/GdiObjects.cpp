@@ -1,0 +1,65 @@
+#include "GdiObjects.h"
+
+#include <algorithm>
+
+namespace quarry::gdi {
+
+HandleTable& HandleTable::Instance() {
+    static HandleTable* table = new HandleTable();  // outlives static destructors that free handles
+    return *table;
+}
+
+Brush* StockWhiteBrush() {
+    static Brush* stock =
+        static_cast<Brush*>(HandleTable::Instance().Add(std::make_unique<Brush>(0x00FFFFFF, true)));
+    return stock;
+}
+
+void* HandleTable::Add(std::unique_ptr<GdiObject> object) {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    void* handle = object.get();
+    m_objects.push_back(std::move(object));
+    return handle;
+}
+
+GdiObject* HandleTable::Find(const void* handle, ObjectKind kind) const {
+    if (!handle)
+        return nullptr;
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    for (const auto& object : m_objects)
+        if (object.get() == handle)
+            return object->Kind() == kind ? object.get() : nullptr;
+    return nullptr;
+}
+
+std::unique_ptr<GdiObject> HandleTable::Release(const void* handle) {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    auto found = std::find_if(m_objects.begin(), m_objects.end(),
+                              [handle](const std::unique_ptr<GdiObject>& object) { return object.get() == handle; });
+    if (found == m_objects.end())
+        return nullptr;
+    std::unique_ptr<GdiObject> object = std::move(*found);
+    m_objects.erase(found);
+    return object;
+}
+
+bool HandleTable::Remove(const void* handle) {
+    std::unique_ptr<GdiObject> object = Release(handle);
+    return object != nullptr;
+}
+
+std::vector<GdiObject*> HandleTable::All(ObjectKind kind) const {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    std::vector<GdiObject*> found;
+    for (const auto& object : m_objects)
+        if (object->Kind() == kind)
+            found.push_back(object.get());
+    return found;
+}
+
+size_t HandleTable::Count() const {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_objects.size();
+}
+
+}  // namespace quarry::gdi
