@@ -13,3 +13,4 @@ function(quarry_add_gtest name)
     gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "QUARRY_SOURCE_DIR=${CMAKE_SOURCE_DIR};QUARRY_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
 endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/VersionResource.cmake)
