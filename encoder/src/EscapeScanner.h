@@ -1,0 +1,17 @@
+// The first stage of an encode: reads the input's tilde escapes, compacts its runs of plain bytes
+// and collects the data codewords and the Macro PDF417 control block, before any layout.
+#pragma once
+
+namespace vantrel2::pdf417encode {
+
+// Slots of the symbol's codeword array and of the Macro array.
+constexpr int kCodewordSlots = 928;
+// Bytes a run of plain data may hold.
+constexpr int kMaxRunLength = 2701;
+
+// Scans `length` bytes of `data`. Data codewords go to codewords[1..count-1] (slot 0 stays free
+// for the length descriptor, count starts at 1), the Macro control block to macro[0..macroCount-1].
+// Both arrays have kCodewordSlots slots. Returns 0 or a bare status number (1, 4 to 7).
+int ScanInput(const unsigned char* data, int length, int* codewords, int& count, int* macro, int& macroCount);
+
+}  // namespace vantrel2::pdf417encode

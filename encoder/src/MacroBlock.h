@@ -1,0 +1,18 @@
+// The Macro PDF417 control block: parsed from the text after the "~2" escape.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vantrel2::pdf417encode {
+
+// Parses `block` (from the tilde of "~2" on; a NUL ends it) and appends the control block's
+// codewords to `codewords` (928 slots) at *count, advancing it. Returns 0, 1 (capacity), 4 (missing
+// fields), 5 (segment index), 6 (total) or 7 (optional field). Codewords appended before a failure
+// stay appended.
+int EncodeMacroBlock(std::string_view block, int* codewords, int* count);
+
+// Cuts `text` to its first `width` characters, or puts '0's in front until it is `width` long.
+void FitToWidth(std::string& text, int width);
+
+}  // namespace vantrel2::pdf417encode
