@@ -10,7 +10,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libzxing-dev
     librsvg2-bin ghostscript emf2svg libwmf-bin imagemagick
-    xvfb xauth xclip
+    xvfb xauth xclip xdotool
     g++-multilib
 )
 
