@@ -54,24 +54,46 @@ public:
     }
 
     // Compacts the gathered run and appends its codewords. The compaction mode carries over from
-    // run to run; but a decoder also carries the text sub-mode and a pending shift across an
-    // Extended Channel Interpretation, while text compaction starts every stretch in alpha, so
-    // after text that left the decoder elsewhere the next text begins with the latch 900, which
-    // resets the decoder to alpha.
+    // run to run, except where a decoder could not tell how to read on (see CloseBeforeEci).
     int CutRun() {
         if (m_runLength == 0)
             return kStatusOk;
         SegmentEncoder encoder(m_run, m_runLength, false);
         m_runLength = 0;
-        int mode = m_textLeftOpen ? 0 : m_mode;
+        int mode = m_latchNextRun ? 0 : m_mode;
+        m_latchNextRun = false;
         if (encoder.Encode(&mode) != 0)
             return kStatusCapacity;
         m_mode = mode;
-        m_textLeftOpen = !encoder.segments.empty() && encoder.segments.back().kind == 'T' && encoder.textLeftOpen;
+        const Segment& last = encoder.segments.back();
+        m_textLeftOpen = last.kind == 'T' && encoder.textLeftOpen;
+        m_byteTail = mode == kLatchByte ? (last.end - last.start) % 6 : 0;
         if (encoder.count > kCodewordSlots - m_count)
             return kStatusCapacity;
         for (int i = 0; i < encoder.count; ++i)
             m_codewords[m_count++] = encoder.codewords[i];
+        return kStatusOk;
+    }
+
+    // Called after the cut at an ECI escape, whether or not its value makes an ECI.
+    // A decoder carries the text sub-mode and a pending shift (the pad value 29) across the cut,
+    // while text compaction starts every stretch in alpha: after text that left the decoder
+    // elsewhere, the next run begins with the latch 900, which resets the decoder to alpha.
+    // In byte compaction 901 the last one to five bytes of a stretch go one to a codeword, and a
+    // decoder tells them from a group of five codewords only by the end of the stretch: a stretch
+    // that ends in five single bytes is closed with the latch 901 before the ECI, and after a
+    // shorter tail the next run latches anew.
+    int CloseBeforeEci(bool eciFollows) {
+        if (eciFollows && m_byteTail == 5) {
+            if (!Append(kLatchByte))
+                return kStatusCapacity;
+        } else if (eciFollows && m_byteTail > 0) {
+            m_latchNextRun = true;
+        }
+        if (m_textLeftOpen)
+            m_latchNextRun = true;
+        m_byteTail = 0;
+        m_textLeftOpen = false;
         return kStatusOk;
     }
 
@@ -93,7 +115,9 @@ private:
     unsigned char m_run[kMaxRunLength];
     int m_runLength = 0;
     int m_mode = kLatchText;
-    bool m_textLeftOpen = false;
+    bool m_textLeftOpen = false;  // the last run ended in text that left the decoder outside alpha
+    int m_byteTail = 0;           // single bytes that end the last run in byte compaction 901
+    bool m_latchNextRun = false;
 };
 
 }  // namespace
@@ -128,10 +152,12 @@ int ScanInput(const unsigned char* data, int length, int* codewords, int& count,
                 return EncodeMacroBlock(block, macro, &macroCount);
             }
             if (c == '7' && i + 7 < length && AllDigits(data + i + 2, 6)) {
-                const int status = scanner.CutRun();
+                const int value = DecimalValue(data + i + 2, 6);
+                int status = scanner.CutRun();
+                if (status == kStatusOk)
+                    status = scanner.CloseBeforeEci(value <= kMaxEciValue);
                 if (status != kStatusOk)
                     return status;
-                const int value = DecimalValue(data + i + 2, 6);
                 if (value <= kMaxEciValue) {
                     if (scanner.AppendEci(value) != kStatusOk)
                         return kStatusCapacity;

@@ -96,8 +96,6 @@ TEST(EscapeTest, EscapesAndRuns) {
         {"ECI then text", "~7000026AB", {Codewords({927, 26}), Plain("AB")}},
         {"two ECIs in a row", "A~7000003~7000026B",
          {Plain("A"), Codewords({927, 3, 927, 26}), Latch(900), Plain("B")}},
-        {"bytes on both sides of an ECI", "~d128~d129~7000003~d130",
-         {Plain("\x80\x81"), Codewords({927, 3}), Plain("\x82")}},
         {"digits on both sides of an ECI", "1234567890123~70000031234567890123",
          {Plain("1234567890123"), Codewords({927, 3}), Plain("1234567890123")}},
         {"data before the Macro block", "ABC~2[0][F][2]", {Plain("ABC")}},
@@ -131,6 +129,39 @@ TEST(EscapeTest, TextAfterACutStartsFromAlpha) {
         {"cut without ECI", "ab~7811800", {Plain("ab"), Latch(900), Plain("~7811800")}},
         {"bytes after open text latch anyway", "ab~7000003~d128", {Plain("ab"), Codewords({927, 3}), Plain("\x80")}},
         {"text ending in a byte shift", "ab\x80~7000003" "CD", {Plain("ab\x80"), Codewords({927, 3}), Latch(900), Plain("CD")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.comment);
+        const Scan scan = ScanText(c.input);
+        EXPECT_EQ(scan.status, 0);
+        EXPECT_EQ(scan.codewords, Expected(c.pieces));
+    }
+}
+
+// In byte compaction 901 a decoder tells the single bytes at the end of a stretch from a group of
+// five codewords by the stretch's end, which an ECI in between hides.
+TEST(EscapeTest, BytesAroundAnEci) {
+    struct Case {
+        const char* comment;
+        std::string input;
+        std::vector<Piece> pieces;
+    };
+    const std::string five = "~d128~d129~d130~d131~d132";
+    const std::string six = five + "~d133";
+    const Case cases[] = {
+        {"a short tail: the next byte run latches anew", "~d128~d129~7000003~d130",
+         {Plain("\x80\x81"), Codewords({927, 3}), Latch(901), Plain("\x82")}},
+        {"a group and a tail", six + "~d134~7000003" + five,
+         {Plain("\x80\x81\x82\x83\x84\x85\x86"), Codewords({927, 3}), Latch(901), Plain("\x80\x81\x82\x83\x84")}},
+        {"five single bytes are closed before the ECI", five + "~7000003" + five,
+         {Plain("\x80\x81\x82\x83\x84"), Codewords({901, 927, 3}), Plain("\x80\x81\x82\x83\x84")}},
+        {"five single bytes before text", five + "~7000003AB",
+         {Plain("\x80\x81\x82\x83\x84"), Codewords({901, 927, 3}), Plain("AB")}},
+        {"whole groups on both sides keep 924", six + "~7000003" + six,
+         {Plain("\x80\x81\x82\x83\x84\x85"), Codewords({927, 3}), Plain("\x80\x81\x82\x83\x84\x85")}},
+        {"a short tail before text", "~d128~7000003AB", {Plain("\x80"), Codewords({927, 3}), Plain("AB")}},
+        {"no ECI written: the tilde starts text", five + "~7811800",
+         {Plain("\x80\x81\x82\x83\x84"), Plain("~7811800")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.comment);
