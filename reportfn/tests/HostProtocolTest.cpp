@@ -186,7 +186,7 @@ TEST(ReportHost, PiecesJoinToTheEncoderString) {
         const FormulaFunction set = Formula(c.fullSymbol ? kEncodeSet : kCompactSet);
         const SetOutcome outcome = CallSet(set, std::string(c.text), {c.rows, c.columns});
         ASSERT_EQ(outcome.status, UF_STATUS_OK);
-        EXPECT_EQ(outcome.block.returnValue.number, 100.0 * c.pieceLengths.size());
+        EXPECT_EQ(StoredNumber(outcome.block), 100.0 * c.pieceLengths.size());
         std::vector<int> lengths;
         const std::string joined = ReadAllPieces(lengths);
         EXPECT_EQ(lengths, c.pieceLengths);
@@ -293,7 +293,7 @@ TEST(ReportHost, GetBeforeSetIsOutOfSequence) {
     OnFreshThread([] {
         GetOutcome get = CallGet();
         EXPECT_EQ(get.status, UF_STATUS_FAILED);
-        EXPECT_EQ(get.block.returnValue.errorNumber, 2);
+        EXPECT_EQ(StoredError(get.block), 2);
         EXPECT_EQ(ErrorRecoveryText(get.block), kOutOfSequence);
         // A failed Set does not make a later Get legal.
         const SetOutcome set = CallSet(Formula(kEncodeSet), std::string(3000, 'x'), {});
@@ -325,7 +325,7 @@ TEST(ReportHost, FailedSetKeepsTheEarlierString) {
             for (const char* name : {kEncodeSet, kCompactSet}) {
                 SetOutcome failed = CallSet(Formula(name), c.text, c.numbers);
                 EXPECT_EQ(failed.status, UF_STATUS_FAILED);
-                EXPECT_EQ(failed.block.returnValue.errorNumber, 1);
+                EXPECT_EQ(StoredError(failed.block), 1);
                 EXPECT_EQ(ErrorRecoveryText(failed.block), kDataInvalid);
             }
         }

@@ -40,7 +40,7 @@ void* FailingAllocator(std::size_t, std::size_t) { return nullptr; }
 
 }  // namespace
 
-TEST(ParameterList, ElementsCountFromOne) {
+TEST(ReportParameterList, ElementsCountFromOne) {
     HostParameter elements[3] = {};
     elements[0].next = &elements[1];
     elements[1].next = &elements[2];
@@ -65,7 +65,7 @@ TEST(ParameterList, ElementsCountFromOne) {
     EXPECT_EQ(GetParameter(&block, 1), nullptr);
 }
 
-TEST(ParameterList, HundredthsCutTowardZero) {
+TEST(ReportParameterList, HundredthsCutTowardZero) {
     struct Case {
         double hundredths;
         int expected;
@@ -88,7 +88,7 @@ TEST(ParameterList, HundredthsCutTowardZero) {
     }
 }
 
-TEST(SetGetProtocol, PiecesAreCutByCountAlone) {
+TEST(ReportSetGetProtocol, PiecesAreCutByCountAlone) {
     struct Case {
         int length;
         std::vector<int> pieces;
@@ -131,7 +131,7 @@ TEST(SetGetProtocol, PiecesAreCutByCountAlone) {
     }
 }
 
-TEST(SetGetProtocol, CrLfMaySplitBetweenPieces) {
+TEST(ReportSetGetProtocol, CrLfMaySplitBetweenPieces) {
     BufferPointer buffer = FreshBuffer();
     const std::string text = std::string(253, 'A') + "\r\n" + std::string(10, 'B');
     std::memcpy(buffer->text, text.c_str(), text.size() + 1);
@@ -143,7 +143,7 @@ TEST(SetGetProtocol, CrLfMaySplitBetweenPieces) {
     EXPECT_EQ(std::string(piece), "\n" + std::string(10, 'B'));
 }
 
-TEST(SetGetProtocol, OffsetsOutsideTheTextAreOutOfSequence) {
+TEST(ReportSetGetProtocol, OffsetsOutsideTheTextAreOutOfSequence) {
     struct Case {
         int32_t offset;
         int expected;
@@ -170,7 +170,7 @@ TEST(SetGetProtocol, OffsetsOutsideTheTextAreOutOfSequence) {
     }
 }
 
-TEST(PerThreadBuffer, MadeZeroFilledOnceForEachThread) {
+TEST(ReportPerThreadBuffer, MadeZeroFilledOnceForEachThread) {
     PerThreadBuffer* mine = CurrentThreadBuffer();
     ASSERT_NE(mine, nullptr);
     EXPECT_EQ(CurrentThreadBuffer(), mine);
@@ -188,7 +188,7 @@ TEST(PerThreadBuffer, MadeZeroFilledOnceForEachThread) {
     }).join();
 }
 
-TEST(ErrorMessages, TextsByNumber) {
+TEST(ReportErrorMessages, TextsByNumber) {
     struct Case {
         int number;
         const char* text;

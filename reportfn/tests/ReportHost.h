@@ -71,6 +71,10 @@ struct GetOutcome {
 };
 GetOutcome CallGet();
 
+// The fields of the block's return value, copied out of the packed structure.
+inline double StoredNumber(const HostParameterBlock& block) { return block.returnValue.number; }
+inline int32_t StoredError(const HostParameterBlock& block) { return block.returnValue.errorNumber; }
+
 // The text UFErrorRecovery gives for the block after a failed call.
 std::string ErrorRecoveryText(HostParameterBlock& block);
 
