@@ -86,7 +86,6 @@ public:
         return static_cast<ULONG>(count);
     }
 
-protected:
     // The class's interface map: one plain entry per interface in order, then the end entry.
     // The offsets are the same for every object of the class; the first object to be queried
     // measures them on itself.
