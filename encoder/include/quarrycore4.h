@@ -71,6 +71,60 @@ QUARRYCORE4_API int PDF417ResultGetBarcodeString(IPdf417Result* encodeResult, ch
 /* The barcode string kept by the library on the result (see the ownership note above). */
 QUARRYCORE4_API const char* PDF417ResultGetBarcodeString2(IPdf417Result* encodeResult, const char* separator);
 
+/* Image types: raster (PaintPDF417ImageRaster; every value other than PNG writes a BMP) and
+ * vector (PaintPDF417ImageVector). */
+#define PDF417_RASTER_PNG 0
+#define PDF417_RASTER_BMP 1
+#define PDF417_VECTOR_SVG 1
+#define PDF417_VECTOR_EMF 2
+#define PDF417_VECTOR_EPS 3
+
+/* Plain statuses of the image exports (besides PDF417_ERR_INVALID_ARG for an unknown vector type). */
+#define PDF417_ERR_CLIPBOARD 9        /* the clipboard cannot be opened */
+#define PDF417_ERR_FILE 10            /* the file cannot be created or written */
+#define PDF417_ERR_PNG 11             /* libpng cannot set up or write the image */
+#define PDF417_ERR_METAFILE 100       /* the metafile cannot be made */
+#define PDF417_ERR_METAFILE_BITS (-1) /* the metafile's bytes cannot be read */
+
+/* An enhanced-metafile handle of the platform layer (quarry/Gdi.h). */
+struct QuarryEnhMetaFileTag;
+typedef struct QuarryEnhMetaFileTag* HENHMETAFILE;
+
+/*
+ * Writes the symbol as a raster file: every module a block of pixelsPerModule pixels wide and
+ * pixelsPerModule times the module height ratio (truncated) high, no quiet zone. Colours are
+ * 0xRRGGBB. imageType PDF417_RASTER_PNG writes an 8-bit palette PNG, any other value an 8-bit BMP.
+ * Returns 0, PDF417_ERR_FILE or PDF417_ERR_PNG (also for an empty image).
+ */
+QUARRYCORE4_API int PaintPDF417ImageRaster(IPdf417Result* encodeResult, const char* filename, int pixelsPerModule,
+                                           int foreColor, int backColor, int imageType);
+
+/*
+ * Writes the symbol as a vector file at a physical size: moduleWidth in hundredths of a millimetre,
+ * module sizes snapped to whole dots at resolution (dots per inch). imageType PDF417_VECTOR_SVG,
+ * PDF417_VECTOR_EMF (enhanced-metafile bytes) or PDF417_VECTOR_EPS. Returns 0, PDF417_ERR_FILE
+ * (file not opened), PDF417_ERR_INVALID_ARG (unknown type; the file is left empty),
+ * PDF417_ERR_METAFILE or PDF417_ERR_METAFILE_BITS.
+ */
+QUARRYCORE4_API int PaintPDF417ImageVector(IPdf417Result* encodeResult, const char* filename, int moduleWidth,
+                                           int resolution, int foreColor, int backColor, int imageType);
+
+/*
+ * Places the symbol on the clipboard as an enhanced metafile (sizes as for the vector export),
+ * which then belongs to the clipboard. Returns 0, PDF417_ERR_CLIPBOARD when another owner holds
+ * the clipboard open (its content is kept), or PDF417_ERR_METAFILE when no metafile could be made
+ * (the clipboard is not touched).
+ */
+QUARRYCORE4_API int PaintPDF417ImageClipboard(IPdf417Result* encodeResult, int moduleWidth, int resolution,
+                                              int foreColor, int backColor);
+
+/*
+ * The symbol as an enhanced metafile (sizes as for the vector export). The handle belongs to the
+ * caller, who ends it with DeleteEnhMetaFile; null when it cannot be made.
+ */
+QUARRYCORE4_API HENHMETAFILE PaintPDF417ImageEMF(IPdf417Result* encodeResult, int moduleWidth, int resolution,
+                                                 int foreColor, int backColor);
+
 /* Frees a result together with any string attached by PDF417ResultGetBarcodeString2. */
 QUARRYCORE4_API void DestroyPDF417EncodeResult(IPdf417Result* encodeResult);
 

@@ -1,0 +1,73 @@
+#include "images/VectorWriters.h"
+
+#include <boost/format.hpp>
+
+#include <cmath>
+#include <locale>
+
+namespace vantrel2::pdf417encode {
+
+namespace {
+
+// Formats with '.' as the decimal point whatever the global locale.
+boost::format Format(const char* pattern) { return boost::format(pattern, std::locale::classic()); }
+
+// A colour byte scaled by 1/256, as the colour operators take it.
+double Component(int color, int shift) { return static_cast<float>((color >> shift) & 0xFF) * 0.00390625f; }
+
+void WriteColor(std::ostream& out, int color) {
+    out << Format("%.2f %.2f %.2f setrgbcolor\n") % Component(color, 16) % Component(color, 8) % Component(color, 0);
+}
+
+}  // namespace
+
+int WriteEps(const unsigned char* modules, int rows, int width, std::ostream& out, float moduleWidth,
+             float moduleHeight, int foreColor, int backColor, const char* creator, const char* title) {
+    const float totalWidth = static_cast<float>(width) * moduleWidth;
+    const float totalHeight = static_cast<float>(rows) * moduleHeight;
+    out << "%!PS-Adobe-3.0 EPSF-3.0\n";
+    if (creator)
+        out << Format("%%%%Creator: %s\n") % creator;
+    if (title)
+        out << Format("%%%%Title: %s\n") % title;
+    out << "%%Pages: 0\n";
+    // The size in points (1/72 inch), raised to whole points.
+    const int boxWidth = static_cast<int>(std::ceil(totalWidth * 72.0f / 1000.0f / 2.54f));
+    const int boxHeight = static_cast<int>(std::ceil(totalHeight * 72.0f / 1000.0f / 2.54f));
+    out << Format("%%%%BoundingBox: 0 0 %d %d\n") % boxWidth % boxHeight;
+    out << "%%EndComments\n";
+    // From here on one unit is a hundredth of a millimetre (72 / 2540 points).
+    const float scale = 0.028346457f;
+    out << Format("%0.4g %0.4g scale\n") % scale % scale;
+    out << "newpath\n";
+    WriteColor(out, backColor);
+    out << "0 0 moveto\n";
+    out << Format("%0.2f 0 rlineto\n") % totalWidth;
+    out << Format("0 %0.2f rlineto\n") % totalHeight;
+    out << Format("-%0.2f 0 rlineto\n") % totalWidth;
+    out << Format("0 -%0.2f rlineto\n") % totalHeight;
+    out << "fill\n";
+    WriteColor(out, foreColor);
+    boost::format moveTo = Format("%0.2f %0.2f moveto\n");
+    boost::format right = Format("%0.2f 0 rlineto\n");
+    boost::format down = Format("0 -%0.2f rlineto\n");
+    boost::format left = Format("-%0.2f 0 rlineto\n");
+    boost::format up = Format("0 %0.2f rlineto\n");
+    const double moduleWide = moduleWidth;
+    const double moduleHigh = moduleHeight;
+    for (int row = 0; row < rows; ++row) {
+        // PostScript's y grows upward: the module's top left corner.
+        const float top = totalHeight - static_cast<float>(row) * moduleHeight;
+        for (int column = 0; column < width; ++column) {
+            if (!(modules[row * width + column] & 1))
+                continue;
+            out << moveTo % static_cast<double>(static_cast<float>(column) * moduleWidth) % static_cast<double>(top);
+            out << right % moduleWide << down % moduleHigh << left % moduleWide << up % moduleHigh;
+            out << "fill\n";
+        }
+    }
+    out << "\nshowpage\n";
+    return 0;
+}
+
+}  // namespace vantrel2::pdf417encode

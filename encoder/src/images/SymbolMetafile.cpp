@@ -1,0 +1,84 @@
+#include "images/SymbolMetafile.h"
+
+#include "ModuleArray.h"
+#include "images/ModuleSnap.h"
+
+#include <climits>
+#include <cstdint>
+#include <new>
+
+namespace vantrel2::pdf417encode {
+
+namespace {
+
+// Application name and picture name, as the metafile's description holds them.
+const char16_t kDescription[] = u"vantrel2\0matrixcode\0";
+
+// 0xRRGGBB to the colour reference 0x00BBGGRR.
+COLORREF ToColorRef(int color) {
+    return RGB(static_cast<BYTE>((color >> 16) & 0xFF), static_cast<BYTE>((color >> 8) & 0xFF),
+               static_cast<BYTE>(color & 0xFF));
+}
+
+bool FitsInt(int64_t value) { return value >= INT_MIN && value <= INT_MAX; }
+
+}  // namespace
+
+HENHMETAFILE CreateSymbolMetafile(const unsigned char* modules, int rows, int width, int moduleWidth,
+                                  int moduleHeight, int resolution, int foreColor, int backColor) {
+    const int mw = SnapModuleSize(moduleWidth, resolution);
+    const int mh = SnapModuleSize(moduleHeight, resolution);
+    const int64_t pictureWidth = static_cast<int64_t>(width) * mw;
+    const int64_t pictureHeight = static_cast<int64_t>(rows) * mh;
+    if (!FitsInt(pictureWidth) || !FitsInt(pictureHeight) || !FitsInt(-pictureHeight))
+        return nullptr;
+
+    const RECT frame{0, 0, static_cast<LONG>(pictureWidth), static_cast<LONG>(pictureHeight)};
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateEnhMetaFileW(screen, nullptr, &frame, kDescription);
+    ReleaseDC(nullptr, screen);
+    if (!dc)
+        return nullptr;
+
+    // One unit is 0.01 mm and y grows upward, so the symbol lies below the origin.
+    SetMapMode(dc, MM_HIMETRIC);
+    HBRUSH background = CreateSolidBrush(ToColorRef(backColor));
+    const RECT whole{0, 0, static_cast<LONG>(pictureWidth), static_cast<LONG>(-pictureHeight)};
+    FillRect(dc, &whole, background);
+    DeleteObject(background);
+
+    HBRUSH bars = CreateSolidBrush(ToColorRef(foreColor));
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < width; ++column) {
+            if (!(modules[row * width + column] & 1))
+                continue;
+            const RECT module{column * mw, -(row * mh), column * mw + mw, -((row + 1) * mh)};
+            FillRect(dc, &module, bars);
+        }
+    }
+    DeleteObject(bars);
+    return CloseEnhMetaFile(dc);
+}
+
+int WriteEmfBytes(const unsigned char* modules, int rows, int width, std::ostream& out, int moduleWidth,
+                  int moduleHeight, int resolution, int foreColor, int backColor) {
+    HENHMETAFILE metafile =
+        CreateSymbolMetafile(modules, rows, width, moduleWidth, moduleHeight, resolution, foreColor, backColor);
+    if (!metafile)
+        return kMetafileError;
+    const UINT size = GetEnhMetaFileBits(metafile, 0, nullptr);
+    if (size == 0 || size > INT_MAX) {
+        DeleteEnhMetaFile(metafile);
+        return kMetafileBitsError;
+    }
+    ModuleBuffer bytes(new (std::nothrow) unsigned char[size]);
+    if (!bytes.get() || GetEnhMetaFileBits(metafile, size, bytes.get()) == 0) {
+        DeleteEnhMetaFile(metafile);
+        return kMetafileBitsError;
+    }
+    out.write(reinterpret_cast<const char*>(bytes.get()), static_cast<std::streamsize>(size));
+    DeleteEnhMetaFile(metafile);
+    return 0;
+}
+
+}  // namespace vantrel2::pdf417encode

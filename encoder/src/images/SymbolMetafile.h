@@ -1,0 +1,28 @@
+// The symbol as an enhanced metafile drawn in hundredths of a millimetre (MM_HIMETRIC), with
+// module sizes snapped to whole dots of a target resolution and no quiet zone.
+#pragma once
+
+#include <quarry/Gdi.h>
+
+#include <ostream>
+
+namespace vantrel2::pdf417encode {
+
+// Metafile statuses.
+constexpr int kMetafileError = 100;     // the metafile cannot be made
+constexpr int kMetafileBitsError = -1;  // the metafile's bytes cannot be read
+
+// Draws a module array into a new memory metafile: the background, then one filled rectangle per
+// dark module. moduleWidth and moduleHeight (0.01 mm) are snapped at resolution (dpi); colours
+// are 0xRRGGBB ints. Returns the metafile, which the caller ends with DeleteEnhMetaFile or hands
+// to the clipboard; null when it cannot be made (also when the picture does not fit 32-bit
+// coordinates).
+HENHMETAFILE CreateSymbolMetafile(const unsigned char* modules, int rows, int width, int moduleWidth,
+                                  int moduleHeight, int resolution, int foreColor, int backColor);
+
+// Writes the EMF file image of that metafile to out. Returns 0, 100 (no metafile, nothing
+// written) or -1 (its bytes cannot be read, nothing written).
+int WriteEmfBytes(const unsigned char* modules, int rows, int width, std::ostream& out, int moduleWidth,
+                  int moduleHeight, int resolution, int foreColor, int backColor);
+
+}  // namespace vantrel2::pdf417encode

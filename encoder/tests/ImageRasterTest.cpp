@@ -1,0 +1,323 @@
+// PNG and BMP output: file structure checked byte by byte, pixels compared with an independent
+// rendering of the module array, and every file read back by another program and decoded.
+#include "ImageTestSupport.h"
+
+#include "images/RasterWriters.h"
+#include "quarrycore4.h"
+
+#include <gtest/gtest.h>
+#include <quarry/BmpKit.h>
+
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+using quarry::imagetest::EncodedSymbol;
+using quarry::imagetest::ModulesOf;
+using quarry::imagetest::ReadBackAndDecode;
+using quarry::imagetest::ReadFileBytes;
+using quarry::imagetest::TempFolder;
+using quarry::testsupport::GrayImage;
+
+uint32_t BigEndian32(const unsigned char* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+uint32_t LittleEndian32(const unsigned char* p) {
+    return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
+}
+
+struct PngChunk {
+    std::string type;
+    std::vector<unsigned char> data;
+    size_t offset;  // of the chunk's data in the file
+};
+
+std::vector<PngChunk> PngChunks(const std::vector<unsigned char>& file) {
+    std::vector<PngChunk> chunks;
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (file.size() < 8 || std::memcmp(file.data(), kSignature, 8) != 0)
+        return chunks;
+    size_t at = 8;
+    while (at + 12 <= file.size()) {
+        const uint32_t length = BigEndian32(&file[at]);
+        if (at + 12 + length > file.size())
+            break;
+        chunks.push_back({std::string(reinterpret_cast<const char*>(&file[at + 4]), 4),
+                          std::vector<unsigned char>(file.begin() + at + 8, file.begin() + at + 8 + length), at + 8});
+        at += 12 + length;
+    }
+    return chunks;
+}
+
+std::string ChunkOrder(const std::vector<PngChunk>& chunks) {
+    std::string order;
+    for (const auto& chunk : chunks)
+        if (order.size() < 4 || order.substr(order.size() - 4) != chunk.type || chunk.type != "IDAT")
+            order += (order.empty() ? "" : " ") + chunk.type;
+    return order;
+}
+
+// The expected picture: rowHeight = (int)(pixels * ratio), drawn by the test helper's renderer.
+GrayImage ExpectedPixels(const std::vector<uint8_t>& modules, int rows, int width, int pixels, int rowHeight) {
+    GrayImage image;
+    image.width = width * pixels;
+    image.height = rows * rowHeight;
+    image.pixels.assign(static_cast<size_t>(image.width) * image.height, 255);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (modules[static_cast<size_t>(y / rowHeight) * width + x / pixels] & 1)
+                image.pixels[static_cast<size_t>(y) * image.width + x] = 0;
+    return image;
+}
+
+TEST(ImageRasterTest, PngHasTheChunksSizeAndPixelsOfTheSymbol) {
+    struct Case {
+        const char* data;
+        int rows;
+        int cols;
+        double ratio;
+        int pixels;
+        int expectWidth;   // 0: not fixed by the case
+        int expectHeight;
+    };
+    const Case cases[] = {
+        {"", 3, 1, 3.0, 2, 172, 18},   // 3 rows, 1 column (86 modules) at 2 pixels: 172 x 18
+        {"", 3, 1, 3.1, 3, 258, 27},   // 3 px at 3.1 gives rows 9 px high, not 9.3 or 10
+        {"", 3, 1, 3.0, 1, 86, 9},     // 1 px at 3.0: rows 3 px high
+        {"", 3, 1, 2.99, 1, 86, 6},    // 1 px at 2.99: truncated to 2 px
+        {"Hello, PNG 0123456789", 0, 0, 3.1, 4, 0, 0},  // automatic size, 4 px
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.data) + " px " + std::to_string(c.pixels) + " ratio " + std::to_string(c.ratio));
+        // A 3 x 1 symbol holds no data beside level 0's error correction.
+        EncodedSymbol symbol(c.data, c.rows, c.cols, c.rows == 3 ? 0 : 2, c.ratio);
+        ASSERT_EQ(symbol.status(), 0);
+        const std::string path = folder.File("symbol.png");
+        ASSERT_EQ(PaintPDF417ImageRaster(symbol.get(), path.c_str(), c.pixels, 0x000000, 0xFFFFFF, PDF417_RASTER_PNG), 0);
+
+        const auto file = ReadFileBytes(path);
+        const auto chunks = PngChunks(file);
+        EXPECT_EQ(ChunkOrder(chunks), "IHDR PLTE tIME tEXt tEXt IDAT IEND");
+        ASSERT_GE(chunks.size(), 3u);
+        const auto& ihdr = chunks[0].data;
+        ASSERT_EQ(ihdr.size(), 13u);
+        int rows = 0;
+        int width = 0;
+        const auto modules = ModulesOf(symbol.get(), rows, width);
+        const int rowHeight = static_cast<int>(c.pixels * c.ratio);
+        EXPECT_EQ(BigEndian32(&ihdr[0]), static_cast<uint32_t>(width * c.pixels));
+        EXPECT_EQ(BigEndian32(&ihdr[4]), static_cast<uint32_t>(rows * rowHeight));
+        if (c.expectWidth) {
+            EXPECT_EQ(BigEndian32(&ihdr[0]), static_cast<uint32_t>(c.expectWidth));
+            EXPECT_EQ(BigEndian32(&ihdr[4]), static_cast<uint32_t>(c.expectHeight));
+        }
+        // Bit depth 8, palette colour type, compression, filter and interlace 0.
+        EXPECT_EQ(std::vector<unsigned char>(ihdr.begin() + 8, ihdr.end()),
+                  (std::vector<unsigned char>{8, 3, 0, 0, 0}));
+        EXPECT_EQ(chunks[1].data, (std::vector<unsigned char>{0, 0, 0, 255, 255, 255}));
+
+        GrayImage read;
+        std::string error;
+        ASSERT_TRUE(quarry::testsupport::ReadPngGray(path, read, &error)) << error;
+        const GrayImage expected = ExpectedPixels(modules, rows, width, c.pixels, rowHeight);
+        EXPECT_EQ(read.width, expected.width);
+        EXPECT_EQ(read.height, expected.height);
+        EXPECT_TRUE(read.pixels == expected.pixels);
+    }
+}
+
+TEST(ImageRasterTest, PngCarriesPaletteTextsAndTheUtcTimeOfWriting) {
+    TempFolder folder;
+    EncodedSymbol symbol("time", 0, 0, 2, 3.0);
+    ASSERT_EQ(symbol.status(), 0);
+    const std::string first = folder.File("a.png");
+    const std::string second = folder.File("b.png");
+    const std::time_t before = std::time(nullptr);
+    ASSERT_EQ(PaintPDF417ImageRaster(symbol.get(), first.c_str(), 2, 0x123456, 0xFEDCBA, 0), 0);
+    ASSERT_EQ(PaintPDF417ImageRaster(symbol.get(), second.c_str(), 2, 0x123456, 0xFEDCBA, 0), 0);
+    const std::time_t after = std::time(nullptr);
+
+    auto a = ReadFileBytes(first);
+    auto b = ReadFileBytes(second);
+    const auto chunks = PngChunks(a);
+    ASSERT_EQ(chunks.size(), 7u);
+    // Index 0 is foreColor, 1 backColor; bits 24 to 31 play no part.
+    EXPECT_EQ(chunks[1].data, (std::vector<unsigned char>{0x12, 0x34, 0x56, 0xFE, 0xDC, 0xBA}));
+    const std::string title(chunks[3].data.begin(), chunks[3].data.end());
+    EXPECT_EQ(title, std::string("Title\0Barcode image PNG", 23));
+    const std::string author(chunks[4].data.begin(), chunks[4].data.end());
+    EXPECT_EQ(author.substr(0, 7), std::string("Author\0", 7));
+    EXPECT_GT(author.size(), 7u);
+
+    const auto& t = chunks[2].data;
+    ASSERT_EQ(t.size(), 7u);
+    std::tm written{};
+    written.tm_year = ((t[0] << 8) | t[1]) - 1900;
+    written.tm_mon = t[2] - 1;
+    written.tm_mday = t[3];
+    written.tm_hour = t[4];
+    written.tm_min = t[5];
+    written.tm_sec = t[6];
+    const std::time_t stamp = timegm(&written);
+    EXPECT_GE(stamp, before);
+    EXPECT_LE(stamp, after);
+
+    // Apart from the time chunk (data and CRC) the two files are the same.
+    ASSERT_EQ(a.size(), b.size());
+    std::fill_n(a.begin() + chunks[2].offset, 7 + 4, 0);
+    std::fill_n(b.begin() + chunks[2].offset, 7 + 4, 0);
+    EXPECT_TRUE(a == b);
+}
+
+TEST(ImageRasterTest, BmpIsAnEightBitImageWithTheStandardTableAndNearestColours) {
+    struct Case {
+        int imageType;   // every value but 0 writes a BMP
+        int foreColor;
+        int backColor;
+    };
+    const Case cases[] = {
+        {PDF417_RASTER_BMP, 0x000000, 0xFFFFFF},  // black and white are exact table entries
+        {2, 0x123456, 0xFFFFFF},                  // type 2 is a BMP as well; the bars are rounded
+        {3, 0x0000FF, 0xFFFF00},                  // type 3
+        {-1, 0x7F7F7F, 0x000000},                 // type -1
+    };
+    TempFolder folder;
+    EncodedSymbol symbol("", 3, 1, 0, 3.0);
+    ASSERT_EQ(symbol.status(), 0);
+    int rows = 0;
+    int width = 0;
+    const auto modules = ModulesOf(symbol.get(), rows, width);
+    for (const Case& c : cases) {
+        SCOPED_TRACE("type " + std::to_string(c.imageType));
+        const std::string path = folder.File("symbol.bmp");
+        ASSERT_EQ(PaintPDF417ImageRaster(symbol.get(), path.c_str(), 2, c.foreColor, c.backColor, c.imageType), 0);
+        const auto file = ReadFileBytes(path);
+        ASSERT_GE(file.size(), 54u + 1024u);
+        EXPECT_EQ(file[0], 'B');
+        EXPECT_EQ(file[1], 'M');
+        EXPECT_EQ(LittleEndian32(&file[2]), file.size());
+        const uint32_t pixelOffset = LittleEndian32(&file[10]);
+        EXPECT_EQ(pixelOffset, 54u + 1024u);
+        const int imageWidth = static_cast<int>(LittleEndian32(&file[18]));
+        const int imageHeight = static_cast<int>(LittleEndian32(&file[22]));
+        EXPECT_EQ(imageWidth, width * 2);
+        EXPECT_EQ(imageHeight, rows * 6);
+        EXPECT_EQ(file[28], 8);  // bits per pixel
+        // Table entry 0 black, entry 255 white (blue, green, red, 0).
+        EXPECT_EQ(std::vector<unsigned char>(file.begin() + 54, file.begin() + 58),
+                  (std::vector<unsigned char>{0, 0, 0, 0}));
+        EXPECT_EQ(std::vector<unsigned char>(file.begin() + 54 + 1020, file.begin() + 54 + 1024),
+                  (std::vector<unsigned char>{255, 255, 255, 0}));
+
+        // Each pixel is the index of the entry nearest to its colour (brute force here).
+        auto nearest = [&](int color) {
+            int best = 0;
+            long bestDistance = -1;
+            for (int i = 0; i < 256; ++i) {
+                const unsigned char* entry = &file[54 + 4 * i];
+                const long db = entry[0] - (color & 0xFF);
+                const long dg = entry[1] - ((color >> 8) & 0xFF);
+                const long dr = entry[2] - ((color >> 16) & 0xFF);
+                const long distance = dr * dr + dg * dg + db * db;
+                if (bestDistance < 0 || distance < bestDistance) {
+                    bestDistance = distance;
+                    best = i;
+                }
+            }
+            return best;
+        };
+        const int darkIndex = nearest(c.foreColor);
+        const int lightIndex = nearest(c.backColor);
+        const size_t stride = (static_cast<size_t>(imageWidth) + 3) & ~size_t{3};
+        ASSERT_EQ(file.size(), pixelOffset + stride * imageHeight);
+        int wrong = 0;
+        for (int y = 0; y < imageHeight; ++y)
+            for (int x = 0; x < imageWidth; ++x) {
+                const bool dark = modules[static_cast<size_t>(y / 6) * width + x / 2] & 1;
+                // Rows are stored bottom-up.
+                const int stored = file[pixelOffset + stride * (imageHeight - 1 - y) + x];
+                wrong += stored != (dark ? darkIndex : lightIndex);
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST(ImageRasterTest, FailuresGiveTheirStatus) {
+    struct Case {
+        const char* name;
+        bool missingFolder;
+        int pixels;
+        double ratio;
+        int imageType;
+        int expect;
+    };
+    const Case cases[] = {
+        {"png in a missing folder", true, 2, 3.0, 0, PDF417_ERR_FILE},
+        {"bmp in a missing folder", true, 2, 3.0, 1, PDF417_ERR_FILE},
+        {"png with 0 pixels per module", false, 0, 3.0, 0, PDF417_ERR_PNG},
+        {"png whose row height truncates to 0", false, 1, 0.5, 0, PDF417_ERR_PNG},
+        {"png with negative pixels", false, -3, 3.0, 0, PDF417_ERR_PNG},
+        {"bmp with 0 pixels: the kit's 1 x 1 image", false, 0, 3.0, 1, 0},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EncodedSymbol symbol("fail", 0, 0, 2, c.ratio);
+        ASSERT_EQ(symbol.status(), 0);
+        const std::string path = c.missingFolder ? folder.File("missing/symbol.img") : folder.File("symbol.img");
+        EXPECT_EQ(PaintPDF417ImageRaster(symbol.get(), path.c_str(), c.pixels, 0, 0xFFFFFF, c.imageType), c.expect);
+        if (c.imageType == 1 && c.expect == 0) {
+            const auto file = ReadFileBytes(path);
+            ASSERT_GE(file.size(), 26u);
+            EXPECT_EQ(LittleEndian32(&file[18]), 1u);
+            EXPECT_EQ(LittleEndian32(&file[22]), 1u);
+        }
+    }
+}
+
+TEST(ImageRasterTest, WritersWorkOnModuleArraysOfTheirOwn) {
+    // A 2 x 3 array: the writers read nothing but the array (only the lowest bit of each byte).
+    const unsigned char modules[] = {1, 0, 3, 2, 1, 0};
+    TempFolder folder;
+    const std::string path = folder.File("tiny.png");
+    ASSERT_EQ(vantrel2::pdf417encode::WritePng(modules, 2, 3, path.c_str(), 2, 3, 0, 0xFFFFFF), 0);
+    GrayImage image;
+    ASSERT_TRUE(quarry::testsupport::ReadPngGray(path, image));
+    ASSERT_EQ(image.width, 6);
+    ASSERT_EQ(image.height, 6);
+    const char* expected[] = {"##..##", "##..##", "##..##", "..##..", "..##..", "..##.."};
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(image.pixels[y * 6 + x], expected[y][x] == '#' ? 0 : 255) << x << "," << y;
+}
+
+TEST(ImageRasterTest, IndependentReadersDecodeTheFiles) {
+    struct Case {
+        const char* data;
+        int imageType;
+        const char* kind;
+        int pixels;
+        int foreColor;
+        int backColor;
+    };
+    const Case cases[] = {
+        {"PNG read by libpng", 0, "png", 2, 0x000000, 0xFFFFFF},
+        {"Dark blue on cream, PNG 42", 0, "png", 3, 0x102060, 0xFFF8E0},
+        {"BMP read by ImageMagick", 1, "bmp", 2, 0x000000, 0xFFFFFF},
+        {"0123456789012345678901234567890123456789", 1, "bmp", 3, 0x202020, 0xF0F0F0},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data);
+        EncodedSymbol symbol(c.data, 0, 0, 9, 3.0);
+        ASSERT_EQ(symbol.status(), 0);
+        const std::string path = folder.File(std::string("decode.") + c.kind);
+        ASSERT_EQ(PaintPDF417ImageRaster(symbol.get(), path.c_str(), c.pixels, c.foreColor, c.backColor, c.imageType),
+                  0);
+        EXPECT_EQ(ReadBackAndDecode(c.kind, path, folder.Path()), c.data);
+    }
+}
+
+}  // namespace
