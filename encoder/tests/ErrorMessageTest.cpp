@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -83,6 +86,31 @@ TEST(ResultReaders, DestroyDropsOnlyTheCallersReference) {
     EXPECT_EQ(userData->GetUserData(), nullptr);
     EXPECT_EQ(userData->Release(), 1u);
     EXPECT_EQ(result->Release(), 0u);
+}
+
+// The shared library exports the readers, the destroyer, the error text and the string exports
+// by their plain names.
+TEST(ResultReaders, ExportedByName) {
+    const char* binDir = std::getenv("QUARRY_BIN_DIR");
+    const std::string path = std::string(binDir != nullptr ? binDir : ".") + "/libquarrycore4_x64.so";
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    const char* const names[] = {
+        "PDF417ResultGetNumRows", "PDF417ResultGetNumCols", "PDF417ResultGetSecurityLevel",
+        "PDF417ResultGetAspectRatio", "PDF417ResultGetBarcodeString", "PDF417ResultGetBarcodeString2",
+        "DestroyPDF417EncodeResult", "PDF417GetErrorMessage",
+    };
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(dlsym(library, name), nullptr);
+    }
+    // Nothing of the C++ inside is visible.
+    EXPECT_EQ(dlsym(library, "_ZN8vantrel222InternalQueryInterfaceEPvPKNS_17InterfaceMapEntryERK4GUIDPS0_"), nullptr);
+    using MessageFunction = const char* (*)(int);
+    auto message = reinterpret_cast<MessageFunction>(dlsym(library, "PDF417GetErrorMessage"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_STREQ(message(PDF417_E_SIZE_TOO_SMALL), "size parameter is too small.");
+    dlclose(library);
 }
 
 }  // namespace

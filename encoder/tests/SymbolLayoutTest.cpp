@@ -202,6 +202,40 @@ TEST(SymbolLayout, BadArraysAreRefused) {
     }
 }
 
+// Any options and sizes of input: either a failure with no result, or a symbol within the rules
+// (the sanitizer build checks that nothing is read or written out of bounds on the way).
+TEST(SymbolLayout, AnyOptionsGiveAValidSymbolOrAFailure) {
+    const int counts[] = {1, 2, 50, 300, 700, 900, 926};
+    const int levels[] = {-1, 0, 4, 8, 9, 12};
+    const int columns[] = {-3, 0, 1, 7, 30, 31};
+    const int rowCounts[] = {-1, 0, 2, 45, 90, 91};
+    const double ratios[] = {0.0, 0.5, 5.0};
+    for (int count : counts)
+        for (int level : levels)
+            for (int cols : columns)
+                for (int rows : rowCounts)
+                    for (double ratio : ratios)
+                        for (bool compact : {false, true}) {
+                            Options options{level, cols, rows, ratio, 3.0, compact};
+                            Outcome out = RunLayout(options, count);
+                            if (out.status != 0) {
+                                ASSERT_EQ(out.result, nullptr);
+                                continue;
+                            }
+                            ASSERT_NE(out.result, nullptr);
+                            ASSERT_GE(out.rows, 3);
+                            ASSERT_LE(out.rows, 90);
+                            ASSERT_GE(out.cols, 1);
+                            ASSERT_LE(out.cols, 30);
+                            ASSERT_LE(out.rows * out.cols, 928);
+                            ASSERT_GE(out.level, level < 0 ? 0 : (level > 8 ? 0 : level));
+                            ASSERT_EQ(out.codewords[0], out.rows * out.cols - ErrorCorrectionCount(out.level));
+                            for (int value : out.codewords)
+                                ASSERT_TRUE(value >= 0 && value <= 928);
+                            DestroyPDF417EncodeResult(out.result);
+                        }
+}
+
 TEST(LayoutScore, Terms) {
     struct Case {
         const char* name;
