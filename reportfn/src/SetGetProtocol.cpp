@@ -82,12 +82,12 @@ int EncodeIntoBuffer(HostParameterBlock* block, const SetArguments& arguments, i
 
 int PieceCount(int length) { return (length + kMaxPieceLength - 1) / kMaxPieceLength; }
 
-int EncodeSetCommon(HostParameterBlock* block, int fullSymbol) {
+int EncodeSetCommon(HostParameterBlock* block, int fullSymbol, ZeroAllocator allocate) {
     const SetArguments arguments = ReadSetArguments(block);
     // A text parameter whose pointer is null has no text either.
     if (arguments.text == nullptr)
         return UF_STATUS_MISSING_TEXT;
-    PerThreadBuffer* buffer = CurrentThreadBuffer();
+    PerThreadBuffer* buffer = CurrentThreadBuffer(allocate);
     if (buffer == nullptr)
         return UF_STATUS_NO_BUFFER;
     try {
@@ -114,8 +114,8 @@ int ReadNextPiece(PerThreadBuffer& buffer, char* piece) {
     return kErrorNone;
 }
 
-int GetNextPiece(HostParameterBlock* block) {
-    PerThreadBuffer* buffer = CurrentThreadBuffer();
+int GetNextPiece(HostParameterBlock* block, ZeroAllocator allocate) {
+    PerThreadBuffer* buffer = CurrentThreadBuffer(allocate);
     if (buffer == nullptr)
         return UF_STATUS_NO_BUFFER;
     if (ReadNextPiece(*buffer, block->returnValue.text) != kErrorNone)

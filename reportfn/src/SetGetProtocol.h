@@ -19,7 +19,8 @@ constexpr char kLineSeparator[] = "\r\n";
 // Returns UF_STATUS_OK with the piece count times 100 in the return value field,
 // UF_STATUS_MISSING_TEXT, UF_STATUS_NO_BUFFER, or UF_STATUS_FAILED with the error number in the
 // return value field. A failure leaves the thread's stored string and read offset as they were.
-int EncodeSetCommon(HostParameterBlock* block, int fullSymbol);
+// `allocate` makes the thread's buffer on its first call (see CurrentThreadBuffer).
+int EncodeSetCommon(HostParameterBlock* block, int fullSymbol, ZeroAllocator allocate = std::calloc);
 
 // The number of Get calls that hand out a string of `length` characters: length / 254 rounded up.
 int PieceCount(int length);
@@ -32,6 +33,6 @@ int ReadNextPiece(PerThreadBuffer& buffer, char* piece);
 
 // The work of the Get function: UF_STATUS_OK with the next piece in the host's result buffer,
 // UF_STATUS_NO_BUFFER, or UF_STATUS_FAILED with kErrorOutOfSequence in the return value field.
-int GetNextPiece(HostParameterBlock* block);
+int GetNextPiece(HostParameterBlock* block, ZeroAllocator allocate = std::calloc);
 
 }  // namespace vantrel2::reportfn

@@ -188,6 +188,42 @@ TEST(ReportPerThreadBuffer, MadeZeroFilledOnceForEachThread) {
     }).join();
 }
 
+TEST(ReportPerThreadBuffer, ThreadWithoutBufferGetsStatusOne) {
+    std::thread([] {
+        std::string text = "no buffer";
+        HostParameter element = {};
+        element.value.text = text.c_str();
+        struct Case {
+            const char* comment;
+            HostParameter* parameters;
+            int expected;
+        };
+        const Case cases[] = {
+            {"Set with its text", &element, UF_STATUS_NO_BUFFER},
+            {"Set without text: the missing text is told first", nullptr, UF_STATUS_MISSING_TEXT},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.comment);
+            for (int fullSymbol : {1, 0}) {
+                HostParameterBlock block = {};
+                block.parameters = c.parameters;
+                block.returnValue.errorNumber = 77;
+                EXPECT_EQ(EncodeSetCommon(&block, fullSymbol, FailingAllocator), c.expected);
+                EXPECT_EQ(static_cast<int32_t>(block.returnValue.errorNumber), 77);  // no error number
+            }
+        }
+        char piece[kMaxPieceLength + 1] = "untouched";
+        HostParameterBlock block = {};
+        block.returnValue.text = piece;
+        EXPECT_EQ(GetNextPiece(&block, FailingAllocator), UF_STATUS_NO_BUFFER);
+        EXPECT_STREQ(piece, "untouched");
+        // Once a buffer can be had, the thread works as any other.
+        block.parameters = &element;
+        EXPECT_EQ(EncodeSetCommon(&block, 1), UF_STATUS_OK);
+        EXPECT_EQ(static_cast<double>(block.returnValue.number), 100.0);
+    }).join();
+}
+
 TEST(ReportErrorMessages, TextsByNumber) {
     struct Case {
         int number;
