@@ -43,6 +43,8 @@ int Actual100(double yHeight, int rows, int columns, bool compact) {
 
 bool IsCodeword(int value) { return value >= 0 && value <= kMaxCodewords; }
 
+int Clamp(int value, int low, int high) { return value < low ? low : (value > high ? high : value); }
+
 }  // namespace
 
 int LayoutScore(int rows, int columns, int needed, double aspectRatio, int actual100) {
@@ -60,9 +62,10 @@ int LayoutScore(int rows, int columns, int needed, double aspectRatio, int actua
 
 SymbolLayout::SymbolLayout(int securityLevel, int numCols, int numRows, double aspectRatio, double yHeight,
                            bool compact)
-    : securityLevel(securityLevel < 0 ? 0 : (securityLevel > kAutomaticLevel ? kAutomaticLevel : securityLevel)),
-      numCols(numCols < 0 ? 0 : (numCols > kMaxCols ? kMaxCols : numCols)),
-      numRows(numRows < 0 ? 0 : (numRows > kMaxRows ? kMaxRows : (numRows > 0 && numRows < kMinRows ? kMinRows : numRows))),
+    : securityLevel(Clamp(securityLevel, 0, kAutomaticLevel)),
+      numCols(Clamp(numCols, 0, kMaxCols)),
+      // 0 stays automatic; 1 and 2 rows are too few for a symbol and become 3.
+      numRows(numRows > 0 && numRows < kMinRows ? kMinRows : Clamp(numRows, 0, kMaxRows)),
       // A ratio that is no number is no preference; a module height ratio that is no number is
       // taken as the usual 3.0, like one of 0 or below.
       aspectRatio(std::isnan(aspectRatio) || aspectRatio < 0 ? 0 : aspectRatio),
@@ -71,8 +74,8 @@ SymbolLayout::SymbolLayout(int securityLevel, int numCols, int numRows, double a
 
 namespace {
 
-// The size search over the candidate sizes the given options leave open. Returns the status and
-// the chosen size in rows and columns.
+// The size search: keeps the first candidate with the lowest score below 1000 among the sizes
+// that hold `needed` codewords within 928, and notes whether any size held them at all.
 struct SizeSearch {
     int needed;
     double aspectRatio;
