@@ -8,7 +8,10 @@ namespace {
 class ThreadBufferSlot {
 public:
     ThreadBufferSlot() = default;
-    ~ThreadBufferSlot() { std::free(m_buffer); }
+    ~ThreadBufferSlot() {
+        std::free(m_buffer);
+        m_buffer = nullptr;
+    }
     ThreadBufferSlot(const ThreadBufferSlot&) = delete;
     ThreadBufferSlot& operator=(const ThreadBufferSlot&) = delete;
 
