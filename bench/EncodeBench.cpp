@@ -1,0 +1,126 @@
+// Throughput of PDF417Encode + DestroyPDF417EncodeResult on typical and adversarial inputs, with
+// the number of heap allocations each encode makes.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+
+#include "AllocationCounter.h"
+#include "EscapeScanner.h"
+#include "quarrycore4.h"
+
+namespace {
+
+std::string ShortText() {
+    return "Hello PDF417 world!!";  // 20 characters
+}
+
+std::string EnglishText() {
+    const std::string sentence =
+        "The quick brown fox jumps over the lazy dog, while the cat sleeps by the warm fire. ";
+    std::string text;
+    while (text.size() < 300)
+        text += sentence;
+    return text.substr(0, 300);
+}
+
+std::string Digits() {
+    std::string digits;
+    for (int i = 0; i < 1000; ++i)
+        digits += static_cast<char>('0' + (i * 7 + i / 13) % 10);
+    return digits;
+}
+
+// 800 random bytes, written with the escapes for the two bytes that cannot stand for themselves.
+std::string RandomBytes() {
+    std::mt19937 random(800);
+    std::string input;
+    for (int i = 0; i < 800; ++i) {
+        const char byte = static_cast<char>(random() % 256);
+        if (byte == '\0')
+            input += "~@";
+        else if (byte == '~')
+            input += "~~";
+        else
+            input += byte;
+    }
+    return input;
+}
+
+// 1800 characters of words, punctuation and long numbers: close to the most that fits a symbol.
+std::string MixedText() {
+    const std::string pieces[] = {
+        "Order 2026-12-16 #",
+        "202612160001234567890123456789012345678901 ",
+        "to ACME, ",
+        "Main St. 42; ",
+        "id 0041446681234567890123456789012345678901 ",
+        "weight 12.5kg ",
+        "31415926535897932384626433832795028841971693993751 ",
+    };
+    std::string text;
+    for (int i = 0; text.size() < 1800; ++i)
+        text += pieces[i % 7];
+    return text.substr(0, 1800);
+}
+
+// 2700 bytes alternating text and non-text: the segment list starts with 2700 segments that the
+// merge passes fold together one by one.
+std::string Alternating() {
+    std::string text;
+    for (int i = 0; i < 2700; ++i)
+        text += i % 2 == 0 ? 'A' : '\x80';
+    return text;
+}
+
+void Encode(benchmark::State& state, const std::string& input) {
+    IPdf417Result* result = nullptr;
+    const int status = PDF417Encode(input.c_str(), 0, 0, 9, 1, 0.0, 3.0, &result);
+    if (result)
+        DestroyPDF417EncodeResult(result);
+    const long before = AllocationCount();
+    long encodes = 0;
+    for (auto _ : state) {
+        result = nullptr;
+        benchmark::DoNotOptimize(PDF417Encode(input.c_str(), 0, 0, 9, 1, 0.0, 3.0, &result));
+        if (result)
+            DestroyPDF417EncodeResult(result);
+        ++encodes;
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(encodes) * static_cast<int64_t>(input.size()));
+    state.counters["allocations_per_encode"] =
+        encodes ? static_cast<double>(AllocationCount() - before) / static_cast<double>(encodes) : 0.0;
+    state.counters["status_ok"] = status == 0 ? 1 : 0;
+}
+
+// The stage before the layout alone: escapes, segmentation and compaction.
+void Scan(benchmark::State& state, const std::string& input) {
+    int codewords[vantrel2::pdf417encode::kCodewordSlots];
+    int macro[vantrel2::pdf417encode::kCodewordSlots];
+    const int length = static_cast<int>(input.size());
+    const auto* data = reinterpret_cast<const unsigned char*>(input.c_str());
+    for (auto _ : state) {
+        int count = 0;
+        int macroCount = 0;
+        benchmark::DoNotOptimize(vantrel2::pdf417encode::ScanInput(data, length, codewords, count, macro, macroCount));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * length);
+}
+
+BENCHMARK_CAPTURE(Encode, text_20, ShortText());
+BENCHMARK_CAPTURE(Encode, english_300, EnglishText());
+BENCHMARK_CAPTURE(Encode, digits_1000, Digits());
+BENCHMARK_CAPTURE(Encode, random_bytes_800, RandomBytes());
+BENCHMARK_CAPTURE(Encode, mixed_text_1800, MixedText());
+BENCHMARK_CAPTURE(Encode, alternating_2700, Alternating());
+BENCHMARK_CAPTURE(Scan, text_20, ShortText());
+BENCHMARK_CAPTURE(Scan, english_300, EnglishText());
+BENCHMARK_CAPTURE(Scan, digits_1000, Digits());
+BENCHMARK_CAPTURE(Scan, random_bytes_800, RandomBytes());
+BENCHMARK_CAPTURE(Scan, mixed_text_1800, MixedText());
+BENCHMARK_CAPTURE(Scan, alternating_2700, Alternating());
+
+}  // namespace
+
+BENCHMARK_MAIN();
