@@ -5,17 +5,18 @@
 // arguments with VariantChangeType, calls the member's vtable slot on the given interface pointer
 // and converts the out/retval value back into a VARIANT.
 //
-// Parameter types: VT_I2, VT_I4, VT_UI4 (OLE_COLOR), VT_R4, VT_R8, VT_BOOL (VARIANT_BOOL),
-// VT_BSTR, VT_DISPATCH, VT_UNKNOWN, VT_UI1, VT_ERROR, VT_VARIANT (by value: a VARIANT), each
-// optionally | VT_BYREF for a pointer parameter ([out] / [out, retval]). Members take at most
-// kMaxDescribedParams parameters and return HRESULT.
+// Parameter types: VT_I2, VT_I4, VT_UI4 (OLE_COLOR), VT_R8, VT_BOOL (VARIANT_BOOL), VT_BSTR,
+// VT_DISPATCH, VT_UNKNOWN, VT_UI1, VT_ERROR, each optionally | VT_BYREF for a pointer parameter
+// ([out] / [out, retval]); VT_R4 only | VT_BYREF. Members take at most kMaxDescribedParams
+// parameters (the retval included) and return HRESULT. An [out] parameter that is not the retval
+// takes a VT_BYREF argument of exactly its type.
 //
 // Lifetime: the description tables must outlive every object made from them (keep them static).
 #pragma once
 
 #include <quarry/oleauto.h>
 
-inline constexpr UINT kMaxDescribedParams = 8;
+inline constexpr UINT kMaxDescribedParams = 6;
 
 // One parameter of a member.
 struct ParamDescription {
