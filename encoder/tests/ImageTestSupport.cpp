@@ -110,6 +110,10 @@ std::string ReadBackAndDecode(const std::string& kind, const std::string& path, 
     std::string message;
     if (!ReadBackGray(kind, path, workFolder, image, message))
         return "!" + message;
+    // Binarised as a scanner would: renderers draw the seams between adjacent module shapes as
+    // faint grey lines, which some decoders take for edges at high magnification.
+    for (uint8_t& pixel : image.pixels)
+        pixel = pixel < 128 ? 0 : 255;
     const testsupport::Decoded decoded = testsupport::DecodeGray(WithMargin(image, 40));
     return decoded.ok ? decoded.bytes : "!" + decoded.error;
 }

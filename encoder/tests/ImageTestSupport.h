@@ -44,7 +44,8 @@ testsupport::GrayImage WithMargin(const testsupport::GrayImage& image, int margi
 bool ReadBackGray(const std::string& kind, const std::string& path, const std::string& workFolder,
                   testsupport::GrayImage& image, std::string& message);
 
-// Reads back and decodes; the decoded bytes, or an error text starting with "!".
+// Reads back, binarises at mid-grey and decodes; the decoded bytes, or an error text starting
+// with "!".
 std::string ReadBackAndDecode(const std::string& kind, const std::string& path, const std::string& workFolder);
 
 // An encoded symbol owned for the test's scope.

@@ -131,12 +131,15 @@ void EnhMetaFileRecorder::OnBrushDeleted(Brush& brush) {
     *known = nullptr;
 }
 
-bool EnhMetaFileRecorder::OnFillRect(const RECT& logical, const RECT& device, Brush& brush) {
+bool EnhMetaFileRecorder::OnFillRect(const RECT& logical, const RECT& /*device*/, Brush& brush) {
     // A rectangle smaller than one reference pixel is still recorded: readers that play the
     // picture at a finer scale draw it.
     SelectInPlayback(brush);
-    const RECT inclusive{device.left, device.top, std::max(device.left, device.right - 1),
-                         std::max(device.top, device.bottom - 1)};
+    // Bounds take in every pixel the rectangle touches, so a reader that sizes its canvas from
+    // them shows all of it.
+    const RECT touched = TouchedPixels(logical);
+    const RECT inclusive{touched.left, touched.top, std::max(touched.left, touched.right - 1),
+                         std::max(touched.top, touched.bottom - 1)};
     AddBounds(inclusive);
     BeginRecord(kEmrBitBlt, kBitBltSize);
     PutRect(inclusive);

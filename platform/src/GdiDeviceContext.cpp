@@ -56,16 +56,45 @@ bool DeviceContext::FillRect(const RECT& logical, Brush& brush) {
     return OnFillRect(logical, ToDevice(logical), brush);
 }
 
-POINT DeviceContext::ToDevice(POINT logical) const {
-    if (m_mapMode == MM_TEXT)
-        return POINT{logical.x + m_viewportOrigin.x, logical.y + m_viewportOrigin.y};
+void DeviceContext::ToDeviceExact(POINT logical, double& x, double& y) const {
+    if (m_mapMode == MM_TEXT) {
+        x = static_cast<double>(logical.x) + m_viewportOrigin.x;
+        y = static_cast<double>(logical.y) + m_viewportOrigin.y;
+        return;
+    }
     // MM_HIMETRIC: one unit is 0.01 mm and y grows upward. Scaled through the device's
-    // micrometre sizes so that whole pixels stay exact across a long symbol.
+    // micrometre sizes, which are exact where the millimetre sizes are rounded.
     const double xScale = static_cast<double>(m_metrics.widthPixels) / (m_metrics.widthMicrometres / 10.0);
     const double yScale = static_cast<double>(m_metrics.heightPixels) / (m_metrics.heightMicrometres / 10.0);
-    const long x = std::lround(logical.x * xScale);
-    const long y = std::lround(-static_cast<double>(logical.y) * yScale);
-    return POINT{static_cast<LONG>(x + m_viewportOrigin.x), static_cast<LONG>(y + m_viewportOrigin.y)};
+    x = logical.x * xScale + m_viewportOrigin.x;
+    y = -static_cast<double>(logical.y) * yScale + m_viewportOrigin.y;
+}
+
+namespace {
+
+LONG ToLong(double value) {
+    if (value >= 2147483647.0)
+        return 2147483647;
+    if (value <= -2147483648.0)
+        return -2147483647 - 1;
+    return static_cast<LONG>(value);
+}
+
+}  // namespace
+
+POINT DeviceContext::ToDevice(POINT logical) const {
+    double x = 0;
+    double y = 0;
+    ToDeviceExact(logical, x, y);
+    return POINT{ToLong(std::round(x)), ToLong(std::round(y))};
+}
+
+RECT DeviceContext::TouchedPixels(const RECT& logical) const {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    ToDeviceExact(POINT{logical.left, logical.top}, x1, y1);
+    ToDeviceExact(POINT{logical.right, logical.bottom}, x2, y2);
+    return RECT{ToLong(std::floor(std::min(x1, x2))), ToLong(std::floor(std::min(y1, y2))),
+                ToLong(std::ceil(std::max(x1, x2))), ToLong(std::ceil(std::max(y1, y2)))};
 }
 
 RECT DeviceContext::ToDevice(const RECT& logical) const {

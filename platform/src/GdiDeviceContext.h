@@ -48,6 +48,8 @@ public:
     POINT ToDevice(POINT logical) const;
     // A logical rectangle as the device rectangle it covers, normalised (left <= right).
     RECT ToDevice(const RECT& logical) const;
+    // Every device pixel a logical rectangle touches, even in part (right and bottom excluded).
+    RECT TouchedPixels(const RECT& logical) const;
 
     // Told before a brush that this DC may know is freed.
     virtual void OnBrushDeleted(Brush& /*brush*/) {}
@@ -60,6 +62,9 @@ protected:
     virtual bool OnFillRect(const RECT& logical, const RECT& device, Brush& brush) = 0;
 
 private:
+    // Device coordinates before rounding.
+    void ToDeviceExact(POINT logical, double& x, double& y) const;
+
     DeviceMetrics m_metrics;
     int m_mapMode = MM_TEXT;
     POINT m_viewportOrigin{0, 0};

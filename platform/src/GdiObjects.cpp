@@ -59,7 +59,11 @@ std::vector<GdiObject*> HandleTable::All(ObjectKind kind) const {
 
 size_t HandleTable::Count() const {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    return m_objects.size();
+    size_t count = 0;
+    for (const auto& object : m_objects)
+        if (object->Kind() != ObjectKind::Brush || !static_cast<const Brush*>(object.get())->IsStock())
+            ++count;
+    return count;
 }
 
 }  // namespace quarry::gdi

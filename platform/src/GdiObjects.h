@@ -68,6 +68,7 @@ public:
     std::unique_ptr<GdiObject> Release(const void* handle);
     // Every live object of a kind.
     std::vector<GdiObject*> All(ObjectKind kind) const;
+    // Live objects other than stock objects.
     size_t Count() const;
 
 private:
