@@ -228,11 +228,14 @@ public:
             foundName = m_entry.interfaceType ? m_entry.interfaceType->name : m_entry.coClass->name;
             foundHelp = m_entry.interfaceType ? m_entry.interfaceType->helpString : m_entry.coClass->helpString;
         } else if (const InterfaceDescription* type = m_entry.interfaceType) {
-            for (UINT i = 0; i < type->memberCount && foundName == nullptr; ++i) {
-                if (type->members[i].dispid == memid) {
+            // The get and put of a property share the DISPID; the one with a help string speaks.
+            for (UINT i = 0; i < type->memberCount; ++i) {
+                if (type->members[i].dispid != memid)
+                    continue;
+                if (foundName == nullptr)
                     foundName = type->members[i].name;
+                if (foundHelp == nullptr)
                     foundHelp = type->members[i].helpString;
-                }
             }
         }
         if (foundName == nullptr)
