@@ -1,0 +1,189 @@
+#include "ConnectionPoint.h"
+
+#include <atomic>
+#include <new>
+
+namespace quarrywidget {
+
+namespace {
+
+// Enumerators over a snapshot: each element holds one reference released with the enumerator.
+template <class Interface, class Element, const IID& kIid>
+class SnapshotEnumerator final : public Interface {
+public:
+    explicit SnapshotEnumerator(std::vector<Element> elements, ULONG position = 0)
+        : m_elements(std::move(elements)), m_position(position) {
+        for (Element& element : m_elements)
+            Unknown(element)->AddRef();
+    }
+    ~SnapshotEnumerator() {
+        for (Element& element : m_elements)
+            Unknown(element)->Release();
+    }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+        if (!ppv)
+            return E_POINTER;
+        if (riid == IID_IUnknown || riid == kIid) {
+            *ppv = static_cast<Interface*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refCount; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const ULONG count = --m_refCount;
+        if (count == 0)
+            delete this;
+        return count;
+    }
+
+    HRESULT STDMETHODCALLTYPE Next(ULONG count, Element* out, ULONG* fetched) override {
+        if (!out || (count > 1 && !fetched))
+            return E_POINTER;
+        ULONG done = 0;
+        while (done < count && m_position < m_elements.size()) {
+            out[done] = m_elements[m_position++];
+            Unknown(out[done])->AddRef();
+            ++done;
+        }
+        if (fetched)
+            *fetched = done;
+        return done == count ? S_OK : S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE Skip(ULONG count) override {
+        const size_t left = m_elements.size() - m_position;
+        if (count > left) {
+            m_position = static_cast<ULONG>(m_elements.size());
+            return S_FALSE;
+        }
+        m_position += count;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Reset() override {
+        m_position = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Clone(Interface** ppEnum) override {
+        if (!ppEnum)
+            return E_POINTER;
+        *ppEnum = new (std::nothrow) SnapshotEnumerator(m_elements, m_position);
+        return *ppEnum ? S_OK : E_OUTOFMEMORY;
+    }
+
+private:
+    static IUnknown* Unknown(IConnectionPoint* point) { return point; }
+    static IUnknown* Unknown(const CONNECTDATA& data) { return data.pUnk; }
+
+    std::vector<Element> m_elements;
+    ULONG m_position;
+    std::atomic<ULONG> m_refCount{1};
+};
+
+using ConnectionPointEnumerator =
+    SnapshotEnumerator<IEnumConnectionPoints, IConnectionPoint*, IID_IEnumConnectionPoints>;
+using ConnectionEnumerator = SnapshotEnumerator<IEnumConnections, CONNECTDATA, IID_IEnumConnections>;
+
+}  // namespace
+
+ConnectionPoint::ConnectionPoint(IConnectionPointContainer* owner, const IID& iid) : m_owner(owner), m_iid(iid) {}
+
+ConnectionPoint::~ConnectionPoint() { UnadviseAll(); }
+
+HRESULT ConnectionPoint::QueryInterface(REFIID riid, void** ppv) {
+    if (!ppv)
+        return E_POINTER;
+    if (riid == IID_IUnknown || riid == IID_IConnectionPoint) {
+        *ppv = static_cast<IConnectionPoint*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+}
+
+ULONG ConnectionPoint::AddRef() { return m_owner->AddRef(); }
+
+ULONG ConnectionPoint::Release() { return m_owner->Release(); }
+
+HRESULT ConnectionPoint::GetConnectionInterface(IID* pIID) {
+    if (!pIID)
+        return E_POINTER;
+    *pIID = m_iid;
+    return S_OK;
+}
+
+HRESULT ConnectionPoint::GetConnectionPointContainer(IConnectionPointContainer** ppCPC) {
+    if (!ppCPC)
+        return E_POINTER;
+    m_owner->AddRef();
+    *ppCPC = m_owner;
+    return S_OK;
+}
+
+HRESULT ConnectionPoint::Advise(IUnknown* pUnkSink, DWORD* pdwCookie) {
+    if (!pdwCookie)
+        return E_POINTER;
+    *pdwCookie = 0;
+    if (!pUnkSink)
+        return E_POINTER;
+    IUnknown* sink = nullptr;
+    if (FAILED(pUnkSink->QueryInterface(m_iid, reinterpret_cast<void**>(&sink))) || !sink)
+        return CONNECT_E_CANNOTCONNECT;
+    const DWORD cookie = m_nextCookie++;
+    try {
+        m_connections.push_back(CONNECTDATA{sink, cookie});
+    } catch (...) {
+        sink->Release();
+        return E_OUTOFMEMORY;
+    }
+    *pdwCookie = cookie;
+    return S_OK;
+}
+
+HRESULT ConnectionPoint::Unadvise(DWORD dwCookie) {
+    for (auto it = m_connections.begin(); it != m_connections.end(); ++it) {
+        if (it->dwCookie == dwCookie) {
+            IUnknown* sink = it->pUnk;
+            m_connections.erase(it);
+            sink->Release();
+            return S_OK;
+        }
+    }
+    return CONNECT_E_NOCONNECTION;
+}
+
+HRESULT ConnectionPoint::EnumConnections(IEnumConnections** ppEnum) {
+    if (!ppEnum)
+        return E_POINTER;
+    *ppEnum = nullptr;
+    try {
+        *ppEnum = new ConnectionEnumerator(m_connections);
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
+    return S_OK;
+}
+
+void ConnectionPoint::UnadviseAll() {
+    std::vector<CONNECTDATA> connections;
+    connections.swap(m_connections);
+    for (CONNECTDATA& connection : connections)
+        connection.pUnk->Release();
+}
+
+HRESULT CreateConnectionPointEnumerator(IConnectionPoint* const* points, ULONG count, IEnumConnectionPoints** ppEnum) {
+    if (!ppEnum)
+        return E_POINTER;
+    *ppEnum = nullptr;
+    try {
+        *ppEnum = new ConnectionPointEnumerator(std::vector<IConnectionPoint*>(points, points + count));
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
+    return S_OK;
+}
+
+}  // namespace quarrywidget

@@ -1,0 +1,52 @@
+// The control's dual interface: its properties and methods after the seven members of IDispatch,
+// in the order of the type library.
+#pragma once
+
+#include "QuarryWidgetIds.h"
+
+#include <quarry/olecontrol.h>
+
+struct IPDF417Control : IDispatch {
+    virtual HRESULT STDMETHODCALLTYPE put_BackColor(OLE_COLOR clr) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_BackColor(OLE_COLOR* pclr) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_ForeColor(OLE_COLOR clr) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ForeColor(OLE_COLOR* pclr) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Text(BSTR strText) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Text(BSTR* pstrText) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_AspectRatio(double* pVal) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_AspectRatio(double newVal) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Cols(LONG* pVal) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Cols(LONG newVal) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CompactPDF(VARIANT_BOOL* pVal) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_CompactPDF(VARIANT_BOOL newVal) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ModuleWidth(BSTR* pVal) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_ModuleWidth(BSTR newVal) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Picture(IPictureDisp** pVal) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Rows(LONG* pVal) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Rows(LONG newVal) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_SecurityLevel(LONG* pVal) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_SecurityLevel(LONG newVal) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_TargetDPI(LONG* pVal) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_TargetDPI(LONG newVal) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_YHeight(double* pVal) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_YHeight(double newVal) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetActualAttributes(LONG* Rows, LONG* Cols, LONG* SecurityLevel,
+                                                          double* AspectRatio) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CopyToClipboard() = 0;
+    virtual HRESULT STDMETHODCALLTYPE ExportImageRaster(BSTR filename, LONG pixelsPerModule, LONG imageType) = 0;
+    virtual HRESULT STDMETHODCALLTYPE ExportImageVector(BSTR filename, LONG imageType) = 0;
+};
+
+// Dispatch identifiers of the members that are not stock properties.
+inline constexpr DISPID kDispIdAspectRatio = 200;
+inline constexpr DISPID kDispIdCols = 210;
+inline constexpr DISPID kDispIdCompactPDF = 211;
+inline constexpr DISPID kDispIdModuleWidth = 300;
+inline constexpr DISPID kDispIdRows = 301;
+inline constexpr DISPID kDispIdSecurityLevel = 302;
+inline constexpr DISPID kDispIdTargetDPI = 303;
+inline constexpr DISPID kDispIdYHeight = 304;
+inline constexpr DISPID kDispIdGetActualAttributes = 1;
+inline constexpr DISPID kDispIdCopyToClipboard = 2;
+inline constexpr DISPID kDispIdExportImageRaster = 3;
+inline constexpr DISPID kDispIdExportImageVector = 4;

@@ -1,0 +1,141 @@
+#include "QuarryWidgetModule.h"
+
+#include "AnsiText.h"
+#include "ClassFactory.h"
+#include "QuarryWidgetIds.h"
+#include "Resources.h"
+#include "TypeLibrary.h"
+
+#include <quarry/comcat.h>
+#include <quarry/comregistrar.h>
+#include <quarry/oleautdesc.h>
+
+#include <dlfcn.h>
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+namespace quarrywidget {
+
+namespace {
+
+// The categories the class implements, in the order they are registered.
+CATID kImplementedCategories[] = {
+    CATID_PersistsToStreamInit, CATID_PersistsToStorage, CATID_Programmable, CATID_Insertable,
+    CATID_Control,              CATID_SafeForScripting,  CATID_SafeForInitializing,
+};
+constexpr ULONG kCategoryCount = sizeof(kImplementedCategories) / sizeof(kImplementedCategories[0]);
+
+}  // namespace
+
+CQuarryWidgetModule& Module() {
+    static CQuarryWidgetModule module;
+    return module;
+}
+
+CQuarryWidgetModule::~CQuarryWidgetModule() {
+    if (m_classFactory)
+        m_classFactory->Release();
+}
+
+HRESULT CQuarryWidgetModule::DllCanUnloadNow() const { return GetLockCount() == 0 ? S_OK : S_FALSE; }
+
+HRESULT CQuarryWidgetModule::DllGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv) {
+    if (!ppv)
+        return E_POINTER;
+    *ppv = nullptr;
+    if (rclsid != CLSID_PDF417Control)
+        return CLASS_E_CLASSNOTAVAILABLE;
+    std::lock_guard<std::mutex> guard(m_factoryMutex);
+    if (!m_classFactory) {
+        HRESULT hr = CreateQuarryWidgetClassFactory(&m_classFactory);
+        if (FAILED(hr))
+            return hr;
+    }
+    return m_classFactory->QueryInterface(riid, ppv);
+}
+
+std::string CQuarryWidgetModule::ModulePath() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&Module), &info) == 0 || !info.dli_fname)
+        return std::string();
+    char resolved[PATH_MAX];
+    if (realpath(info.dli_fname, resolved))
+        return resolved;
+    return info.dli_fname;
+}
+
+HRESULT CQuarryWidgetModule::RunScript(int resourceId, bool doRegister, bool withMiscStatus) {
+    const char* script = FindRegistryScript(resourceId);
+    if (!script)
+        return E_UNEXPECTED;
+    Registrar registrar;
+    HRESULT hr = registrar.AddReplacement(u"APPID", WideFromNarrow(kQuarryWidgetAppIdText).c_str());
+    if (SUCCEEDED(hr))
+        hr = registrar.AddReplacement(u"MODULE", WideFromNarrow(ModulePath()).c_str());
+    if (SUCCEEDED(hr) && withMiscStatus)
+        hr = registrar.AddReplacement(u"OLEMISC", WideFromNarrow(std::to_string(kQuarryWidgetMiscStatus)).c_str());
+    if (FAILED(hr))
+        return hr;
+    return doRegister ? registrar.StringRegister(script) : registrar.StringUnregister(script);
+}
+
+HRESULT CQuarryWidgetModule::UpdateRegistry(bool doRegister) {
+    return RunScript(kRegistryScriptClass, doRegister, true);
+}
+
+HRESULT CQuarryWidgetModule::RegisterCategories(bool doRegister) {
+    ICatRegister* categories = nullptr;
+    HRESULT hr = CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC_SERVER, IID_ICatRegister,
+                                  reinterpret_cast<void**>(&categories));
+    if (FAILED(hr))
+        return hr;
+    hr = doRegister ? categories->RegisterClassImplCategories(CLSID_PDF417Control, kCategoryCount,
+                                                              kImplementedCategories)
+                    : categories->UnRegisterClassImplCategories(CLSID_PDF417Control, kCategoryCount,
+                                                                kImplementedCategories);
+    categories->Release();
+    return hr;
+}
+
+HRESULT CQuarryWidgetModule::RegisterTypeLibrary() {
+    ITypeLib* typeLib = nullptr;
+    HRESULT hr = GetQuarryWidgetTypeLib(&typeLib);
+    if (FAILED(hr))
+        return hr;
+    const std::u16string path = WideFromNarrow(ModulePath());
+    hr = RegisterTypeLib(typeLib, path.c_str(), nullptr);
+    typeLib->Release();
+    return hr;
+}
+
+HRESULT CQuarryWidgetModule::UnregisterTypeLibrary() {
+    const TypeLibDescription& library = QuarryWidgetTypeLibDescription();
+    return UnRegisterTypeLib(library.libid, library.majorVersion, library.minorVersion, library.lcid,
+                             library.syskind);
+}
+
+HRESULT CQuarryWidgetModule::DllRegisterServer() {
+    HRESULT hr = RunScript(kRegistryScriptAppId, true, false);
+    if (SUCCEEDED(hr))
+        hr = UpdateRegistry(true);
+    if (SUCCEEDED(hr))
+        hr = RegisterCategories(true);
+    if (SUCCEEDED(hr))
+        hr = RegisterTypeLibrary();
+    return FAILED(hr) ? hr : S_OK;
+}
+
+HRESULT CQuarryWidgetModule::DllUnregisterServer() {
+    HRESULT hr = RegisterCategories(false);
+    if (SUCCEEDED(hr))
+        hr = UpdateRegistry(false);
+    if (SUCCEEDED(hr))
+        hr = UnregisterTypeLibrary();
+    if (SUCCEEDED(hr))
+        hr = RunScript(kRegistryScriptAppId, false, false);
+    return FAILED(hr) ? hr : S_OK;
+}
+
+}  // namespace quarrywidget

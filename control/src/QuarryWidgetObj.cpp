@@ -1,0 +1,531 @@
+// The control's identity, its dispatch interface, its properties and the encode step.
+#include "QuarryWidgetObj.h"
+
+#include "AnsiText.h"
+#include "QuarryWidgetModule.h"
+#include "TypeLibrary.h"
+
+#include "EncodeDriver.h"
+#include "EncodeOptions.h"
+#include "LengthUnits.h"
+#include "Pdf417Result.h"
+#include "quarrycore4.h"
+
+#include <new>
+
+namespace quarrywidget {
+
+namespace {
+
+using Cast = void* (*)(CQuarryWidgetObj*);
+
+template <class Interface, class Via = Interface>
+void* CastTo(CQuarryWidgetObj* object) {
+    return static_cast<Interface*>(static_cast<Via*>(object));
+}
+
+struct InterfaceEntry {
+    const IID* iid;
+    Cast cast;
+};
+
+// The interface map in query order; IUnknown is answered by the first entry.
+const InterfaceEntry kInterfaceMap[] = {
+    {&IID_IPDF417Control, &CastTo<IPDF417Control>},
+    {&IID_IDispatch, &CastTo<IDispatch, IPDF417Control>},
+    {&IID_IViewObjectEx, &CastTo<IViewObjectEx>},
+    {&IID_IViewObject2, &CastTo<IViewObject2, IViewObjectEx>},
+    {&IID_IViewObject, &CastTo<IViewObject, IViewObjectEx>},
+    {&IID_IOleInPlaceObjectWindowless, &CastTo<IOleInPlaceObjectWindowless>},
+    {&IID_IOleInPlaceObject, &CastTo<IOleInPlaceObject, IOleInPlaceObjectWindowless>},
+    {&IID_IOleWindow, &CastTo<IOleWindow, IOleInPlaceObjectWindowless>},
+    {&IID_IOleInPlaceActiveObject, &CastTo<IOleInPlaceActiveObject>},
+    {&IID_IOleControl, &CastTo<IOleControl>},
+    {&IID_IOleObject, &CastTo<IOleObject>},
+    {&IID_IPersistStreamInit, &CastTo<IPersistStreamInit>},
+    {&IID_IPersist, &CastTo<IPersist, IPersistStreamInit>},
+    {&IID_ISupportErrorInfo, &CastTo<ISupportErrorInfo>},
+    {&IID_IConnectionPointContainer, &CastTo<IConnectionPointContainer>},
+    {&IID_ISpecifyPropertyPages, &CastTo<ISpecifyPropertyPages>},
+    {&IID_IQuickActivate, &CastTo<IQuickActivate>},
+    {&IID_IPersistStorage, &CastTo<IPersistStorage>},
+    {&IID_IDataObject, &CastTo<IDataObject>},
+    {&IID_IProvideClassInfo, &CastTo<IProvideClassInfo, IProvideClassInfo2>},
+    {&IID_IProvideClassInfo2, &CastTo<IProvideClassInfo2>},
+    {&IID_IObjectWithSite, &CastTo<IObjectWithSite>},
+    {&IID_IServiceProvider, &CastTo<IServiceProvider>},
+    {&IID_IObjectSafety, &CastTo<IObjectSafety>},
+};
+
+// The source named in the error information when the registry cannot tell the ProgID.
+constexpr char16_t kDefaultProgId[] = u"Zentrik.PDF417Control.1";
+constexpr HRESULT kModuleWidthError = static_cast<HRESULT>(0x8050001Eu);
+constexpr unsigned kEncoderFacilityBits = 0x80500000u;
+
+void SetControlErrorInfo(const std::u16string& description) {
+    ICreateErrorInfo* create = nullptr;
+    if (FAILED(CreateErrorInfo(&create)) || !create)
+        return;
+    create->SetGUID(IID_IPDF417Control);
+    LPOLESTR progId = nullptr;
+    if (SUCCEEDED(ProgIDFromCLSID(CLSID_PDF417Control, &progId)) && progId) {
+        create->SetSource(progId);
+        CoTaskMemFree(progId);
+    } else {
+        std::u16string fallback(kDefaultProgId);
+        create->SetSource(fallback.data());
+    }
+    std::u16string text = description;
+    create->SetDescription(text.data());
+    IErrorInfo* info = nullptr;
+    if (SUCCEEDED(create->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info))) && info) {
+        SetErrorInfo(0, info);
+        info->Release();
+    }
+    create->Release();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- identity and lifetime
+
+HRESULT CQuarryWidgetObj::CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppv) {
+    if (!ppv)
+        return E_POINTER;
+    *ppv = nullptr;
+    if (pUnkOuter && riid != IID_IUnknown)
+        return CLASS_E_NOAGGREGATION;
+    CQuarryWidgetObj* object = nullptr;
+    try {
+        object = new CQuarryWidgetObj(pUnkOuter);
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
+    object->m_innerUnknown.AddRef();
+    const HRESULT hr = object->m_innerUnknown.QueryInterface(riid, ppv);
+    object->m_innerUnknown.Release();
+    return hr;
+}
+
+CQuarryWidgetObj::CQuarryWidgetObj(IUnknown* outer)
+    : m_innerUnknown(this),
+      m_controllingUnknown(outer ? outer : &m_innerUnknown),
+      m_propertyNotifyPoint(this, IID_IPropertyNotifySink),
+      m_eventPoint(this, DIID__IBarcodeEvents) {
+    Module().Lock();
+    // The default text always encodes, so the status is not looked at.
+    RebuildSymbol();
+}
+
+CQuarryWidgetObj::~CQuarryWidgetObj() {
+    if (m_currentResult) {
+        m_currentResult->Release();
+        m_currentResult = nullptr;
+    }
+    Module().Unlock();
+    m_propertyNotifyPoint.UnadviseAll();
+    m_eventPoint.UnadviseAll();
+    ReleaseSites();
+    if (m_typeInfo)
+        m_typeInfo->Release();
+}
+
+HRESULT CQuarryWidgetObj::InnerUnknown::QueryInterface(REFIID riid, void** ppv) {
+    if (!ppv)
+        return E_POINTER;
+    if (riid == IID_IUnknown && m_owner->m_controllingUnknown != this) {
+        // Aggregated: the outer object holds the inner identity.
+        *ppv = static_cast<IUnknown*>(this);
+        AddRef();
+        return S_OK;
+    }
+    return m_owner->InternalQueryInterface(riid, ppv);
+}
+
+ULONG CQuarryWidgetObj::InnerUnknown::AddRef() { return ++m_owner->m_refCount; }
+
+ULONG CQuarryWidgetObj::InnerUnknown::Release() {
+    const ULONG count = --m_owner->m_refCount;
+    if (count == 0) {
+        // Guard against a re-entrant release while the object tears down.
+        m_owner->m_refCount = 1;
+        delete m_owner;
+    }
+    return count;
+}
+
+HRESULT CQuarryWidgetObj::InternalQueryInterface(REFIID riid, void** ppv) {
+    if (!ppv)
+        return E_POINTER;
+    const InterfaceEntry* found = nullptr;
+    if (riid == IID_IUnknown) {
+        found = &kInterfaceMap[0];
+    } else {
+        for (const InterfaceEntry& entry : kInterfaceMap) {
+            if (*entry.iid == riid) {
+                found = &entry;
+                break;
+            }
+        }
+    }
+    if (!found) {
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    void* pointer = found->cast(this);
+    static_cast<IUnknown*>(static_cast<IPDF417Control*>(this))->AddRef();
+    *ppv = pointer;
+    return S_OK;
+}
+
+HRESULT CQuarryWidgetObj::QueryInterface(REFIID riid, void** ppv) {
+    return m_controllingUnknown->QueryInterface(riid, ppv);
+}
+
+ULONG CQuarryWidgetObj::AddRef() { return m_controllingUnknown->AddRef(); }
+
+ULONG CQuarryWidgetObj::Release() { return m_controllingUnknown->Release(); }
+
+// ---------------------------------------------------------------- IDispatch
+
+HRESULT CQuarryWidgetObj::GetControlTypeInfo(ITypeInfo** typeInfo) {
+    if (!m_typeInfo) {
+        const HRESULT hr = GetQuarryWidgetTypeInfo(IID_IPDF417Control, &m_typeInfo);
+        if (FAILED(hr))
+            return hr;
+    }
+    m_typeInfo->AddRef();
+    *typeInfo = m_typeInfo;
+    return S_OK;
+}
+
+HRESULT CQuarryWidgetObj::GetTypeInfoCount(UINT* pctinfo) {
+    if (!pctinfo)
+        return E_POINTER;
+    *pctinfo = 1;
+    return S_OK;
+}
+
+HRESULT CQuarryWidgetObj::GetTypeInfo(UINT iTInfo, LCID, ITypeInfo** ppTInfo) {
+    if (!ppTInfo)
+        return E_POINTER;
+    *ppTInfo = nullptr;
+    if (iTInfo != 0)
+        return DISP_E_BADINDEX;
+    return GetControlTypeInfo(ppTInfo);
+}
+
+HRESULT CQuarryWidgetObj::GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID, DISPID* rgDispId) {
+    if (riid != IID_NULL)
+        return DISP_E_UNKNOWNINTERFACE;
+    ITypeInfo* typeInfo = nullptr;
+    HRESULT hr = GetControlTypeInfo(&typeInfo);
+    if (FAILED(hr))
+        return hr;
+    hr = typeInfo->GetIDsOfNames(rgszNames, cNames, rgDispId);
+    typeInfo->Release();
+    return hr;
+}
+
+HRESULT CQuarryWidgetObj::Invoke(DISPID dispIdMember, REFIID riid, LCID, WORD wFlags, DISPPARAMS* pDispParams,
+                                 VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) {
+    if (riid != IID_NULL)
+        return DISP_E_UNKNOWNINTERFACE;
+    ITypeInfo* typeInfo = nullptr;
+    HRESULT hr = GetControlTypeInfo(&typeInfo);
+    if (FAILED(hr))
+        return hr;
+    hr = typeInfo->Invoke(static_cast<IPDF417Control*>(this), dispIdMember, wFlags, pDispParams, pVarResult,
+                          pExcepInfo, puArgErr);
+    typeInfo->Release();
+    return hr;
+}
+
+// ---------------------------------------------------------------- the encode step
+
+int CQuarryWidgetObj::RebuildSymbol() {
+    if (m_currentResult) {
+        m_currentResult->Release();
+        m_currentResult = nullptr;
+    }
+    vantrel2::pdf417encode::EncodeOptions options{};
+    options.securityLevel = m_securityLevel;
+    options.aspectRatio = m_aspectRatio;
+    options.yHeight = m_yHeight;
+    options.numCols = m_cols;
+    options.numRows = m_rows;
+    options.compact = m_compactPDF;
+    vantrel2::IPdf417Result* result = nullptr;
+    int status = 0;
+    try {
+        status = vantrel2::pdf417encode::EncodeCodewords(reinterpret_cast<const unsigned char*>(m_text.c_str()),
+                                                         static_cast<int>(m_text.size()), &options, &result);
+    } catch (const std::bad_alloc&) {
+        status = static_cast<int>(kEncoderFacilityBits | vantrel2::pdf417encode::kStatusCapacity);
+    }
+    if (status != 0) {
+        if (result)
+            result->Release();
+        return status;
+    }
+    m_currentResult = result;
+    return 0;
+}
+
+HRESULT CQuarryWidgetObj::ReportEncoderError(int status) {
+    const unsigned code = static_cast<unsigned>(status);
+    const char* message =
+        (code & 0x1FFF0000u) == 0x00500000u ? PDF417GetErrorMessage(status) : "Unspecified error.";
+    SetControlErrorInfo(WideFromNarrow(message));
+    return static_cast<HRESULT>(code | kEncoderFacilityBits);
+}
+
+// ---------------------------------------------------------------- change announcement
+
+HRESULT CQuarryWidgetObj::AnnounceChange() {
+    if (m_dataAdviseHolder) {
+        const HRESULT hr = m_dataAdviseHolder->SendOnDataChange(static_cast<IDataObject*>(this), 0, 0);
+        if (FAILED(hr))
+            return hr;
+    }
+    RequestRepaint();
+    m_dirty = true;
+    return S_OK;
+}
+
+void CQuarryWidgetObj::RequestRepaint() {
+    if (m_inPlaceActive) {
+        // Only windowless activation exists here, so the site repaints the control's area.
+        if (m_inPlaceSite)
+            m_inPlaceSite->InvalidateRect(nullptr, TRUE);
+    } else if (m_viewSink) {
+        m_viewSink->OnViewChange(DVASPECT_CONTENT, -1);
+    }
+}
+
+template <class Value>
+HRESULT CQuarryWidgetObj::SetWithTakeBack(Value& field, const Value& value) {
+    Value previous = field;
+    field = value;
+    const int status = RebuildSymbol();
+    if (status != 0) {
+        field = previous;
+        return ReportEncoderError(status);
+    }
+    return AnnounceChange();
+}
+
+// ---------------------------------------------------------------- properties
+
+HRESULT CQuarryWidgetObj::put_BackColor(OLE_COLOR clr) {
+    if (clr == m_backColor)
+        return S_OK;
+    m_backColor = clr;
+    return AnnounceChange();
+}
+
+HRESULT CQuarryWidgetObj::get_BackColor(OLE_COLOR* pclr) {
+    if (!pclr)
+        return E_POINTER;
+    *pclr = m_backColor;
+    return S_OK;
+}
+
+HRESULT CQuarryWidgetObj::put_ForeColor(OLE_COLOR clr) {
+    if (clr == m_foreColor)
+        return S_OK;
+    m_foreColor = clr;
+    return AnnounceChange();
+}
+
+HRESULT CQuarryWidgetObj::get_ForeColor(OLE_COLOR* pclr) {
+    if (!pclr)
+        return E_POINTER;
+    *pclr = m_foreColor;
+    return S_OK;
+}
+
+HRESULT CQuarryWidgetObj::put_Text(BSTR strText) {
+    try {
+        const std::string text = NarrowFromBstr(strText);
+        if (text.empty() || text == m_text)
+            return S_OK;
+        return SetWithTakeBack(m_text, text);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+HRESULT CQuarryWidgetObj::get_Text(BSTR* pstrText) {
+    if (!pstrText)
+        return E_POINTER;
+    try {
+        *pstrText = BstrFromNarrow(m_text);
+    } catch (const std::bad_alloc&) {
+        *pstrText = nullptr;
+    }
+    return *pstrText ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT CQuarryWidgetObj::get_AspectRatio(double* pVal) {
+    if (!pVal)
+        return E_POINTER;
+    *pVal = m_aspectRatio;
+    return S_OK;
+}
+
+HRESULT CQuarryWidgetObj::put_AspectRatio(double newVal) {
+    // The negated test also turns NaN away.
+    if (!(newVal >= 0.0 && newVal <= 100.0))
+        return S_OK;
+    m_aspectRatio = newVal;
+    // A wanted ratio that no size can meet fails the encode; the value stays and the next output
+    // that needs a symbol reports the failure.
+    RebuildSymbol();
+    return AnnounceChange();
+}
+
+HRESULT CQuarryWidgetObj::get_Cols(LONG* pVal) {
+    if (!pVal)
+        return E_POINTER;
+    *pVal = m_cols;
+    return S_OK;
+}
+
+HRESULT CQuarryWidgetObj::put_Cols(LONG newVal) {
+    if (newVal < 0 || newVal > 30)
+        return S_OK;
+    return SetWithTakeBack(m_cols, newVal);
+}
+
+HRESULT CQuarryWidgetObj::get_CompactPDF(VARIANT_BOOL* pVal) {
+    if (!pVal)
+        return E_POINTER;
+    *pVal = m_compactPDF ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+}
+
+HRESULT CQuarryWidgetObj::put_CompactPDF(VARIANT_BOOL newVal) {
+    m_compactPDF = newVal != 0;
+    RebuildSymbol();
+    return AnnounceChange();
+}
+
+HRESULT CQuarryWidgetObj::get_ModuleWidth(BSTR* pVal) {
+    if (!pVal)
+        return E_POINTER;
+    try {
+        *pVal = BstrFromNarrow(m_moduleWidth);
+    } catch (const std::bad_alloc&) {
+        *pVal = nullptr;
+    }
+    return *pVal ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT CQuarryWidgetObj::put_ModuleWidth(BSTR newVal) {
+    try {
+        const std::string text = NarrowFromBstr(newVal);
+        if (text == m_moduleWidth)
+            return S_OK;
+        float width = 0.0f;
+        UnitType unit = UNIT_UNKNOWN;
+        if (!ParseMeasurement(text.c_str(), &width, &unit)) {
+            SetControlErrorInfo(u"Unspecified error.");
+            return kModuleWidthError;
+        }
+        // The text is kept as given; it is parsed again whenever a symbol is drawn or written.
+        m_moduleWidth = text;
+        return AnnounceChange();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+HRESULT CQuarryWidgetObj::get_Rows(LONG* pVal) {
+    if (!pVal)
+        return E_POINTER;
+    *pVal = m_rows;
+    return S_OK;
+}
+
+HRESULT CQuarryWidgetObj::put_Rows(LONG newVal) {
+    if (newVal < 0 || newVal > 90)
+        return S_OK;
+    return SetWithTakeBack(m_rows, newVal);
+}
+
+HRESULT CQuarryWidgetObj::get_SecurityLevel(LONG* pVal) {
+    if (!pVal)
+        return E_POINTER;
+    *pVal = m_securityLevel;
+    return S_OK;
+}
+
+HRESULT CQuarryWidgetObj::put_SecurityLevel(LONG newVal) {
+    if (newVal < 0 || newVal > 9)
+        return S_OK;
+    return SetWithTakeBack(m_securityLevel, newVal);
+}
+
+HRESULT CQuarryWidgetObj::get_TargetDPI(LONG* pVal) {
+    if (!pVal)
+        return E_POINTER;
+    *pVal = m_targetDPI;
+    return S_OK;
+}
+
+HRESULT CQuarryWidgetObj::put_TargetDPI(LONG newVal) {
+    if (newVal < 50 || newVal > 2400)
+        return S_OK;
+    m_targetDPI = newVal;
+    return AnnounceChange();
+}
+
+HRESULT CQuarryWidgetObj::get_YHeight(double* pVal) {
+    if (!pVal)
+        return E_POINTER;
+    *pVal = m_yHeight;
+    return S_OK;
+}
+
+HRESULT CQuarryWidgetObj::put_YHeight(double newVal) {
+    // 100 itself is refused; the negated test also turns NaN away.
+    if (!(newVal >= 1.0 && newVal < 100.0))
+        return S_OK;
+    return SetWithTakeBack(m_yHeight, newVal);
+}
+
+// ---------------------------------------------------------------- outputs (not part of this build)
+
+HRESULT CQuarryWidgetObj::get_Picture(IPictureDisp** pVal) {
+    if (pVal)
+        *pVal = nullptr;
+    return E_NOTIMPL;
+}
+
+HRESULT CQuarryWidgetObj::GetActualAttributes(LONG*, LONG*, LONG*, double*) { return E_NOTIMPL; }
+
+HRESULT CQuarryWidgetObj::CopyToClipboard() { return E_NOTIMPL; }
+
+HRESULT CQuarryWidgetObj::ExportImageRaster(BSTR, LONG, LONG) { return E_NOTIMPL; }
+
+HRESULT CQuarryWidgetObj::ExportImageVector(BSTR, LONG) { return E_NOTIMPL; }
+
+HRESULT CQuarryWidgetObj::OnDraw(HDC, const RECTL&) { return E_NOTIMPL; }
+
+HRESULT CQuarryWidgetObj::IDataObject_GetData(FORMATETC*, STGMEDIUM* pmedium) {
+    if (pmedium) {
+        pmedium->tymed = TYMED_NULL;
+        pmedium->hGlobal = nullptr;
+        pmedium->pUnkForRelease = nullptr;
+    }
+    return E_NOTIMPL;
+}
+
+// ---------------------------------------------------------------- ISupportErrorInfo
+
+HRESULT CQuarryWidgetObj::InterfaceSupportsErrorInfo(REFIID riid) {
+    return riid == IID_IPDF417Control ? S_OK : S_FALSE;
+}
+
+}  // namespace quarrywidget

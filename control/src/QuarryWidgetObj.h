@@ -1,0 +1,318 @@
+// CQuarryWidgetObj: the PDF417 barcode control (coclass PDF417Control). It holds the encoding
+// properties, re-encodes the symbol whenever one of them changes, reports encoder failures through
+// COM error information, persists its properties, and answers the interfaces a host expects of a
+// windowless control. Drawing and the data outputs (screen, data object, picture, clipboard,
+// files) are not part of this build: those members answer E_NOTIMPL.
+//
+// Threading: apartment-threaded; every call arrives on the thread that created the object.
+// Ownership: the control holds exactly one reference to its current encode result, if any.
+#pragma once
+
+#include "ConnectionPoint.h"
+#include "IPDF417Control.h"
+
+#include <quarry/olecontrol.h>
+
+#include <atomic>
+#include <string>
+
+namespace vantrel2 {
+class IPdf417Result;
+}
+
+namespace quarrywidget {
+
+class CQuarryWidgetObj final : public IPDF417Control,
+                               public IViewObjectEx,
+                               public IOleInPlaceObjectWindowless,
+                               public IOleInPlaceActiveObject,
+                               public IOleControl,
+                               public IOleObject,
+                               public IPersistStreamInit,
+                               public ISupportErrorInfo,
+                               public IConnectionPointContainer,
+                               public ISpecifyPropertyPages,
+                               public IQuickActivate,
+                               public IPersistStorage,
+                               public IDataObject,
+                               public IProvideClassInfo2,
+                               public IObjectWithSite,
+                               public IServiceProvider,
+                               public IObjectSafety {
+public:
+    // Creates a control (aggregated when pUnkOuter is given, which then requires riid IUnknown)
+    // and queries it for riid.
+    static HRESULT CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppv);
+
+    // ---- IUnknown (delegates to the controlling unknown) ----
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+
+    // ---- IDispatch, through the type library ----
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* pctinfo) override;
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) override;
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid,
+                                            DISPID* rgDispId) override;
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags,
+                                     DISPPARAMS* pDispParams, VARIANT* pVarResult, EXCEPINFO* pExcepInfo,
+                                     UINT* puArgErr) override;
+
+    // ---- IPDF417Control ----
+    HRESULT STDMETHODCALLTYPE put_BackColor(OLE_COLOR clr) override;
+    HRESULT STDMETHODCALLTYPE get_BackColor(OLE_COLOR* pclr) override;
+    HRESULT STDMETHODCALLTYPE put_ForeColor(OLE_COLOR clr) override;
+    HRESULT STDMETHODCALLTYPE get_ForeColor(OLE_COLOR* pclr) override;
+    HRESULT STDMETHODCALLTYPE put_Text(BSTR strText) override;
+    HRESULT STDMETHODCALLTYPE get_Text(BSTR* pstrText) override;
+    HRESULT STDMETHODCALLTYPE get_AspectRatio(double* pVal) override;
+    HRESULT STDMETHODCALLTYPE put_AspectRatio(double newVal) override;
+    HRESULT STDMETHODCALLTYPE get_Cols(LONG* pVal) override;
+    HRESULT STDMETHODCALLTYPE put_Cols(LONG newVal) override;
+    HRESULT STDMETHODCALLTYPE get_CompactPDF(VARIANT_BOOL* pVal) override;
+    HRESULT STDMETHODCALLTYPE put_CompactPDF(VARIANT_BOOL newVal) override;
+    HRESULT STDMETHODCALLTYPE get_ModuleWidth(BSTR* pVal) override;
+    HRESULT STDMETHODCALLTYPE put_ModuleWidth(BSTR newVal) override;
+    HRESULT STDMETHODCALLTYPE get_Picture(IPictureDisp** pVal) override;
+    HRESULT STDMETHODCALLTYPE get_Rows(LONG* pVal) override;
+    HRESULT STDMETHODCALLTYPE put_Rows(LONG newVal) override;
+    HRESULT STDMETHODCALLTYPE get_SecurityLevel(LONG* pVal) override;
+    HRESULT STDMETHODCALLTYPE put_SecurityLevel(LONG newVal) override;
+    HRESULT STDMETHODCALLTYPE get_TargetDPI(LONG* pVal) override;
+    HRESULT STDMETHODCALLTYPE put_TargetDPI(LONG newVal) override;
+    HRESULT STDMETHODCALLTYPE get_YHeight(double* pVal) override;
+    HRESULT STDMETHODCALLTYPE put_YHeight(double newVal) override;
+    HRESULT STDMETHODCALLTYPE GetActualAttributes(LONG* Rows, LONG* Cols, LONG* SecurityLevel,
+                                                  double* AspectRatio) override;
+    HRESULT STDMETHODCALLTYPE CopyToClipboard() override;
+    HRESULT STDMETHODCALLTYPE ExportImageRaster(BSTR filename, LONG pixelsPerModule, LONG imageType) override;
+    HRESULT STDMETHODCALLTYPE ExportImageVector(BSTR filename, LONG imageType) override;
+
+    // ---- IViewObject, IViewObject2, IViewObjectEx ----
+    HRESULT STDMETHODCALLTYPE Draw(DWORD dwDrawAspect, LONG lindex, void* pvAspect, DVTARGETDEVICE* ptd,
+                                   HDC hdcTargetDev, HDC hdcDraw, LPCRECTL lprcBounds, LPCRECTL lprcWBounds,
+                                   BOOL(STDMETHODCALLTYPE* pfnContinue)(ULONG_PTR dwContinue),
+                                   ULONG_PTR dwContinue) override;
+    HRESULT STDMETHODCALLTYPE GetColorSet(DWORD dwDrawAspect, LONG lindex, void* pvAspect, DVTARGETDEVICE* ptd,
+                                          HDC hicTargetDev, LOGPALETTE** ppColorSet) override;
+    HRESULT STDMETHODCALLTYPE Freeze(DWORD dwDrawAspect, LONG lindex, void* pvAspect, DWORD* pdwFreeze) override;
+    HRESULT STDMETHODCALLTYPE Unfreeze(DWORD dwFreeze) override;
+    HRESULT STDMETHODCALLTYPE SetAdvise(DWORD aspects, DWORD advf, IAdviseSink* pAdvSink) override;
+    HRESULT STDMETHODCALLTYPE GetAdvise(DWORD* pAspects, DWORD* pAdvf, IAdviseSink** ppAdvSink) override;
+    HRESULT STDMETHODCALLTYPE GetExtent(DWORD dwDrawAspect, LONG lindex, DVTARGETDEVICE* ptd,
+                                        LPSIZEL lpsizel) override;
+    HRESULT STDMETHODCALLTYPE GetRect(DWORD dwAspect, LPRECTL pRect) override;
+    HRESULT STDMETHODCALLTYPE GetViewStatus(DWORD* pdwStatus) override;
+    HRESULT STDMETHODCALLTYPE QueryHitPoint(DWORD dwAspect, LPCRECT pRectBounds, POINT ptlLoc, LONG lCloseHint,
+                                            DWORD* pHitResult) override;
+    HRESULT STDMETHODCALLTYPE QueryHitRect(DWORD dwAspect, LPCRECT pRectBounds, LPCRECT pRectLoc, LONG lCloseHint,
+                                           DWORD* pHitResult) override;
+    HRESULT STDMETHODCALLTYPE GetNaturalExtent(DWORD dwAspect, LONG lindex, DVTARGETDEVICE* ptd, HDC hicTargetDev,
+                                               DVEXTENTINFO* pExtentInfo, LPSIZEL pSizel) override;
+
+    // ---- IOleWindow, IOleInPlaceObject, IOleInPlaceObjectWindowless ----
+    HRESULT STDMETHODCALLTYPE GetWindow(HWND* phwnd) override;
+    HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL fEnterMode) override;
+    HRESULT STDMETHODCALLTYPE InPlaceDeactivate() override;
+    HRESULT STDMETHODCALLTYPE UIDeactivate() override;
+    HRESULT STDMETHODCALLTYPE SetObjectRects(LPCRECT lprcPosRect, LPCRECT lprcClipRect) override;
+    HRESULT STDMETHODCALLTYPE ReactivateAndUndo() override;
+    HRESULT STDMETHODCALLTYPE OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* plResult) override;
+    HRESULT STDMETHODCALLTYPE GetDropTarget(IDropTarget** ppDropTarget) override;
+
+    // ---- IOleInPlaceActiveObject ----
+    HRESULT STDMETHODCALLTYPE TranslateAccelerator(LPMSG lpmsg) override;
+    HRESULT STDMETHODCALLTYPE OnFrameWindowActivate(BOOL fActivate) override;
+    HRESULT STDMETHODCALLTYPE OnDocWindowActivate(BOOL fActivate) override;
+    HRESULT STDMETHODCALLTYPE ResizeBorder(LPCRECT prcBorder, IOleInPlaceUIWindow* pUIWindow,
+                                           BOOL fFrameWindow) override;
+    HRESULT STDMETHODCALLTYPE EnableModeless(BOOL fEnable) override;
+
+    // ---- IOleControl ----
+    HRESULT STDMETHODCALLTYPE GetControlInfo(CONTROLINFO* pCI) override;
+    HRESULT STDMETHODCALLTYPE OnMnemonic(MSG* pMsg) override;
+    HRESULT STDMETHODCALLTYPE OnAmbientPropertyChange(DISPID dispID) override;
+    HRESULT STDMETHODCALLTYPE FreezeEvents(BOOL bFreeze) override;
+
+    // ---- IOleObject ----
+    HRESULT STDMETHODCALLTYPE SetClientSite(IOleClientSite* pClientSite) override;
+    HRESULT STDMETHODCALLTYPE GetClientSite(IOleClientSite** ppClientSite) override;
+    HRESULT STDMETHODCALLTYPE SetHostNames(LPCOLESTR szContainerApp, LPCOLESTR szContainerObj) override;
+    HRESULT STDMETHODCALLTYPE Close(DWORD dwSaveOption) override;
+    HRESULT STDMETHODCALLTYPE SetMoniker(DWORD dwWhichMoniker, IMoniker* pmk) override;
+    HRESULT STDMETHODCALLTYPE GetMoniker(DWORD dwAssign, DWORD dwWhichMoniker, IMoniker** ppmk) override;
+    HRESULT STDMETHODCALLTYPE InitFromData(IDataObject* pDataObject, BOOL fCreation, DWORD dwReserved) override;
+    HRESULT STDMETHODCALLTYPE GetClipboardData(DWORD dwReserved, IDataObject** ppDataObject) override;
+    HRESULT STDMETHODCALLTYPE DoVerb(LONG iVerb, LPMSG lpmsg, IOleClientSite* pActiveSite, LONG lindex,
+                                     HWND hwndParent, LPCRECT lprcPosRect) override;
+    HRESULT STDMETHODCALLTYPE EnumVerbs(IEnumOLEVERB** ppEnumOleVerb) override;
+    HRESULT STDMETHODCALLTYPE Update() override;
+    HRESULT STDMETHODCALLTYPE IsUpToDate() override;
+    HRESULT STDMETHODCALLTYPE GetUserClassID(CLSID* pClsid) override;
+    HRESULT STDMETHODCALLTYPE GetUserType(DWORD dwFormOfType, LPOLESTR* pszUserType) override;
+    HRESULT STDMETHODCALLTYPE SetExtent(DWORD dwDrawAspect, SIZEL* psizel) override;
+    HRESULT STDMETHODCALLTYPE GetExtent(DWORD dwDrawAspect, SIZEL* psizel) override;
+    HRESULT STDMETHODCALLTYPE Advise(IAdviseSink* pAdvSink, DWORD* pdwConnection) override;
+    HRESULT STDMETHODCALLTYPE Unadvise(DWORD dwConnection) override;
+    HRESULT STDMETHODCALLTYPE EnumAdvise(IEnumSTATDATA** ppenumAdvise) override;
+    HRESULT STDMETHODCALLTYPE GetMiscStatus(DWORD dwAspect, DWORD* pdwStatus) override;
+    HRESULT STDMETHODCALLTYPE SetColorScheme(LOGPALETTE* pLogpal) override;
+
+    // ---- IPersist, IPersistStreamInit, IPersistStorage ----
+    HRESULT STDMETHODCALLTYPE GetClassID(CLSID* pClassID) override;
+    HRESULT STDMETHODCALLTYPE IsDirty() override;
+    HRESULT STDMETHODCALLTYPE Load(IStream* pStm) override;
+    HRESULT STDMETHODCALLTYPE Save(IStream* pStm, BOOL fClearDirty) override;
+    HRESULT STDMETHODCALLTYPE GetSizeMax(ULARGE_INTEGER* pcbSize) override;
+    HRESULT STDMETHODCALLTYPE InitNew() override;
+    HRESULT STDMETHODCALLTYPE InitNew(IStorage* pStg) override;
+    HRESULT STDMETHODCALLTYPE Load(IStorage* pStg) override;
+    HRESULT STDMETHODCALLTYPE Save(IStorage* pStgSave, BOOL fSameAsLoad) override;
+    HRESULT STDMETHODCALLTYPE SaveCompleted(IStorage* pStgNew) override;
+    HRESULT STDMETHODCALLTYPE HandsOffStorage() override;
+
+    // ---- ISupportErrorInfo ----
+    HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID riid) override;
+
+    // ---- IConnectionPointContainer ----
+    HRESULT STDMETHODCALLTYPE EnumConnectionPoints(IEnumConnectionPoints** ppEnum) override;
+    HRESULT STDMETHODCALLTYPE FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP) override;
+
+    // ---- ISpecifyPropertyPages ----
+    HRESULT STDMETHODCALLTYPE GetPages(CAUUID* pPages) override;
+
+    // ---- IQuickActivate ----
+    HRESULT STDMETHODCALLTYPE QuickActivate(QACONTAINER* pQaContainer, QACONTROL* pQaControl) override;
+    HRESULT STDMETHODCALLTYPE SetContentExtent(LPSIZEL pSizel) override;
+    HRESULT STDMETHODCALLTYPE GetContentExtent(LPSIZEL pSizel) override;
+
+    // ---- IDataObject ----
+    HRESULT STDMETHODCALLTYPE GetData(FORMATETC* pformatetcIn, STGMEDIUM* pmedium) override;
+    HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC* pformatetc, STGMEDIUM* pmedium) override;
+    HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* pformatetc) override;
+    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC* pformatectIn, FORMATETC* pformatetcOut) override;
+    HRESULT STDMETHODCALLTYPE SetData(FORMATETC* pformatetc, STGMEDIUM* pmedium, BOOL fRelease) override;
+    HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD dwDirection, IEnumFORMATETC** ppenumFormatEtc) override;
+    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC* pformatetc, DWORD advf, IAdviseSink* pAdvSink,
+                                      DWORD* pdwConnection) override;
+    HRESULT STDMETHODCALLTYPE DUnadvise(DWORD dwConnection) override;
+    HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA** ppenumAdvise) override;
+
+    // ---- IProvideClassInfo, IProvideClassInfo2 ----
+    HRESULT STDMETHODCALLTYPE GetClassInfo(ITypeInfo** ppTI) override;
+    HRESULT STDMETHODCALLTYPE GetGUID(DWORD dwGuidKind, GUID* pGUID) override;
+
+    // ---- IObjectWithSite ----
+    HRESULT STDMETHODCALLTYPE SetSite(IUnknown* pUnkSite) override;
+    HRESULT STDMETHODCALLTYPE GetSite(REFIID riid, void** ppvSite) override;
+
+    // ---- IServiceProvider ----
+    HRESULT STDMETHODCALLTYPE QueryService(REFGUID guidService, REFIID riid, void** ppvObject) override;
+
+    // ---- IObjectSafety ----
+    HRESULT STDMETHODCALLTYPE GetInterfaceSafetyOptions(REFIID riid, DWORD* pdwSupportedOptions,
+                                                        DWORD* pdwEnabledOptions) override;
+    HRESULT STDMETHODCALLTYPE SetInterfaceSafetyOptions(REFIID riid, DWORD dwOptionSetMask,
+                                                        DWORD dwEnabledOptions) override;
+
+    // ---- the encode step ----
+    // Encodes the present properties into a new current result (the old one is released first).
+    // Returns 0 or the encoder status 0x80500000 | n; on failure the control holds no result.
+    int RebuildSymbol();
+
+    // Sets the thread's error information for a failed encode and returns the HRESULT the failing
+    // call hands back (status | 0x80500000).
+    HRESULT ReportEncoderError(int status);
+
+    // The current result (no reference added), null when the last encode failed.
+    vantrel2::IPdf417Result* CurrentResult() const { return m_currentResult; }
+
+    // The drawing hook and the data object's metafile; not part of this build.
+    HRESULT OnDraw(HDC hdc, const RECTL& bounds);
+    HRESULT IDataObject_GetData(FORMATETC* pformatetcIn, STGMEDIUM* pmedium);
+
+private:
+    // The non-delegating unknown: the object's own identity and reference count.
+    class InnerUnknown final : public IUnknown {
+    public:
+        explicit InnerUnknown(CQuarryWidgetObj* owner) : m_owner(owner) {}
+        HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
+        ULONG STDMETHODCALLTYPE AddRef() override;
+        ULONG STDMETHODCALLTYPE Release() override;
+
+    private:
+        CQuarryWidgetObj* m_owner;
+    };
+
+    explicit CQuarryWidgetObj(IUnknown* outer);
+    ~CQuarryWidgetObj();
+    CQuarryWidgetObj(const CQuarryWidgetObj&) = delete;
+    CQuarryWidgetObj& operator=(const CQuarryWidgetObj&) = delete;
+
+    HRESULT InternalQueryInterface(REFIID riid, void** ppv);
+    HRESULT GetControlTypeInfo(ITypeInfo** typeInfo);
+
+    // Stores a new value of an encoding property, re-encodes, and puts the old value back when
+    // the encode fails.
+    template <class Value>
+    HRESULT SetWithTakeBack(Value& field, const Value& value);
+
+    // The change announcement: data-advise holder, repaint request, dirty flag.
+    HRESULT AnnounceChange();
+    void RequestRepaint();
+
+    // In-place activation (windowless only) and its end.
+    HRESULT InPlaceActivate(LONG verb);
+    void ReleaseSites();
+
+    // The property stream.
+    HRESULT SaveProperties(IStream* stream);
+    HRESULT LoadProperties(IStream* stream);
+    HRESULT GetPropertyValue(DISPID dispid, VARIANT* value);
+    HRESULT PutPropertyValue(DISPID dispid, VARIANT* value);
+
+    // Identity and lifetime.
+    InnerUnknown m_innerUnknown;
+    IUnknown* m_controllingUnknown;
+    std::atomic<ULONG> m_refCount{0};
+
+    // Properties, in declaration order.
+    OLE_COLOR m_foreColor = 0;
+    OLE_COLOR m_backColor = 0x00FFFFFF;
+    double m_aspectRatio = 0.0;
+    LONG m_cols = 0;
+    LONG m_rows = 0;
+    bool m_compactPDF = false;
+    LONG m_securityLevel = 9;
+    LONG m_targetDPI = 600;
+    double m_yHeight = 3.1;
+    std::string m_moduleWidth = "20 mils";
+    std::string m_text = "Zentrik PDF417 Control";
+    vantrel2::IPdf417Result* m_currentResult = nullptr;
+
+    // Control state a host sees.
+    SIZEL m_extent = {5080, 5080};
+    bool m_dirty = false;
+    DWORD m_safetyOptions = 0;
+    LONG m_freezeCount = 0;
+
+    // Sites, sinks and holders.
+    IOleClientSite* m_clientSite = nullptr;
+    IOleInPlaceSiteWindowless* m_inPlaceSite = nullptr;
+    bool m_inPlaceActive = false;
+    bool m_uiActive = false;
+    RECT m_posRect = {0, 0, 0, 0};
+    IUnknown* m_objectSite = nullptr;
+    IAdviseSink* m_viewSink = nullptr;
+    DWORD m_viewAspects = 0;
+    DWORD m_viewAdvf = 0;
+    IDataAdviseHolder* m_dataAdviseHolder = nullptr;
+    IOleAdviseHolder* m_oleAdviseHolder = nullptr;
+    ITypeInfo* m_typeInfo = nullptr;
+
+    // Connection points, in the order a host enumerates them.
+    ConnectionPoint m_propertyNotifyPoint;
+    ConnectionPoint m_eventPoint;
+};
+
+}  // namespace quarrywidget

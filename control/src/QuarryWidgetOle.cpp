@@ -1,0 +1,508 @@
+// The control as an OLE object: client site, in-place activation (windowless), views, the data
+// object's advise connections, quick activation, site and services.
+#include "QuarryWidgetObj.h"
+
+#include <quarry/comcodepage.h>
+
+#include <cstring>
+
+namespace quarrywidget {
+
+namespace {
+
+template <class Interface>
+void ReleaseAndClear(Interface*& pointer) {
+    if (pointer) {
+        Interface* old = pointer;
+        pointer = nullptr;
+        old->Release();
+    }
+}
+
+template <class Interface>
+void Assign(Interface*& target, Interface* value) {
+    if (value)
+        value->AddRef();
+    ReleaseAndClear(target);
+    target = value;
+}
+
+constexpr char16_t kUserTypeName[] = u"Zentrik PDF417Control";
+
+}  // namespace
+
+void CQuarryWidgetObj::ReleaseSites() {
+    ReleaseAndClear(m_inPlaceSite);
+    ReleaseAndClear(m_clientSite);
+    ReleaseAndClear(m_objectSite);
+    ReleaseAndClear(m_viewSink);
+    ReleaseAndClear(m_dataAdviseHolder);
+    ReleaseAndClear(m_oleAdviseHolder);
+    m_inPlaceActive = false;
+    m_uiActive = false;
+}
+
+// ---------------------------------------------------------------- IViewObject, IViewObject2, IViewObjectEx
+
+HRESULT CQuarryWidgetObj::Draw(DWORD dwDrawAspect, LONG, void*, DVTARGETDEVICE*, HDC, HDC hdcDraw,
+                               LPCRECTL lprcBounds, LPCRECTL, BOOL(STDMETHODCALLTYPE*)(ULONG_PTR), ULONG_PTR) {
+    if (dwDrawAspect != DVASPECT_CONTENT)
+        return DV_E_DVASPECT;
+    if (!hdcDraw || !lprcBounds)
+        return E_INVALIDARG;
+    return OnDraw(hdcDraw, *lprcBounds);
+}
+
+HRESULT CQuarryWidgetObj::GetColorSet(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, LOGPALETTE** ppColorSet) {
+    if (ppColorSet)
+        *ppColorSet = nullptr;
+    return E_NOTIMPL;
+}
+
+HRESULT CQuarryWidgetObj::Freeze(DWORD, LONG, void*, DWORD*) { return E_NOTIMPL; }
+
+HRESULT CQuarryWidgetObj::Unfreeze(DWORD) { return E_NOTIMPL; }
+
+HRESULT CQuarryWidgetObj::SetAdvise(DWORD aspects, DWORD advf, IAdviseSink* pAdvSink) {
+    Assign(m_viewSink, pAdvSink);
+    m_viewAspects = aspects;
+    m_viewAdvf = advf;
+    return S_OK;
+}
+
+HRESULT CQuarryWidgetObj::GetAdvise(DWORD* pAspects, DWORD* pAdvf, IAdviseSink** ppAdvSink) {
+    if (pAspects)
+        *pAspects = m_viewAspects;
+    if (pAdvf)
+        *pAdvf = m_viewAdvf;
+    if (ppAdvSink) {
+        *ppAdvSink = m_viewSink;
+        if (m_viewSink)
+            m_viewSink->AddRef();
+    }
+    return S_OK;
+}
+
+HRESULT CQuarryWidgetObj::GetExtent(DWORD dwDrawAspect, LONG, DVTARGETDEVICE*, LPSIZEL lpsizel) {
+    return GetExtent(dwDrawAspect, lpsizel);
+}
+
+HRESULT CQuarryWidgetObj::GetRect(DWORD, LPRECTL) { return E_NOTIMPL; }
+
+HRESULT CQuarryWidgetObj::GetViewStatus(DWORD* pdwStatus) {
+    if (!pdwStatus)
+        return E_POINTER;
+    *pdwStatus = VIEWSTATUS_OPAQUE | VIEWSTATUS_SOLIDBKGND;
+    return S_OK;
+}
+
+HRESULT CQuarryWidgetObj::QueryHitPoint(DWORD dwAspect, LPCRECT pRectBounds, POINT ptlLoc, LONG,
+                                        DWORD* pHitResult) {
+    if (!pRectBounds || !pHitResult)
+        return E_POINTER;
+    if (dwAspect != DVASPECT_CONTENT) {
+        *pHitResult = HITRESULT_OUTSIDE;
+        return E_FAIL;
+    }
+    const bool inside = ptlLoc.x >= pRectBounds->left && ptlLoc.x < pRectBounds->right &&
+                        ptlLoc.y >= pRectBounds->top && ptlLoc.y < pRectBounds->bottom;
+    *pHitResult = inside ? HITRESULT_HIT : HITRESULT_OUTSIDE;
+    return S_OK;
+}
+
+HRESULT CQuarryWidgetObj::QueryHitRect(DWORD dwAspect, LPCRECT pRectBounds, LPCRECT pRectLoc, LONG,
+                                       DWORD* pHitResult) {
+    if (!pRectBounds || !pRectLoc || !pHitResult)
+        return E_POINTER;
+    if (dwAspect != DVASPECT_CONTENT) {
+        *pHitResult = HITRESULT_OUTSIDE;
+        return E_FAIL;
+    }
+    const bool overlaps = pRectLoc->left < pRectBounds->right && pRectBounds->left < pRectLoc->right &&
+                          pRectLoc->top < pRectBounds->bottom && pRectBounds->top < pRectLoc->bottom;
+    *pHitResult = overlaps ? HITRESULT_HIT : HITRESULT_OUTSIDE;
+    return S_OK;
+}
+
+HRESULT CQuarryWidgetObj::GetNaturalExtent(DWORD, LONG, DVTARGETDEVICE*, HDC, DVEXTENTINFO*, LPSIZEL) {
+    return E_NOTIMPL;
+}
+
+// ---------------------------------------------------------------- IOleWindow, in-place object
+
+HRESULT CQuarryWidgetObj::GetWindow(HWND* phwnd) {
+    if (!phwnd)
+        return E_POINTER;
+    // The control is always windowless.
+    *phwnd = nullptr;
+    return E_FAIL;
+}
+
+HRESULT CQuarryWidgetObj::ContextSensitiveHelp(BOOL) { return E_NOTIMPL; }
+
+HRESULT CQuarryWidgetObj::InPlaceActivate(LONG verb) {
+    if (!m_clientSite)
+        return E_UNEXPECTED;
+    if (!m_inPlaceActive) {
+        IOleInPlaceSiteWindowless* site = nullptr;
+        if (FAILED(m_clientSite->QueryInterface(IID_IOleInPlaceSiteWindowless, reinterpret_cast<void**>(&site))) ||
+            !site)
+            return E_FAIL;  // no window system here: only windowless activation is offered
+        if (site->CanInPlaceActivate() != S_OK || site->CanWindowlessActivate() != S_OK) {
+            site->Release();
+            return E_FAIL;
+        }
+        BOOL noRedraw = FALSE;
+        HRESULT hr = site->OnInPlaceActivateEx(&noRedraw, ACTIVATE_WINDOWLESS);
+        if (FAILED(hr)) {
+            site->Release();
+            return hr;
+        }
+        IOleInPlaceFrame* frame = nullptr;
+        IOleInPlaceUIWindow* document = nullptr;
+        RECT position = m_posRect;
+        RECT clip = m_posRect;
+        OLEINPLACEFRAMEINFO frameInfo{};
+        frameInfo.cb = sizeof(frameInfo);
+        if (SUCCEEDED(site->GetWindowContext(&frame, &document, &position, &clip, &frameInfo)))
+            m_posRect = position;
+        if (frame)
+            frame->Release();
+        if (document)
+            document->Release();
+        m_inPlaceSite = site;
+        m_inPlaceActive = true;
+    }
+    if (verb == OLEIVERB_UIACTIVATE && !m_uiActive) {
+        m_uiActive = true;
+        m_inPlaceSite->OnUIActivate();
+    }
+    return S_OK;
+}
+
+HRESULT CQuarryWidgetObj::InPlaceDeactivate() {
+    if (!m_inPlaceActive)
+        return S_OK;
+    UIDeactivate();
+    m_inPlaceActive = false;
+    IOleInPlaceSiteWindowless* site = m_inPlaceSite;
+    m_inPlaceSite = nullptr;
+    if (site) {
+        site->OnInPlaceDeactivateEx(TRUE);
+        site->Release();
+    }
+    return S_OK;
+}
+
+HRESULT CQuarryWidgetObj::UIDeactivate() {
+    if (!m_uiActive)
+        return S_OK;
+    m_uiActive = false;
+    if (m_inPlaceSite)
+        m_inPlaceSite->OnUIDeactivate(FALSE);
+    return S_OK;
+}
+
+HRESULT CQuarryWidgetObj::SetObjectRects(LPCRECT lprcPosRect, LPCRECT) {
+    if (!lprcPosRect)
+        return E_POINTER;
+    m_posRect = *lprcPosRect;
+    return S_OK;
+}
+
+HRESULT CQuarryWidgetObj::ReactivateAndUndo() { return E_NOTIMPL; }
+
+HRESULT CQuarryWidgetObj::OnWindowMessage(UINT, WPARAM, LPARAM, LRESULT* plResult) {
+    // The control handles no message itself.
+    if (plResult)
+        *plResult = 0;
+    return S_FALSE;
+}
+
+HRESULT CQuarryWidgetObj::GetDropTarget(IDropTarget** ppDropTarget) {
+    if (!ppDropTarget)
+        return E_POINTER;
+    *ppDropTarget = nullptr;
+    return E_NOTIMPL;
+}
+
+// ---------------------------------------------------------------- IOleInPlaceActiveObject
+
+HRESULT CQuarryWidgetObj::TranslateAccelerator(LPMSG) { return S_FALSE; }
+
+HRESULT CQuarryWidgetObj::OnFrameWindowActivate(BOOL) { return S_OK; }
+
+HRESULT CQuarryWidgetObj::OnDocWindowActivate(BOOL) { return S_OK; }
+
+HRESULT CQuarryWidgetObj::ResizeBorder(LPCRECT, IOleInPlaceUIWindow*, BOOL) { return S_OK; }
+
+HRESULT CQuarryWidgetObj::EnableModeless(BOOL) { return S_OK; }
+
+// ---------------------------------------------------------------- IOleControl
+
+HRESULT CQuarryWidgetObj::GetControlInfo(CONTROLINFO*) { return E_NOTIMPL; }
+
+HRESULT CQuarryWidgetObj::OnMnemonic(MSG*) { return E_NOTIMPL; }
+
+HRESULT CQuarryWidgetObj::OnAmbientPropertyChange(DISPID) { return S_OK; }
+
+HRESULT CQuarryWidgetObj::FreezeEvents(BOOL bFreeze) {
+    if (bFreeze)
+        ++m_freezeCount;
+    else if (m_freezeCount > 0)
+        --m_freezeCount;
+    return S_OK;
+}
+
+// ---------------------------------------------------------------- IOleObject
+
+HRESULT CQuarryWidgetObj::SetClientSite(IOleClientSite* pClientSite) {
+    Assign(m_clientSite, pClientSite);
+    return S_OK;
+}
+
+HRESULT CQuarryWidgetObj::GetClientSite(IOleClientSite** ppClientSite) {
+    if (!ppClientSite)
+        return E_POINTER;
+    *ppClientSite = m_clientSite;
+    if (m_clientSite)
+        m_clientSite->AddRef();
+    return S_OK;
+}
+
+HRESULT CQuarryWidgetObj::SetHostNames(LPCOLESTR, LPCOLESTR) { return S_OK; }
+
+HRESULT CQuarryWidgetObj::Close(DWORD dwSaveOption) {
+    InPlaceDeactivate();
+    if (m_dirty && m_clientSite && dwSaveOption == OLECLOSE_SAVEIFDIRTY)
+        m_clientSite->SaveObject();
+    if (m_oleAdviseHolder)
+        m_oleAdviseHolder->SendOnClose();
+    ReleaseAndClear(m_dataAdviseHolder);
+    return S_OK;
+}
+
+HRESULT CQuarryWidgetObj::SetMoniker(DWORD, IMoniker*) { return E_NOTIMPL; }
+
+HRESULT CQuarryWidgetObj::GetMoniker(DWORD, DWORD, IMoniker** ppmk) {
+    if (ppmk)
+        *ppmk = nullptr;
+    return E_NOTIMPL;
+}
+
+HRESULT CQuarryWidgetObj::InitFromData(IDataObject*, BOOL, DWORD) { return E_NOTIMPL; }
+
+HRESULT CQuarryWidgetObj::GetClipboardData(DWORD, IDataObject** ppDataObject) {
+    if (ppDataObject)
+        *ppDataObject = nullptr;
+    return E_NOTIMPL;
+}
+
+HRESULT CQuarryWidgetObj::DoVerb(LONG iVerb, LPMSG, IOleClientSite* pActiveSite, LONG, HWND, LPCRECT lprcPosRect) {
+    if (lprcPosRect)
+        m_posRect = *lprcPosRect;
+    if (!m_clientSite && pActiveSite)
+        SetClientSite(pActiveSite);
+    switch (iVerb) {
+    case OLEIVERB_PRIMARY:
+    case OLEIVERB_SHOW:
+    case OLEIVERB_INPLACEACTIVATE:
+    case OLEIVERB_UIACTIVATE:
+        return InPlaceActivate(iVerb);
+    case OLEIVERB_HIDE:
+        return InPlaceDeactivate();
+    case OLEIVERB_OPEN:
+    case OLEIVERB_PROPERTIES:
+    case OLEIVERB_DISCARDUNDOSTATE:
+        return E_NOTIMPL;
+    default:
+        return iVerb > 0 ? OLEOBJ_S_INVALIDVERB : E_NOTIMPL;
+    }
+}
+
+HRESULT CQuarryWidgetObj::EnumVerbs(IEnumOLEVERB** ppEnumOleVerb) {
+    if (ppEnumOleVerb)
+        *ppEnumOleVerb = nullptr;
+    return OLEOBJ_E_NOVERBS;
+}
+
+HRESULT CQuarryWidgetObj::Update() { return S_OK; }
+
+HRESULT CQuarryWidgetObj::IsUpToDate() { return S_OK; }
+
+HRESULT CQuarryWidgetObj::GetUserClassID(CLSID* pClsid) {
+    if (!pClsid)
+        return E_POINTER;
+    *pClsid = CLSID_PDF417Control;
+    return S_OK;
+}
+
+HRESULT CQuarryWidgetObj::GetUserType(DWORD, LPOLESTR* pszUserType) {
+    if (!pszUserType)
+        return E_POINTER;
+    const size_t bytes = sizeof(kUserTypeName);
+    *pszUserType = static_cast<LPOLESTR>(CoTaskMemAlloc(bytes));
+    if (!*pszUserType)
+        return E_OUTOFMEMORY;
+    std::memcpy(*pszUserType, kUserTypeName, bytes);
+    return S_OK;
+}
+
+HRESULT CQuarryWidgetObj::SetExtent(DWORD dwDrawAspect, SIZEL* psizel) {
+    if (dwDrawAspect != DVASPECT_CONTENT)
+        return DV_E_DVASPECT;
+    if (!psizel)
+        return E_POINTER;
+    const bool changed = psizel->cx != m_extent.cx || psizel->cy != m_extent.cy;
+    m_extent = *psizel;
+    if (changed) {
+        m_dirty = true;
+        RequestRepaint();
+    }
+    return S_OK;
+}
+
+HRESULT CQuarryWidgetObj::GetExtent(DWORD dwDrawAspect, SIZEL* psizel) {
+    if (dwDrawAspect != DVASPECT_CONTENT)
+        return DV_E_DVASPECT;
+    if (!psizel)
+        return E_POINTER;
+    *psizel = m_extent;
+    return S_OK;
+}
+
+HRESULT CQuarryWidgetObj::Advise(IAdviseSink* pAdvSink, DWORD* pdwConnection) {
+    if (!pdwConnection)
+        return E_POINTER;
+    *pdwConnection = 0;
+    if (!m_oleAdviseHolder) {
+        const HRESULT hr = CreateOleAdviseHolder(&m_oleAdviseHolder);
+        if (FAILED(hr))
+            return hr;
+    }
+    return m_oleAdviseHolder->Advise(pAdvSink, pdwConnection);
+}
+
+HRESULT CQuarryWidgetObj::Unadvise(DWORD dwConnection) {
+    if (!m_oleAdviseHolder)
+        return OLE_E_NOCONNECTION;
+    return m_oleAdviseHolder->Unadvise(dwConnection);
+}
+
+HRESULT CQuarryWidgetObj::EnumAdvise(IEnumSTATDATA** ppenumAdvise) {
+    if (!ppenumAdvise)
+        return E_POINTER;
+    *ppenumAdvise = nullptr;
+    if (!m_oleAdviseHolder)
+        return E_FAIL;
+    return m_oleAdviseHolder->EnumAdvise(ppenumAdvise);
+}
+
+HRESULT CQuarryWidgetObj::GetMiscStatus(DWORD dwAspect, DWORD* pdwStatus) {
+    if (!pdwStatus)
+        return E_POINTER;
+    *pdwStatus = dwAspect == DVASPECT_CONTENT ? kQuarryWidgetMiscStatus : 0;
+    return S_OK;
+}
+
+HRESULT CQuarryWidgetObj::SetColorScheme(LOGPALETTE*) { return E_NOTIMPL; }
+
+// ---------------------------------------------------------------- IQuickActivate
+
+HRESULT CQuarryWidgetObj::QuickActivate(QACONTAINER* pQaContainer, QACONTROL* pQaControl) {
+    if (!pQaContainer || !pQaControl)
+        return E_POINTER;
+    if (pQaContainer->cbSize < sizeof(QACONTAINER) || pQaControl->cbSize < sizeof(QACONTROL))
+        return E_INVALIDARG;
+    SetClientSite(pQaContainer->pClientSite);
+    if (pQaContainer->pAdviseSink)
+        SetAdvise(DVASPECT_CONTENT, 0, pQaContainer->pAdviseSink);
+    const ULONG size = pQaControl->cbSize;
+    std::memset(pQaControl, 0, sizeof(QACONTROL));
+    pQaControl->cbSize = size;
+    if (pQaContainer->pPropertyNotifySink)
+        m_propertyNotifyPoint.Advise(pQaContainer->pPropertyNotifySink, &pQaControl->dwPropNotifyCookie);
+    if (pQaContainer->pUnkEventSink)
+        m_eventPoint.Advise(pQaContainer->pUnkEventSink, &pQaControl->dwEventCookie);
+    pQaControl->dwMiscStatus = kQuarryWidgetMiscStatus;
+    GetViewStatus(&pQaControl->dwViewStatus);
+    return S_OK;
+}
+
+HRESULT CQuarryWidgetObj::SetContentExtent(LPSIZEL pSizel) { return SetExtent(DVASPECT_CONTENT, pSizel); }
+
+HRESULT CQuarryWidgetObj::GetContentExtent(LPSIZEL pSizel) { return GetExtent(DVASPECT_CONTENT, pSizel); }
+
+// ---------------------------------------------------------------- IDataObject
+
+HRESULT CQuarryWidgetObj::GetData(FORMATETC* pformatetcIn, STGMEDIUM* pmedium) {
+    return IDataObject_GetData(pformatetcIn, pmedium);
+}
+
+HRESULT CQuarryWidgetObj::GetDataHere(FORMATETC*, STGMEDIUM*) { return E_NOTIMPL; }
+
+HRESULT CQuarryWidgetObj::QueryGetData(FORMATETC*) { return E_NOTIMPL; }
+
+HRESULT CQuarryWidgetObj::GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) { return E_NOTIMPL; }
+
+HRESULT CQuarryWidgetObj::SetData(FORMATETC*, STGMEDIUM*, BOOL) { return E_NOTIMPL; }
+
+HRESULT CQuarryWidgetObj::EnumFormatEtc(DWORD, IEnumFORMATETC** ppenumFormatEtc) {
+    if (ppenumFormatEtc)
+        *ppenumFormatEtc = nullptr;
+    return E_NOTIMPL;
+}
+
+HRESULT CQuarryWidgetObj::DAdvise(FORMATETC* pformatetc, DWORD advf, IAdviseSink* pAdvSink,
+                                  DWORD* pdwConnection) {
+    if (!pdwConnection)
+        return E_POINTER;
+    *pdwConnection = 0;
+    if (!m_dataAdviseHolder) {
+        const HRESULT hr = CreateDataAdviseHolder(&m_dataAdviseHolder);
+        if (FAILED(hr))
+            return hr;
+    }
+    return m_dataAdviseHolder->Advise(static_cast<IDataObject*>(this), pformatetc, advf, pAdvSink, pdwConnection);
+}
+
+HRESULT CQuarryWidgetObj::DUnadvise(DWORD dwConnection) {
+    if (!m_dataAdviseHolder)
+        return OLE_E_NOCONNECTION;
+    return m_dataAdviseHolder->Unadvise(dwConnection);
+}
+
+HRESULT CQuarryWidgetObj::EnumDAdvise(IEnumSTATDATA** ppenumAdvise) {
+    if (!ppenumAdvise)
+        return E_POINTER;
+    *ppenumAdvise = nullptr;
+    if (!m_dataAdviseHolder)
+        return E_FAIL;
+    return m_dataAdviseHolder->EnumAdvise(ppenumAdvise);
+}
+
+// ---------------------------------------------------------------- IObjectWithSite, IServiceProvider
+
+HRESULT CQuarryWidgetObj::SetSite(IUnknown* pUnkSite) {
+    Assign(m_objectSite, pUnkSite);
+    return S_OK;
+}
+
+HRESULT CQuarryWidgetObj::GetSite(REFIID riid, void** ppvSite) {
+    if (!ppvSite)
+        return E_POINTER;
+    *ppvSite = nullptr;
+    if (!m_objectSite)
+        return E_FAIL;
+    return m_objectSite->QueryInterface(riid, ppvSite);
+}
+
+HRESULT CQuarryWidgetObj::QueryService(REFGUID, REFIID, void** ppvObject) {
+    if (!ppvObject)
+        return E_POINTER;
+    // The control offers no services of its own.
+    *ppvObject = nullptr;
+    return E_NOINTERFACE;
+}
+
+}  // namespace quarrywidget

@@ -1,0 +1,257 @@
+// Persistence of the control (IPersistStreamInit, IPersistStorage) through its property map, and
+// the class information, property pages, object safety and connection points it declares.
+#include "QuarryWidgetObj.h"
+
+#include "PropertyStream.h"
+#include "TypeLibrary.h"
+
+namespace quarrywidget {
+
+namespace {
+
+// Version word at the head of the stream; a newer stream is refused.
+constexpr DWORD kStreamVersion = 0x00000800;
+
+constexpr DWORD kSupportedSafetyOptions = INTERFACESAFE_FOR_UNTRUSTED_CALLER | INTERFACESAFE_FOR_UNTRUSTED_DATA;
+
+// The property map after the extent (_cx, _cy): each property goes through IDispatch.
+struct PersistedProperty {
+    const char* name;
+    DISPID dispid;
+    VARTYPE type;
+};
+
+const PersistedProperty kPropertyMap[] = {
+    {"BackColor", DISPID_BACKCOLOR, VT_UI4},     {"ForeColor", DISPID_FORECOLOR, VT_UI4},
+    {"Text", DISPID_TEXT, VT_BSTR},              {"AspectRatio", kDispIdAspectRatio, VT_R8},
+    {"Cols", kDispIdCols, VT_I4},                {"CompactPDF", kDispIdCompactPDF, VT_BOOL},
+    {"ModuleWidth", kDispIdModuleWidth, VT_BSTR}, {"Rows", kDispIdRows, VT_I4},
+    {"SecurityLevel", kDispIdSecurityLevel, VT_I4}, {"TargetDPI", kDispIdTargetDPI, VT_I4},
+    {"YHeight", kDispIdYHeight, VT_R8},
+};
+
+constexpr char16_t kContentsStream[] = u"Contents";
+
+}  // namespace
+
+// ---------------------------------------------------------------- property access by DISPID
+
+HRESULT CQuarryWidgetObj::GetPropertyValue(DISPID dispid, VARIANT* value) {
+    DISPPARAMS noArguments = {nullptr, nullptr, 0, 0};
+    VariantInit(value);
+    return Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &noArguments, value, nullptr,
+                  nullptr);
+}
+
+HRESULT CQuarryWidgetObj::PutPropertyValue(DISPID dispid, VARIANT* value) {
+    DISPID namedPut = DISPID_PROPERTYPUT;
+    DISPPARAMS arguments = {value, &namedPut, 1, 1};
+    return Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &arguments, nullptr, nullptr,
+                  nullptr);
+}
+
+HRESULT CQuarryWidgetObj::SaveProperties(IStream* stream) {
+    HRESULT hr = WriteStreamDword(stream, kStreamVersion);
+    if (SUCCEEDED(hr))
+        hr = WriteStreamDword(stream, static_cast<DWORD>(m_extent.cx));
+    if (SUCCEEDED(hr))
+        hr = WriteStreamDword(stream, static_cast<DWORD>(m_extent.cy));
+    if (FAILED(hr))
+        return hr;
+    for (const PersistedProperty& property : kPropertyMap) {
+        VARIANT value;
+        hr = GetPropertyValue(property.dispid, &value);
+        if (FAILED(hr) || value.vt != property.type) {
+            VariantClear(&value);
+            return E_FAIL;
+        }
+        hr = WriteStreamVariant(stream, value);
+        VariantClear(&value);
+        if (FAILED(hr))
+            return hr;
+    }
+    return S_OK;
+}
+
+HRESULT CQuarryWidgetObj::LoadProperties(IStream* stream) {
+    DWORD version = 0;
+    if (FAILED(ReadStreamDword(stream, &version)) || version > kStreamVersion)
+        return E_FAIL;
+    DWORD cx = 0;
+    if (FAILED(ReadStreamDword(stream, &cx)))
+        return E_FAIL;
+    m_extent.cx = static_cast<LONG>(cx);
+    DWORD cy = 0;
+    if (FAILED(ReadStreamDword(stream, &cy)))
+        return E_FAIL;
+    m_extent.cy = static_cast<LONG>(cy);
+    for (const PersistedProperty& property : kPropertyMap) {
+        VARIANT value;
+        HRESULT hr = ReadStreamVariant(stream, property.type, &value);
+        if (SUCCEEDED(hr))
+            hr = PutPropertyValue(property.dispid, &value);
+        VariantClear(&value);
+        if (FAILED(hr))
+            return E_FAIL;
+    }
+    m_dirty = false;
+    return S_OK;
+}
+
+// ---------------------------------------------------------------- IPersist, IPersistStreamInit
+
+HRESULT CQuarryWidgetObj::GetClassID(CLSID* pClassID) {
+    if (!pClassID)
+        return E_POINTER;
+    *pClassID = CLSID_PDF417Control;
+    return S_OK;
+}
+
+HRESULT CQuarryWidgetObj::IsDirty() { return m_dirty ? S_OK : S_FALSE; }
+
+HRESULT CQuarryWidgetObj::Load(IStream* pStm) {
+    if (!pStm)
+        return E_POINTER;
+    try {
+        return LoadProperties(pStm);
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+HRESULT CQuarryWidgetObj::Save(IStream* pStm, BOOL fClearDirty) {
+    if (!pStm)
+        return E_POINTER;
+    HRESULT hr = E_FAIL;
+    try {
+        hr = SaveProperties(pStm);
+    } catch (...) {
+        hr = E_FAIL;
+    }
+    if (SUCCEEDED(hr) && fClearDirty)
+        m_dirty = false;
+    return hr;
+}
+
+HRESULT CQuarryWidgetObj::GetSizeMax(ULARGE_INTEGER* pcbSize) {
+    if (pcbSize)
+        pcbSize->QuadPart = 0;
+    return E_NOTIMPL;
+}
+
+HRESULT CQuarryWidgetObj::InitNew() {
+    m_dirty = true;
+    return S_OK;
+}
+
+// ---------------------------------------------------------------- IPersistStorage
+
+HRESULT CQuarryWidgetObj::InitNew(IStorage*) { return InitNew(); }
+
+HRESULT CQuarryWidgetObj::Load(IStorage* pStg) {
+    if (!pStg)
+        return E_POINTER;
+    IStream* stream = nullptr;
+    HRESULT hr = pStg->OpenStream(kContentsStream, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream);
+    if (FAILED(hr) || !stream)
+        return FAILED(hr) ? hr : E_FAIL;
+    hr = Load(stream);
+    stream->Release();
+    return hr;
+}
+
+HRESULT CQuarryWidgetObj::Save(IStorage* pStgSave, BOOL fSameAsLoad) {
+    if (!pStgSave)
+        return E_POINTER;
+    IStream* stream = nullptr;
+    HRESULT hr = pStgSave->CreateStream(kContentsStream, STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_CREATE, 0, 0,
+                                        &stream);
+    if (FAILED(hr) || !stream)
+        return FAILED(hr) ? hr : E_FAIL;
+    hr = Save(stream, fSameAsLoad);
+    stream->Release();
+    return hr;
+}
+
+HRESULT CQuarryWidgetObj::SaveCompleted(IStorage*) { return S_OK; }
+
+HRESULT CQuarryWidgetObj::HandsOffStorage() { return S_OK; }
+
+// ---------------------------------------------------------------- class information, pages
+
+HRESULT CQuarryWidgetObj::GetClassInfo(ITypeInfo** ppTI) {
+    if (!ppTI)
+        return E_POINTER;
+    return GetQuarryWidgetTypeInfo(CLSID_PDF417Control, ppTI);
+}
+
+HRESULT CQuarryWidgetObj::GetGUID(DWORD dwGuidKind, GUID* pGUID) {
+    if (!pGUID)
+        return E_POINTER;
+    *pGUID = GUID_NULL;
+    // No default source interface is declared for the class information.
+    return dwGuidKind == GUIDKIND_DEFAULT_SOURCE_DISP_IID ? E_FAIL : E_INVALIDARG;
+}
+
+HRESULT CQuarryWidgetObj::GetPages(CAUUID* pPages) {
+    if (!pPages)
+        return E_POINTER;
+    pPages->cElems = 0;
+    pPages->pElems = nullptr;
+    return S_OK;
+}
+
+// ---------------------------------------------------------------- IObjectSafety
+
+HRESULT CQuarryWidgetObj::GetInterfaceSafetyOptions(REFIID riid, DWORD* pdwSupportedOptions,
+                                                    DWORD* pdwEnabledOptions) {
+    if (!pdwSupportedOptions || !pdwEnabledOptions)
+        return E_POINTER;
+    IUnknown* probe = nullptr;
+    const HRESULT hr = QueryInterface(riid, reinterpret_cast<void**>(&probe));
+    if (FAILED(hr)) {
+        *pdwSupportedOptions = 0;
+        *pdwEnabledOptions = 0;
+        return hr;
+    }
+    probe->Release();
+    *pdwSupportedOptions = kSupportedSafetyOptions;
+    *pdwEnabledOptions = m_safetyOptions;
+    return S_OK;
+}
+
+HRESULT CQuarryWidgetObj::SetInterfaceSafetyOptions(REFIID riid, DWORD dwOptionSetMask, DWORD dwEnabledOptions) {
+    IUnknown* probe = nullptr;
+    if (FAILED(QueryInterface(riid, reinterpret_cast<void**>(&probe))))
+        return E_NOINTERFACE;
+    probe->Release();
+    if (dwOptionSetMask & ~kSupportedSafetyOptions)
+        return E_FAIL;
+    m_safetyOptions = (dwOptionSetMask & dwEnabledOptions) | (m_safetyOptions & ~dwOptionSetMask);
+    return S_OK;
+}
+
+// ---------------------------------------------------------------- IConnectionPointContainer
+
+HRESULT CQuarryWidgetObj::EnumConnectionPoints(IEnumConnectionPoints** ppEnum) {
+    IConnectionPoint* points[] = {&m_propertyNotifyPoint, &m_eventPoint};
+    return CreateConnectionPointEnumerator(points, 2, ppEnum);
+}
+
+HRESULT CQuarryWidgetObj::FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP) {
+    if (!ppCP)
+        return E_POINTER;
+    *ppCP = nullptr;
+    ConnectionPoint* point = nullptr;
+    if (riid == m_propertyNotifyPoint.Iid())
+        point = &m_propertyNotifyPoint;
+    else if (riid == m_eventPoint.Iid())
+        point = &m_eventPoint;
+    if (!point)
+        return CONNECT_E_NOCONNECTION;
+    point->AddRef();
+    *ppCP = point;
+    return S_OK;
+}
+
+}  // namespace quarrywidget

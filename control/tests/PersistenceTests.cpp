@@ -1,0 +1,296 @@
+// The persisted property stream: its bytes for a new control, loading it back, and streams that a
+// control must refuse (a newer version, a wrong variant type, a string length that lies).
+#include "TestHost.h"
+
+#include <cstring>
+
+namespace quarrywidget_test {
+namespace {
+
+using PersistenceTest = ControlHostTest;
+
+// Builds a stream the way the format lays it out, independently of the control's writer.
+class StreamBuilder {
+public:
+    StreamBuilder& Dword(uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<unsigned char>(value >> (8 * i)));
+        return *this;
+    }
+    StreamBuilder& Word(uint16_t value) {
+        bytes.push_back(static_cast<unsigned char>(value));
+        bytes.push_back(static_cast<unsigned char>(value >> 8));
+        return *this;
+    }
+    StreamBuilder& UI4(uint32_t value) { return Word(VT_UI4).Dword(value); }
+    StreamBuilder& I4(int32_t value) { return Word(VT_I4).Dword(static_cast<uint32_t>(value)); }
+    StreamBuilder& Bool(bool value) { return Word(VT_BOOL).Word(value ? 0xFFFF : 0); }
+    StreamBuilder& R8(double value) {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof(bits));
+        Word(VT_R8);
+        for (int i = 0; i < 8; ++i)
+            bytes.push_back(static_cast<unsigned char>(bits >> (8 * i)));
+        return *this;
+    }
+    StreamBuilder& Text(const std::u16string& text) {
+        Word(VT_BSTR).Dword(static_cast<uint32_t>((text.size() + 1) * 2));
+        for (char16_t c : text)
+            Word(c);
+        return Word(0);
+    }
+    std::vector<unsigned char> bytes;
+};
+
+struct StreamValues {
+    uint32_t version = 0x800;
+    uint32_t cx = 5080;
+    uint32_t cy = 5080;
+    uint32_t backColor = 0xFFFFFF;
+    uint32_t foreColor = 0;
+    std::u16string text = u"Zentrik PDF417 Control";
+    double aspectRatio = 0.0;
+    int32_t cols = 0;
+    bool compact = false;
+    std::u16string moduleWidth = u"20 mils";
+    int32_t rows = 0;
+    int32_t securityLevel = 9;
+    int32_t targetDpi = 600;
+    double yHeight = 3.1;
+};
+
+std::vector<unsigned char> BuildStream(const StreamValues& v) {
+    StreamBuilder b;
+    b.Dword(v.version).Dword(v.cx).Dword(v.cy);
+    b.UI4(v.backColor).UI4(v.foreColor).Text(v.text).R8(v.aspectRatio).I4(v.cols).Bool(v.compact);
+    b.Text(v.moduleWidth).I4(v.rows).I4(v.securityLevel).I4(v.targetDpi).R8(v.yHeight);
+    return b.bytes;
+}
+
+std::vector<unsigned char> SaveControl(IPDF417Control* control, BOOL clearDirty = TRUE) {
+    ComPtr<IPersistStreamInit> persist;
+    EXPECT_EQ(control->QueryInterface(IID_IPersistStreamInit, persist.out()), S_OK);
+    ComPtr<IStream> stream;
+    EXPECT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, stream.pp()), S_OK);
+    EXPECT_EQ(persist->Save(stream.get(), clearDirty), S_OK);
+    return StreamBytes(stream.get());
+}
+
+HRESULT LoadControl(IPDF417Control* control, const std::vector<unsigned char>& bytes) {
+    ComPtr<IPersistStreamInit> persist;
+    EXPECT_EQ(control->QueryInterface(IID_IPersistStreamInit, persist.out()), S_OK);
+    ComPtr<IStream> stream(StreamFromBytes(bytes));
+    return persist->Load(stream.get());
+}
+
+TEST_F(PersistenceTest, NewControlSavesTheDocumentedBytes) {
+    ComPtr<IPDF417Control> control(CreateControl());
+    ASSERT_NE(control.get(), nullptr);
+    const std::vector<unsigned char> saved = SaveControl(control.get());
+    EXPECT_EQ(saved.size(), 146u);
+    EXPECT_EQ(saved, BuildStream(StreamValues()));
+}
+
+TEST_F(PersistenceTest, ChangedPropertiesAndExtentAreSaved) {
+    ComPtr<IPDF417Control> control(CreateControl());
+    ASSERT_NE(control.get(), nullptr);
+    ComPtr<IOleObject> ole;
+    ASSERT_EQ(control->QueryInterface(IID_IOleObject, ole.out()), S_OK);
+    SIZEL extent = {1234, 567};
+    ASSERT_EQ(ole->SetExtent(DVASPECT_CONTENT, &extent), S_OK);
+    Bstr text(u"Caf\u00E9 42");
+    ASSERT_EQ(control->put_Text(text.get()), S_OK);
+    Bstr width(u"0.5 mm");
+    ASSERT_EQ(control->put_ModuleWidth(width.get()), S_OK);
+    ASSERT_EQ(control->put_ForeColor(0x000000FF), S_OK);
+    ASSERT_EQ(control->put_BackColor(0x80000005), S_OK);
+    ASSERT_EQ(control->put_AspectRatio(0.5), S_OK);
+    ASSERT_EQ(control->put_Cols(5), S_OK);
+    ASSERT_EQ(control->put_CompactPDF(VARIANT_TRUE), S_OK);
+    ASSERT_EQ(control->put_SecurityLevel(4), S_OK);
+    ASSERT_EQ(control->put_TargetDPI(300), S_OK);
+    ASSERT_EQ(control->put_YHeight(2.5), S_OK);
+
+    StreamValues expected;
+    expected.cx = 1234;
+    expected.cy = 567;
+    expected.text = u"Caf\u00E9 42";
+    expected.moduleWidth = u"0.5 mm";
+    expected.foreColor = 0xFF;
+    expected.backColor = 0x80000005;
+    expected.aspectRatio = 0.5;
+    expected.cols = 5;
+    expected.compact = true;
+    expected.securityLevel = 4;
+    expected.targetDpi = 300;
+    expected.yHeight = 2.5;
+    const std::vector<unsigned char> saved = SaveControl(control.get());
+    EXPECT_EQ(saved, BuildStream(expected));
+
+    // Loaded into another control, every property and the extent come back.
+    ComPtr<IPDF417Control> other(CreateControl());
+    ASSERT_NE(other.get(), nullptr);
+    ASSERT_EQ(LoadControl(other.get(), saved), S_OK);
+    EXPECT_EQ(SaveControl(other.get()), saved);
+    ComPtr<IOleObject> otherOle;
+    ASSERT_EQ(other->QueryInterface(IID_IOleObject, otherOle.out()), S_OK);
+    SIZEL loadedExtent = {};
+    ASSERT_EQ(otherOle->GetExtent(DVASPECT_CONTENT, &loadedExtent), S_OK);
+    EXPECT_EQ(loadedExtent.cx, 1234);
+    EXPECT_EQ(loadedExtent.cy, 567);
+}
+
+TEST_F(PersistenceTest, LoadAppliesEntriesThroughTheSetters) {
+    struct Case {
+        const char* what;
+        StreamValues values;
+        void (*change)(std::vector<unsigned char>&);  // damages the built stream, may be null
+        HRESULT expected;
+        StreamValues after;  // what the control saves afterwards
+    };
+    StreamValues defaults;
+    StreamValues newer = defaults;
+    newer.version = 0x801;
+    newer.cols = 7;
+    StreamValues rows200 = defaults;
+    rows200.rows = 200;
+    rows200.cols = 4;
+    StreamValues rows200After = defaults;
+    rows200After.cols = 4;
+    StreamValues older = defaults;
+    older.version = 0x700;
+    older.securityLevel = 3;
+    StreamValues olderAfter = older;
+    olderAfter.version = 0x800;  // saved again in the present version
+    StreamValues emptyText = defaults;
+    emptyText.text = u"";
+    StreamValues badWidth = defaults;
+    badWidth.backColor = 0x00123456;
+    badWidth.moduleWidth = u"wide";
+    StreamValues badWidthAfter = defaults;
+    badWidthAfter.backColor = 0x00123456;
+    badWidthAfter.cols = 0;
+    StreamValues wrongType = defaults;
+    wrongType.backColor = 0x00ABCDEF;
+    wrongType.text = u"before cols";
+    wrongType.aspectRatio = 1.5;
+    wrongType.cols = 3;
+    StreamValues wrongTypeAfter = wrongType;
+    wrongTypeAfter.cols = 0;
+
+    const Case cases[] = {
+        {"the stream of a new control changes nothing", defaults, nullptr, S_OK, defaults},
+        {"a newer version word is refused before anything", newer, nullptr, E_FAIL, defaults},
+        {"an older version word loads", older, nullptr, S_OK, olderAfter},
+        {"Rows 200 is ignored by its setter", rows200, nullptr, S_OK, rows200After},
+        {"an empty text keeps the text", emptyText, nullptr, S_OK, defaults},
+        {"a ModuleWidth that does not parse ends the load after the entries before it", badWidth, nullptr, E_FAIL,
+         badWidthAfter},
+        {"Cols stored as VT_I2 ends the load after the entries before it", wrongType,
+         [](std::vector<unsigned char>& bytes) {
+             // _cx _cy BackColor ForeColor Text AspectRatio, then the Cols type word
+             const size_t colsAt = 12 + 6 + 6 + (2 + 4 + 24) + 10;
+             bytes[colsAt] = VT_I2;
+         },
+         E_FAIL, wrongTypeAfter},
+        {"a stream cut short ends the load", defaults,
+         [](std::vector<unsigned char>& bytes) { bytes.resize(bytes.size() - 3); }, E_FAIL, defaults},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ComPtr<IPDF417Control> control(CreateControl());
+        ASSERT_NE(control.get(), nullptr);
+        std::vector<unsigned char> bytes = BuildStream(c.values);
+        if (c.change)
+            c.change(bytes);
+        EXPECT_EQ(LoadControl(control.get(), bytes), c.expected);
+        EXPECT_EQ(SaveControl(control.get()), BuildStream(c.after));
+        TakeErrorInfo();
+    }
+}
+
+TEST_F(PersistenceTest, StringLengthsThatLieAreRefused) {
+    struct Case {
+        const char* what;
+        uint32_t byteCount;  // the Text entry's count, followed by only 46 bytes
+        HRESULT expected;
+    } const cases[] = {
+        {"far more than the stream holds", 0xFFFFFFF0u, E_FAIL},
+        {"just past the end", 1000, E_FAIL},
+        {"an odd count", 45, E_FAIL},
+        {"a null string", 0, E_FAIL},  // the rest then no longer lines up
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ComPtr<IPDF417Control> control(CreateControl());
+        ASSERT_NE(control.get(), nullptr);
+        std::vector<unsigned char> bytes = BuildStream(StreamValues());
+        const size_t countAt = 12 + 6 + 6 + 2;
+        for (int i = 0; i < 4; ++i)
+            bytes[countAt + i] = static_cast<unsigned char>(c.byteCount >> (8 * i));
+        EXPECT_EQ(LoadControl(control.get(), bytes), c.expected);
+        Bstr text;
+        ASSERT_EQ(control->get_Text(text.out()), S_OK);
+        EXPECT_EQ(text.str(), u"Zentrik PDF417 Control");
+    }
+}
+
+TEST_F(PersistenceTest, DirtyFlagFollowsInitSaveAndLoad) {
+    ComPtr<IPDF417Control> control(CreateControl());
+    ASSERT_NE(control.get(), nullptr);
+    ComPtr<IPersistStreamInit> persist;
+    ASSERT_EQ(control->QueryInterface(IID_IPersistStreamInit, persist.out()), S_OK);
+    EXPECT_EQ(persist->InitNew(), S_OK);
+    EXPECT_EQ(persist->IsDirty(), S_OK);
+    SaveControl(control.get(), FALSE);
+    EXPECT_EQ(persist->IsDirty(), S_OK);  // saved without clearing
+    SaveControl(control.get(), TRUE);
+    EXPECT_EQ(persist->IsDirty(), S_FALSE);
+    ASSERT_EQ(control->put_Cols(3), S_OK);
+    EXPECT_EQ(persist->IsDirty(), S_OK);
+    StreamValues values;
+    values.rows = 10;
+    ASSERT_EQ(LoadControl(control.get(), BuildStream(values)), S_OK);
+    EXPECT_EQ(persist->IsDirty(), S_FALSE);
+    CLSID clsid{};
+    EXPECT_EQ(persist->GetClassID(&clsid), S_OK);
+    EXPECT_EQ(clsid, CLSID_PDF417Control);
+    EXPECT_EQ(persist->Save(nullptr, TRUE), E_POINTER);
+    EXPECT_EQ(persist->Load(nullptr), E_POINTER);
+}
+
+TEST_F(PersistenceTest, StorageKeepsTheSameBytesInContents) {
+    ComPtr<IPDF417Control> control(CreateControl());
+    ASSERT_NE(control.get(), nullptr);
+    ASSERT_EQ(control->put_Rows(12), S_OK);
+    ComPtr<IPersistStorage> persist;
+    ASSERT_EQ(control->QueryInterface(IID_IPersistStorage, persist.out()), S_OK);
+    ComPtr<IStorage> storage;
+    ASSERT_EQ(CreateMemoryStorage(storage.pp()), S_OK);
+    ASSERT_EQ(persist->Save(storage.get(), TRUE), S_OK);
+    EXPECT_EQ(persist->IsDirty(), S_FALSE);
+    ASSERT_EQ(persist->SaveCompleted(nullptr), S_OK);
+
+    ComPtr<IStream> contents;
+    ASSERT_EQ(storage->OpenStream(u"Contents", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, contents.pp()), S_OK);
+    StreamValues expected;
+    expected.rows = 12;
+    EXPECT_EQ(StreamBytes(contents.get()), BuildStream(expected));
+
+    ComPtr<IPDF417Control> other(CreateControl());
+    ASSERT_NE(other.get(), nullptr);
+    ComPtr<IPersistStorage> otherPersist;
+    ASSERT_EQ(other->QueryInterface(IID_IPersistStorage, otherPersist.out()), S_OK);
+    ASSERT_EQ(otherPersist->Load(storage.get()), S_OK);
+    LONG rows = 0;
+    EXPECT_EQ(other->get_Rows(&rows), S_OK);
+    EXPECT_EQ(rows, 12);
+    ComPtr<IStorage> empty;
+    ASSERT_EQ(CreateMemoryStorage(empty.pp()), S_OK);
+    EXPECT_NE(otherPersist->Load(empty.get()), S_OK);
+    EXPECT_EQ(otherPersist->InitNew(empty.get()), S_OK);
+    EXPECT_EQ(otherPersist->IsDirty(), S_OK);
+}
+
+}  // namespace
+}  // namespace quarrywidget_test

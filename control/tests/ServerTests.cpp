@@ -1,0 +1,193 @@
+// The control's library as a COM server: its exports, registration and its removal, creation by
+// ProgID and the lock count.
+#include "TestHost.h"
+
+#include <quarry/comcat.h>
+#include <quarry/oleautdesc.h>
+
+#include <dlfcn.h>
+
+namespace quarrywidget_test {
+namespace {
+
+const std::string kClsidKey = "CLSID\\{89C50E31-CBFE-4AF3-B36F-DFD8FE60ACD0}";
+const std::string kAppIdKey = "AppID\\{2F71FC0E-C53C-4629-8E68-64F1F8174177}";
+const std::string kTypeLibKey = "TypeLib\\{AED63BD7-6DB9-4C8F-AB5A-A853CAFDD4CD}";
+
+using ServerTest = ControlHostTest;
+
+TEST_F(ServerTest, ExportsOnlyTheFourEntryPoints) {
+    const WidgetLibrary& library = LoadWidgetLibrary();
+    struct Case {
+        const char* name;
+        bool exported;
+    } const cases[] = {
+        {"DllCanUnloadNow", true},        // the four COM entry points
+        {"DllGetClassObject", true},
+        {"DllRegisterServer", true},
+        {"DllUnregisterServer", true},
+        {"DllMain", false},               // the load hook stays inside
+        {"PDF417Encode", false},          // the compiled-in encoder's exports stay hidden
+        {"PDF417GetErrorMessage", false},
+        {"ParseMeasurement", false},      // and so do the length units
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(dlsym(library.handle, c.name) != nullptr, c.exported);
+    }
+}
+
+TEST_F(ServerTest, RegistrationWritesTheScriptsKeys) {
+    const std::string module = LoadWidgetLibrary().path;
+    struct Case {
+        std::string key;
+        const char16_t* value;  // null: the default value
+        std::string expected;
+    } const cases[] = {
+        // script 101: the application identifier
+        {kAppIdKey, nullptr, "QuarryWidget"},
+        {"AppID\\QuarryWidget.DLL", u"AppID", "{2F71FC0E-C53C-4629-8E68-64F1F8174177}"},
+        // script 103: the two ProgIDs
+        {"Zentrik.PDF417Control.1", nullptr, "Zentrik PDF417Control"},
+        {"Zentrik.PDF417Control.1\\CLSID", nullptr, "{89C50E31-CBFE-4AF3-B36F-DFD8FE60ACD0}"},
+        {"Zentrik.PDF417Control", nullptr, "Zentrik PDF417Control"},
+        {"Zentrik.PDF417Control\\CLSID", nullptr, "{89C50E31-CBFE-4AF3-B36F-DFD8FE60ACD0}"},
+        {"Zentrik.PDF417Control\\CurVer", nullptr, "Zentrik.PDF417Control.1"},
+        // script 103: the class key and its subkeys
+        {kClsidKey, nullptr, "Zentrik PDF417Control"},
+        {kClsidKey, u"AppID", "{2F71FC0E-C53C-4629-8E68-64F1F8174177}"},
+        {kClsidKey + "\\ProgID", nullptr, "Zentrik.PDF417Control.1"},
+        {kClsidKey + "\\VersionIndependentProgID", nullptr, "Zentrik.PDF417Control"},
+        {kClsidKey + "\\InprocServer32", nullptr, module},
+        {kClsidKey + "\\InprocServer32", u"ThreadingModel", "Apartment"},
+        {kClsidKey + "\\ToolboxBitmap32", nullptr, module + ", 102"},
+        {kClsidKey + "\\MiscStatus", nullptr, "0"},
+        {kClsidKey + "\\MiscStatus\\1", nullptr, "131473"},
+        {kClsidKey + "\\TypeLib", nullptr, "{AED63BD7-6DB9-4C8F-AB5A-A853CAFDD4CD}"},
+        {kClsidKey + "\\Version", nullptr, "1.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const RegistryValue value = ReadRegistryString(c.key, c.value);
+        ASSERT_TRUE(value.present);
+        EXPECT_EQ(Narrow(value.text), c.expected);
+    }
+    // Keys without values, the seven categories and the type library.
+    const std::string keys[] = {
+        kClsidKey + "\\Programmable",
+        kClsidKey + "\\Control",
+        kClsidKey + "\\Implemented Categories\\{0DE86A53-2BAA-11CF-A229-00AA003D7352}",
+        kClsidKey + "\\Implemented Categories\\{0DE86A52-2BAA-11CF-A229-00AA003D7352}",
+        kClsidKey + "\\Implemented Categories\\{40FC6ED5-2438-11CF-A3DB-080036F12502}",
+        kClsidKey + "\\Implemented Categories\\{40FC6ED3-2438-11CF-A3DB-080036F12502}",
+        kClsidKey + "\\Implemented Categories\\{40FC6ED4-2438-11CF-A3DB-080036F12502}",
+        kClsidKey + "\\Implemented Categories\\{7DD95801-9882-11CF-9FA9-00AA006C42C4}",
+        kClsidKey + "\\Implemented Categories\\{7DD95802-9882-11CF-9FA9-00AA006C42C4}",
+        kTypeLibKey + "\\1.0",
+    };
+    for (const std::string& key : keys) {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(RegistryKeyExists(key));
+    }
+}
+
+TEST_F(ServerTest, CategoriesAreSeenByTheCategoryManager) {
+    ComPtr<ICatInformation> information;
+    ASSERT_EQ(CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC_SERVER, IID_ICatInformation,
+                               information.out()),
+              S_OK);
+    CATID implemented[] = {CATID_Control, CATID_SafeForScripting, CATID_SafeForInitializing};
+    EXPECT_EQ(information->IsClassOfCategories(CLSID_PDF417Control, 3, implemented, 0, nullptr), S_OK);
+}
+
+TEST_F(ServerTest, TypeLibraryIsRegisteredUnderItsLibid) {
+    ComPtr<ITypeLib> typeLib;
+    ASSERT_EQ(LoadRegTypeLib(LIBID_QuarryWidgetLib, 1, 0, 0, typeLib.pp()), S_OK);
+    TLIBATTR* attributes = nullptr;
+    ASSERT_EQ(typeLib->GetLibAttr(&attributes), S_OK);
+    EXPECT_EQ(attributes->guid, LIBID_QuarryWidgetLib);
+    EXPECT_EQ(attributes->wMajorVerNum, 1);
+    EXPECT_EQ(attributes->wMinorVerNum, 0);
+    typeLib->ReleaseTLibAttr(attributes);
+    EXPECT_EQ(typeLib->GetTypeInfoCount(), 3u);
+}
+
+TEST_F(ServerTest, UnregistrationKeepsTheRootsAndRemovesTheRest) {
+    ASSERT_EQ(LoadWidgetLibrary().DllUnregisterServer(), S_OK);
+    struct Case {
+        std::string key;
+        bool remains;
+    } const cases[] = {
+        {"AppID", true},                     // NoRemove roots
+        {"CLSID", true},
+        {kAppIdKey, false},                  // script 101
+        {"AppID\\QuarryWidget.DLL", false},
+        {kClsidKey, false},                  // the class key with all its subkeys
+        {kClsidKey + "\\InprocServer32", false},
+        {"Zentrik.PDF417Control", false},    // the ProgIDs
+        {"Zentrik.PDF417Control.1", false},
+        {kTypeLibKey + "\\1.0", false},      // the type library
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(RegistryKeyExists(c.key), c.remains);
+    }
+    CLSID clsid{};
+    EXPECT_NE(CLSIDFromProgID(u"Zentrik.PDF417Control", &clsid), S_OK);
+}
+
+TEST_F(ServerTest, BothProgIdsCreateTheControl) {
+    for (const char16_t* progId : {u"Zentrik.PDF417Control", u"Zentrik.PDF417Control.1"}) {
+        SCOPED_TRACE(Narrow(progId));
+        ComPtr<IPDF417Control> control(CreateControl(progId));
+        ASSERT_NE(control.get(), nullptr);
+        LONG level = 0;
+        EXPECT_EQ(control->get_SecurityLevel(&level), S_OK);
+        EXPECT_EQ(level, 9);
+    }
+}
+
+TEST_F(ServerTest, ClassObjectOnlyForTheControlClass) {
+    const WidgetLibrary& library = LoadWidgetLibrary();
+    ComPtr<IClassFactory> factory;
+    EXPECT_EQ(library.DllGetClassObject(CLSID_PDF417Control, IID_IClassFactory, factory.out()), S_OK);
+    ComPtr<IClassFactory> again;
+    EXPECT_EQ(library.DllGetClassObject(CLSID_PDF417Control, IID_IClassFactory, again.out()), S_OK);
+    EXPECT_EQ(factory.get(), again.get());  // made once and kept
+    void* other = reinterpret_cast<void*>(1);
+    EXPECT_EQ(library.DllGetClassObject(IID_IPDF417Control, IID_IClassFactory, &other), CLASS_E_CLASSNOTAVAILABLE);
+    EXPECT_EQ(other, nullptr);
+    // Aggregation asks for IUnknown only.
+    IUnknown* inner = nullptr;
+    EXPECT_EQ(factory->CreateInstance(reinterpret_cast<IUnknown*>(factory.get()), IID_IPDF417Control,
+                                      reinterpret_cast<void**>(&inner)),
+              CLASS_E_NOAGGREGATION);
+}
+
+TEST_F(ServerTest, CanUnloadOnlyWithoutObjectsAndLocks) {
+    const WidgetLibrary& library = LoadWidgetLibrary();
+    ComPtr<IClassFactory> factory;
+    ASSERT_EQ(library.DllGetClassObject(CLSID_PDF417Control, IID_IClassFactory, factory.out()), S_OK);
+    EXPECT_EQ(library.DllCanUnloadNow(), S_OK);  // the kept class object does not hold the module
+
+    IPDF417Control* first = nullptr;
+    ASSERT_EQ(factory->CreateInstance(nullptr, IID_IPDF417Control, reinterpret_cast<void**>(&first)), S_OK);
+    IPDF417Control* second = nullptr;
+    ASSERT_EQ(factory->CreateInstance(nullptr, IID_IPDF417Control, reinterpret_cast<void**>(&second)), S_OK);
+    EXPECT_EQ(library.DllCanUnloadNow(), S_FALSE);
+    first->Release();
+    EXPECT_EQ(library.DllCanUnloadNow(), S_FALSE);
+    second->Release();
+    EXPECT_EQ(library.DllCanUnloadNow(), S_OK);
+
+    EXPECT_EQ(factory->LockServer(TRUE), S_OK);
+    EXPECT_EQ(factory->LockServer(TRUE), S_OK);
+    EXPECT_EQ(library.DllCanUnloadNow(), S_FALSE);
+    EXPECT_EQ(factory->LockServer(FALSE), S_OK);
+    EXPECT_EQ(library.DllCanUnloadNow(), S_FALSE);
+    EXPECT_EQ(factory->LockServer(FALSE), S_OK);
+    EXPECT_EQ(library.DllCanUnloadNow(), S_OK);
+}
+
+}  // namespace
+}  // namespace quarrywidget_test

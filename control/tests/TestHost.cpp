@@ -1,0 +1,167 @@
+#include "TestHost.h"
+
+#include <quarry/combase.h>
+#include <quarry/oleauto.h>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace quarrywidget_test {
+
+const WidgetLibrary& LoadWidgetLibrary() {
+    static WidgetLibrary library = [] {
+        WidgetLibrary loaded;
+        const char* binDir = std::getenv("QUARRY_BIN_DIR");
+        loaded.path = std::filesystem::weakly_canonical(std::string(binDir ? binDir : ".") + "/libQuarryWidget.so");
+        loaded.handle = dlopen(loaded.path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (loaded.handle) {
+            loaded.DllCanUnloadNow = reinterpret_cast<HRESULT (*)()>(dlsym(loaded.handle, "DllCanUnloadNow"));
+            loaded.DllGetClassObject = reinterpret_cast<HRESULT (*)(REFCLSID, REFIID, void**)>(
+                dlsym(loaded.handle, "DllGetClassObject"));
+            loaded.DllRegisterServer = reinterpret_cast<HRESULT (*)()>(dlsym(loaded.handle, "DllRegisterServer"));
+            loaded.DllUnregisterServer =
+                reinterpret_cast<HRESULT (*)()>(dlsym(loaded.handle, "DllUnregisterServer"));
+        }
+        return loaded;
+    }();
+    return library;
+}
+
+void ControlHostTest::SetUp() {
+    char pattern[] = "/tmp/quarrywidget-test-XXXXXX";
+    const char* folder = mkdtemp(pattern);
+    ASSERT_NE(folder, nullptr);
+    m_folder = folder;
+    setenv("QUARRY_REGISTRY_FILE", (m_folder + "/registry.dat").c_str(), 1);
+    const WidgetLibrary& library = LoadWidgetLibrary();
+    ASSERT_NE(library.handle, nullptr) << dlerror();
+    ASSERT_NE(library.DllRegisterServer, nullptr);
+    ASSERT_EQ(library.DllRegisterServer(), S_OK);
+    SetErrorInfo(0, nullptr);
+}
+
+void ControlHostTest::TearDown() {
+    SetErrorInfo(0, nullptr);
+    std::error_code ignored;
+    std::filesystem::remove_all(m_folder, ignored);
+}
+
+IPDF417Control* ControlHostTest::CreateControl(const char16_t* progId) {
+    CLSID clsid{};
+    EXPECT_EQ(CLSIDFromProgID(progId, &clsid), S_OK);
+    IPDF417Control* control = nullptr;
+    EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IPDF417Control,
+                               reinterpret_cast<void**>(&control)),
+              S_OK);
+    return control;
+}
+
+std::u16string Wide(const std::string& text) {
+    std::u16string wide;
+    for (unsigned char c : text)
+        wide.push_back(static_cast<char16_t>(c));
+    return wide;
+}
+
+std::string Narrow(const std::u16string& text) {
+    std::string narrow;
+    for (char16_t c : text)
+        narrow.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+    return narrow;
+}
+
+std::string GuidText(const GUID& guid) {
+    OLECHAR buffer[40] = {};
+    StringFromGUID2(guid, buffer, 40);
+    return Narrow(buffer);
+}
+
+ErrorInfoSeen TakeErrorInfo() {
+    ErrorInfoSeen seen;
+    IErrorInfo* info = nullptr;
+    if (GetErrorInfo(0, &info) != S_OK || !info)
+        return seen;
+    seen.present = true;
+    info->GetGUID(&seen.iid);
+    Bstr source;
+    info->GetSource(source.out());
+    seen.source = source.str();
+    Bstr description;
+    info->GetDescription(description.out());
+    seen.description = description.str();
+    info->Release();
+    return seen;
+}
+
+RegistryValue ReadRegistryString(const std::string& keyPath, const char16_t* valueName) {
+    RegistryValue value;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, Wide(keyPath).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return value;
+    DWORD type = 0;
+    DWORD size = 0;
+    if (RegQueryValueExW(key, valueName, nullptr, &type, nullptr, &size) == ERROR_SUCCESS && type == REG_SZ) {
+        std::vector<BYTE> data(size + 2, 0);
+        if (RegQueryValueExW(key, valueName, nullptr, &type, data.data(), &size) == ERROR_SUCCESS) {
+            value.present = true;
+            for (DWORD i = 0; i + 1 < size; i += 2) {
+                const char16_t c = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+                if (c == 0)
+                    break;
+                value.text.push_back(c);
+            }
+        }
+    }
+    RegCloseKey(key);
+    return value;
+}
+
+bool RegistryKeyExists(const std::string& keyPath) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, Wide(keyPath).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+std::vector<unsigned char> StreamBytes(IStream* stream) {
+    std::vector<unsigned char> bytes;
+    LARGE_INTEGER start{};
+    start.QuadPart = 0;
+    if (FAILED(stream->Seek(start, STREAM_SEEK_SET, nullptr)))
+        return bytes;
+    unsigned char buffer[256];
+    ULONG read = 0;
+    while (SUCCEEDED(stream->Read(buffer, sizeof(buffer), &read)) && read > 0)
+        bytes.insert(bytes.end(), buffer, buffer + read);
+    return bytes;
+}
+
+IStream* StreamFromBytes(const std::vector<unsigned char>& bytes) {
+    IStream* stream = nullptr;
+    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &stream)) || !stream)
+        return nullptr;
+    ULONG written = 0;
+    stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written);
+    LARGE_INTEGER start{};
+    start.QuadPart = 0;
+    stream->Seek(start, STREAM_SEEK_SET, nullptr);
+    return stream;
+}
+
+HRESULT CountingAdviseSink::QueryInterface(REFIID riid, void** ppv) {
+    if (!ppv)
+        return E_POINTER;
+    if (riid == IID_IUnknown || riid == IID_IAdviseSink) {
+        *ppv = static_cast<IAdviseSink*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+}
+
+}  // namespace quarrywidget_test

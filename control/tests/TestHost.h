@@ -1,0 +1,145 @@
+// A small COM host for the control's tests: a temporary registry, the control's library loaded by
+// path, controls created through the runtime by ProgID, and a few host-side objects (sinks,
+// streams) that record what the control does.
+#pragma once
+
+#include "IPDF417Control.h"
+
+#include <quarry/comcodepage.h>
+#include <quarry/comregistry.h>
+#include <quarry/comstream.h>
+#include <quarry/olecontrol.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quarrywidget_test {
+
+// The exported entry points of libQuarryWidget.so.
+struct WidgetLibrary {
+    void* handle = nullptr;
+    std::string path;
+    HRESULT (*DllCanUnloadNow)() = nullptr;
+    HRESULT (*DllGetClassObject)(REFCLSID, REFIID, void**) = nullptr;
+    HRESULT (*DllRegisterServer)() = nullptr;
+    HRESULT (*DllUnregisterServer)() = nullptr;
+};
+
+// Loads the library once per process (it stays loaded, as COM keeps in-process servers).
+const WidgetLibrary& LoadWidgetLibrary();
+
+// Every test runs against a registry file of its own in a fresh temporary folder, with the
+// control registered.
+class ControlHostTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A new control created from a ProgID through the runtime.
+    IPDF417Control* CreateControl(const char16_t* progId = u"Zentrik.PDF417Control.1");
+
+    std::string m_folder;
+};
+
+// Text helpers.
+std::u16string Wide(const std::string& text);
+std::string Narrow(const std::u16string& text);
+std::string GuidText(const GUID& guid);
+
+// A BSTR owned by the test.
+class Bstr {
+public:
+    Bstr() = default;
+    explicit Bstr(const char16_t* text) : m_text(SysAllocString(text)) {}
+    ~Bstr() { SysFreeString(m_text); }
+    Bstr(const Bstr&) = delete;
+    Bstr& operator=(const Bstr&) = delete;
+    BSTR get() const { return m_text; }
+    BSTR* out() {
+        SysFreeString(m_text);
+        m_text = nullptr;
+        return &m_text;
+    }
+    std::u16string str() const { return m_text ? std::u16string(m_text, SysStringLen(m_text)) : std::u16string(); }
+
+private:
+    BSTR m_text = nullptr;
+};
+
+// Releases an interface pointer when the scope ends.
+template <class Interface>
+class ComPtr {
+public:
+    ComPtr() = default;
+    explicit ComPtr(Interface* pointer) : m_pointer(pointer) {}
+    ~ComPtr() { reset(); }
+    ComPtr(const ComPtr&) = delete;
+    ComPtr& operator=(const ComPtr&) = delete;
+    Interface* operator->() const { return m_pointer; }
+    Interface* get() const { return m_pointer; }
+    void** out() {
+        reset();
+        return reinterpret_cast<void**>(&m_pointer);
+    }
+    Interface** pp() {
+        reset();
+        return &m_pointer;
+    }
+    void reset() {
+        if (m_pointer)
+            m_pointer->Release();
+        m_pointer = nullptr;
+    }
+
+private:
+    Interface* m_pointer = nullptr;
+};
+
+// The error information the thread holds after a failed call.
+struct ErrorInfoSeen {
+    bool present = false;
+    GUID iid{};
+    std::u16string source;
+    std::u16string description;
+};
+ErrorInfoSeen TakeErrorInfo();
+
+// Registry reads (HKEY_CLASSES_ROOT); present is false when the key or value is missing.
+struct RegistryValue {
+    bool present = false;
+    std::u16string text;
+};
+RegistryValue ReadRegistryString(const std::string& keyPath, const char16_t* valueName = nullptr);
+bool RegistryKeyExists(const std::string& keyPath);
+
+// The bytes of a memory stream from its start.
+std::vector<unsigned char> StreamBytes(IStream* stream);
+// A memory stream holding `bytes`, positioned at its start.
+IStream* StreamFromBytes(const std::vector<unsigned char>& bytes);
+
+// An advise sink that counts the view and data changes it is told of.
+class CountingAdviseSink final : public IAdviseSink {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refCount; }
+    ULONG STDMETHODCALLTYPE Release() override { return --m_refCount; }
+    void STDMETHODCALLTYPE OnDataChange(FORMATETC*, STGMEDIUM*) override { ++dataChanges; }
+    void STDMETHODCALLTYPE OnViewChange(DWORD aspect, LONG index) override {
+        ++viewChanges;
+        lastAspect = aspect;
+        lastIndex = index;
+    }
+    void STDMETHODCALLTYPE OnRename(IMoniker*) override {}
+    void STDMETHODCALLTYPE OnSave() override {}
+    void STDMETHODCALLTYPE OnClose() override {}
+
+    int viewChanges = 0;
+    int dataChanges = 0;
+    DWORD lastAspect = 0;
+    LONG lastIndex = 0;
+    ULONG m_refCount = 1;  // lives on the test's stack; never deleted through Release
+};
+
+}  // namespace quarrywidget_test
