@@ -1,6 +1,7 @@
 // Whole encodes through PDF417Encode, read back by an independent decoder (zxing-cpp).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -353,6 +354,57 @@ TEST(RoundTripTest, RandomByteStrings) {
         ++decodedCount;
     }
     EXPECT_GT(decodedCount, 200);
+}
+
+// Runs of every kind and length, cut by ECIs: each run must be read the way it was sent, whatever
+// sub-mode, shift or byte tail the run before it left behind.
+TEST(RoundTripTest, RandomRunsBetweenEcis) {
+    std::mt19937 random(15438);
+    const std::string texts[] = {"ABCXYZ ", "abcxyz ", "0123456789&,:#-.$/+%*=^", ";<>@[]_`!\"|()?{}'", "aB1;~"};
+    const int ecis[] = {3, 4, 20, 26, 899, 900, 810900};
+    for (int trial = 0; trial < 200; ++trial) {
+        std::string input;
+        std::string bytes;
+        const int runs = 1 + static_cast<int>(random() % 6);
+        for (int run = 0; run < runs; ++run) {
+            if (run > 0) {
+                char eci[9];
+                std::snprintf(eci, sizeof eci, "~7%06d", ecis[random() % 7]);
+                input += eci;
+            }
+            const int length = 1 + static_cast<int>(random() % 20);
+            std::string piece;
+            switch (random() % 4) {
+            case 0:  // text of one or more sub-modes
+                for (int i = 0; i < length; ++i) {
+                    const std::string& alphabet = texts[random() % 5];
+                    piece += alphabet[random() % alphabet.size()];
+                }
+                break;
+            case 1:  // digits, numeric from 13 on
+                for (int i = 0; i < length + 8; ++i)
+                    piece += static_cast<char>('0' + random() % 10);
+                break;
+            case 2:  // bytes
+                for (int i = 0; i < length; ++i)
+                    piece += static_cast<char>(0x80 + random() % 128);
+                break;
+            default:  // text with a byte shifted in
+                piece = "ab";
+                piece += static_cast<char>(0x80 + random() % 128);
+                piece += texts[random() % 5].substr(0, static_cast<size_t>(length % 4));
+                break;
+            }
+            input += Escaped(piece);
+            bytes += piece;
+        }
+        SCOPED_TRACE(testing::PrintToString(input));
+        const Symbol symbol = EncodeSymbol(input);
+        ASSERT_EQ(symbol.status, 0);
+        const Decoded decoded = DecodeSymbol(symbol);
+        ASSERT_TRUE(decoded.ok) << decoded.error;
+        EXPECT_EQ(decoded.bytes, bytes);
+    }
 }
 
 // Whatever the input, the encoder returns a result or one of its statuses.
