@@ -36,10 +36,18 @@ void SegmentEncoder::CompactNumeric(int start, int length_) {
             entries[j] = 0;
         // The leading 1 keeps leading zeros of the group.
         entries[size - 1] = 1;
-        for (int d = 0; d < digits; ++d) {
+        // Three digits at a time: entries stay below 900 × 1000 + 1000 between carries, well
+        // inside 32 bits, and the base-900 digits come out the same as digit by digit.
+        for (int d = 0; d < digits;) {
+            int chunk = 0;
+            int scale = 1;
+            for (int k = 0; k < 3 && d < digits; ++k, ++d) {
+                chunk = chunk * 10 + (data[start + groupStart + d] - '0');
+                scale *= 10;
+            }
             for (int j = 0; j < size; ++j)
-                entries[j] *= 10;
-            entries[size - 1] += data[start + groupStart + d] - '0';
+                entries[j] *= scale;
+            entries[size - 1] += chunk;
             Carry(entries, size);
         }
     }

@@ -1,6 +1,7 @@
 // Text, numeric and byte compaction, stretch by stretch, without latches.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,42 @@ TEST(CompactionTest, NumericGroupSizes) {
     // The 45th digit alone: 1 followed by 7.
     const std::vector<int> split = Compact(Compaction::Numeric, std::string(44, '0') + "7");
     EXPECT_EQ(split.back(), 17);
+}
+
+// Base 900 by long division of the decimal string "1" + digits: an oracle of its own.
+std::vector<int> Base900OfOneFollowedBy(const std::string& digits) {
+    std::string number = "1" + digits;
+    std::vector<int> reversed;
+    while (!(number.size() == 1 && number[0] == '0')) {
+        std::string quotient;
+        int remainder = 0;
+        for (char c : number) {
+            remainder = remainder * 10 + (c - '0');
+            if (!quotient.empty() || remainder / 900 > 0)
+                quotient += static_cast<char>('0' + remainder / 900);
+            remainder %= 900;
+        }
+        reversed.push_back(remainder);
+        number = quotient.empty() ? "0" : quotient;
+    }
+    return std::vector<int>(reversed.rbegin(), reversed.rend());
+}
+
+TEST(CompactionTest, NumericMatchesLongDivisionOnRandomDigits) {
+    std::mt19937 random(44);
+    for (int trial = 0; trial < 300; ++trial) {
+        const int length = 1 + static_cast<int>(random() % 140);
+        std::string digits;
+        for (int i = 0; i < length; ++i)
+            digits += static_cast<char>('0' + (trial % 7 == 0 ? 9 : random() % 10));
+        SCOPED_TRACE(digits);
+        std::vector<int> expected;
+        for (int group = 0; group < length; group += 44) {
+            const std::vector<int> part = Base900OfOneFollowedBy(digits.substr(static_cast<size_t>(group), 44));
+            expected.insert(expected.end(), part.begin(), part.end());
+        }
+        EXPECT_EQ(Compact(Compaction::Numeric, digits), expected);
+    }
 }
 
 TEST(CompactionTest, OverflowAppendsNothing) {
