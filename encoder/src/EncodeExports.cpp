@@ -1,6 +1,5 @@
 // The encode exports of the encoder library.
 #include <cstring>
-#include <exception>
 
 #include "EncodeDriver.h"
 #include "quarrycore4.h"
@@ -27,8 +26,9 @@ QUARRYCORE4_API int PDF417Encode(const char* data, int numRows, int numCols, int
     try {
         return EncodeCodewords(reinterpret_cast<const unsigned char*>(data), static_cast<int>(length), &options,
                                encodeResult);
-    } catch (const std::exception&) {
-        // Running out of memory for the segment list or the result: nothing was made.
+    } catch (...) {
+        // Only running out of memory (segment list, Macro fields, result) can throw; nothing was
+        // made, and no exception may reach the caller.
         return PDF417_E_CAPACITY;
     }
 }
