@@ -507,9 +507,19 @@ HRESULT CQuarryWidgetObj::GetActualAttributes(LONG*, LONG*, LONG*, double*) { re
 
 HRESULT CQuarryWidgetObj::CopyToClipboard() { return E_NOTIMPL; }
 
-HRESULT CQuarryWidgetObj::ExportImageRaster(BSTR, LONG, LONG) { return E_NOTIMPL; }
+// A host that marked the control safe for untrusted callers gets no file written, whatever the
+// writers can do.
+HRESULT CQuarryWidgetObj::ExportImageRaster(BSTR, LONG, LONG) {
+    if (m_safetyOptions & INTERFACESAFE_FOR_UNTRUSTED_CALLER)
+        return E_ACCESSDENIED;
+    return E_NOTIMPL;
+}
 
-HRESULT CQuarryWidgetObj::ExportImageVector(BSTR, LONG) { return E_NOTIMPL; }
+HRESULT CQuarryWidgetObj::ExportImageVector(BSTR, LONG) {
+    if (m_safetyOptions & INTERFACESAFE_FOR_UNTRUSTED_CALLER)
+        return E_ACCESSDENIED;
+    return E_NOTIMPL;
+}
 
 HRESULT CQuarryWidgetObj::OnDraw(HDC, const RECTL&) { return E_NOTIMPL; }
 

@@ -76,6 +76,7 @@ TEST_F(DispatchTest, PutsAndGetsEveryPropertyByDispid) {
     Bstr width(u"0.4 mm");
     struct Case {
         const char* what;
+        const char16_t* name;  // resolved through GetIDsOfNames, as a script host does
         DISPID dispid;
         VARIANT value;    // what the host puts
         VARTYPE readType; // the type the getter hands back
@@ -96,26 +97,31 @@ TEST_F(DispatchTest, PutsAndGetsEveryPropertyByDispid) {
     Bstr colorText(u"255");
     colorAsText.bstrVal = colorText.get();
     const Case cases[] = {
-        {"BackColor from a long", DISPID_BACKCOLOR, MakeI4(0x00C0C0C0), VT_UI4, 0x00C0C0C0, nullptr},
-        {"ForeColor from a text, converted", DISPID_FORECOLOR, colorAsText, VT_UI4, 255, nullptr},
-        {"Text", DISPID_TEXT, textValue, VT_BSTR, 0, u"through Invoke"},
-        {"AspectRatio", 200, MakeR8(0.75), VT_R8, 0.75, nullptr},
-        {"Cols from a double", 210, MakeR8(6.0), VT_I4, 6, nullptr},
-        {"CompactPDF", 211, truthValue, VT_BOOL, VARIANT_TRUE, nullptr},
-        {"ModuleWidth", 300, widthValue, VT_BSTR, 0, u"0.4 mm"},
-        {"Rows", 301, MakeI4(15), VT_I4, 15, nullptr},
-        {"SecurityLevel", 302, MakeI4(5), VT_I4, 5, nullptr},
-        {"TargetDPI", 303, MakeI4(1200), VT_I4, 1200, nullptr},
-        {"YHeight", 304, MakeR8(4.0), VT_R8, 4.0, nullptr},
-        {"Rows out of range is ignored", 301, MakeI4(91), VT_I4, 15, nullptr},
+        {"BackColor from a long", u"BackColor", DISPID_BACKCOLOR, MakeI4(0x00C0C0C0), VT_UI4, 0x00C0C0C0, nullptr},
+        {"ForeColor from a text, converted", u"ForeColor", DISPID_FORECOLOR, colorAsText, VT_UI4, 255, nullptr},
+        {"Text", u"Text", DISPID_TEXT, textValue, VT_BSTR, 0, u"through Invoke"},
+        {"AspectRatio", u"AspectRatio", 200, MakeR8(0.75), VT_R8, 0.75, nullptr},
+        {"Cols from a double", u"Cols", 210, MakeR8(6.0), VT_I4, 6, nullptr},
+        {"CompactPDF", u"CompactPDF", 211, truthValue, VT_BOOL, VARIANT_TRUE, nullptr},
+        {"ModuleWidth", u"ModuleWidth", 300, widthValue, VT_BSTR, 0, u"0.4 mm"},
+        {"Rows", u"Rows", 301, MakeI4(15), VT_I4, 15, nullptr},
+        {"SecurityLevel", u"SecurityLevel", 302, MakeI4(5), VT_I4, 5, nullptr},
+        {"TargetDPI", u"TargetDPI", 303, MakeI4(1200), VT_I4, 1200, nullptr},
+        {"YHeight", u"YHeight", 304, MakeR8(4.0), VT_R8, 4.0, nullptr},
+        {"Rows out of range is ignored", u"ROWS", 301, MakeI4(91), VT_I4, 15, nullptr},
     };
     ComPtr<IDispatch> dispatch;
     ASSERT_EQ(control->QueryInterface(IID_IDispatch, dispatch.out()), S_OK);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(InvokePut(dispatch.get(), c.dispid, c.value), S_OK);
+        std::u16string name(c.name);
+        LPOLESTR names[] = {name.data()};
+        DISPID dispid = 0;
+        ASSERT_EQ(dispatch->GetIDsOfNames(IID_NULL, names, 1, 0, &dispid), S_OK);
+        EXPECT_EQ(dispid, c.dispid);
+        EXPECT_EQ(InvokePut(dispatch.get(), dispid, c.value), S_OK);
         VARIANT result;
-        ASSERT_EQ(InvokeGet(dispatch.get(), c.dispid, &result), S_OK);
+        ASSERT_EQ(InvokeGet(dispatch.get(), dispid, &result), S_OK);
         EXPECT_EQ(result.vt, c.readType);
         switch (result.vt) {
         case VT_UI4:
