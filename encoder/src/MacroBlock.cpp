@@ -2,11 +2,10 @@
 // the terminator of the last segment.
 #include "MacroBlock.h"
 
-#include <boost/algorithm/string/predicate.hpp>
+#include <boost/algorithm/string/classification.hpp>
 #include <boost/algorithm/string/trim.hpp>
 #include <boost/tokenizer.hpp>
 #include <climits>
-#include <locale>
 
 #include "SegmentEncoder.h"
 
@@ -59,6 +58,19 @@ int DecimalValue(const std::string& digits) {
     return static_cast<int>(value);
 }
 
+// Compares a key with a field name, the letters A to Z matching their lower case and nothing else.
+bool SameKey(const std::string& key, const char* name) {
+    size_t i = 0;
+    for (; i < key.size() && name[i] != '\0'; ++i) {
+        char c = key[i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != name[i])
+            return false;
+    }
+    return i == key.size() && name[i] == '\0';
+}
+
 // Appends to the Macro array while it has room.
 class MacroWriter {
 public:
@@ -84,7 +96,6 @@ private:
 
 // Items "key:value" separated by '|'; a later item replaces an earlier one, also with nothing.
 void ReadOptionalFields(const std::string& items, std::string (&values)[kFieldCount]) {
-    const std::locale& classic = std::locale::classic();
     Tokenizer tokens(items, boost::char_separator<char>("|", "", boost::drop_empty_tokens));
     for (const std::string& item : tokens) {
         const size_t colon = item.find(':');
@@ -92,8 +103,7 @@ void ReadOptionalFields(const std::string& items, std::string (&values)[kFieldCo
             continue;
         const std::string key = item.substr(0, colon);
         for (int field = 0; field < kFieldCount; ++field) {
-            if (boost::algorithm::iequals(key, kFields[field].longKey, classic) ||
-                boost::algorithm::iequals(key, kFields[field].shortKey, classic)) {
+            if (SameKey(key, kFields[field].longKey) || SameKey(key, kFields[field].shortKey)) {
                 values[field] = item.substr(colon + 1);
                 boost::algorithm::trim_if(values[field], boost::algorithm::is_any_of(" \t\n\v\f\r"));
                 break;

@@ -69,6 +69,8 @@ TEST(MacroBlockTest, Blocks) {
         {"NUL ends the block", std::string("~2[0][F][2]\0[fn:a]", 18), 0, kHead0},
         {"file name, long key", "~2[0][F][2][filename:a]", 0, Join({kHead0, {923, 0, 810}})},
         {"file name, upper-case key", "~2[0][F][2][FN:a]", 0, Join({kHead0, {923, 0, 810}})},
+        {"mixed-case long key", "~2[0][F][2][FileName:a]", 0, Join({kHead0, {923, 0, 810}})},
+        {"key with a byte above 0x7F", "~2[0][F][2][f\xcen:a|\xc6N:a]", 0, kHead0},
         {"space before the key: ignored", "~2[0][F][2][ fn:a]", 0, kHead0},
         {"value is trimmed", "~2[0][F][2][fn: a \t]", 0, Join({kHead0, {923, 0, 810}})},
         {"later empty value removes the field", "~2[0][F][2][fn:a|fn:]", 0, kHead0},
