@@ -14,6 +14,7 @@
 #include <array>
 #include <cstring>
 #include <sstream>
+#include <future>
 #include <thread>
 
 namespace {
@@ -265,18 +266,30 @@ TEST(ImageMetafileTest, ClipboardHeldByAnotherOwnerGivesNineAndKeepsItsContent) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        std::promise<void> opened;
+        std::promise<void> release;
+        std::thread holder;
         if (c.otherThread) {
-            std::thread holder([] { ASSERT_TRUE(OpenClipboard(nullptr)); });
-            holder.join();  // the clipboard stays open by that (now finished) owner
+            holder = std::thread([&] {
+                const bool open = OpenClipboard(nullptr) != 0;
+                opened.set_value();
+                release.get_future().wait();
+                if (open)
+                    CloseClipboard();
+            });
+            opened.get_future().wait();
         } else {
             ASSERT_TRUE(OpenClipboard(reinterpret_cast<HWND>(0x1234)));
         }
         EXPECT_EQ(PaintPDF417ImageClipboard(symbol.get(), 33, 300, 0, 0xFFFFFF), PDF417_ERR_CLIPBOARD);
         EXPECT_EQ(quarry::GdiLiveObjectCount(), baseline);  // the metafile was not kept
-        if (!c.otherThread) {
+        if (c.otherThread) {
+            release.set_value();
+            holder.join();
+        } else {
             EXPECT_TRUE(CloseClipboard());
-            EXPECT_EQ(TextOnClipboard(), "kept text");
         }
+        EXPECT_EQ(TextOnClipboard(), "kept text");
     }
 }
 
