@@ -28,7 +28,8 @@ using HREFTYPE = DWORD;
 using VARTYPE = uint16_t;
 using VARIANT_BOOL = int16_t;
 using OLE_COLOR = DWORD;
-using OLE_HANDLE = UINT;
+// A GDI handle inside a picture; pointer-sized here, as handles are pointers on this platform.
+using OLE_HANDLE = UINT_PTR;
 using OLE_XPOS_HIMETRIC = LONG;
 using OLE_YPOS_HIMETRIC = LONG;
 using OLE_XSIZE_HIMETRIC = LONG;

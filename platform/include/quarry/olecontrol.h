@@ -664,6 +664,15 @@ struct IPicture : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE get_Attributes(DWORD* pDwAttr) = 0;
 };
 
+inline constexpr DWORD PICTURE_SCALABLE = 0x1;
+inline constexpr DWORD PICTURE_TRANSPARENT = 0x2;
+inline constexpr DISPID DISPID_PICT_HANDLE = 0;
+inline constexpr DISPID DISPID_PICT_HPAL = 2;
+inline constexpr DISPID DISPID_PICT_TYPE = 3;
+inline constexpr DISPID DISPID_PICT_WIDTH = 4;
+inline constexpr DISPID DISPID_PICT_HEIGHT = 5;
+inline constexpr DISPID DISPID_PICT_RENDER = 6;
+
 // {7BF80981-BF32-101A-8BBB-00AA00300CAB}: the picture's automation face (IDispatch only).
 inline constexpr IID IID_IPictureDisp = {0x7BF80981, 0xBF32, 0x101A, {0x8B, 0xBB, 0x00, 0xAA, 0x00, 0x30, 0x0C, 0xAB}};
 struct IPictureDisp : IDispatch {};
@@ -675,6 +684,15 @@ extern "C" {
 // 0x01000000 | palette index and 0x02BBGGRR (as is; a palette is not consulted). Any other form,
 // or a system index past the table, gives E_INVALIDARG. colorRef may be null (check only).
 QUARRY_PLATFORM_API HRESULT OleTranslateColor(OLE_COLOR color, HPALETTE palette, COLORREF* colorRef);
+
+// Creates a picture object and queries it for riid. Pictures of PICTYPE_ENHMETAFILE (the
+// metafile must be live) and, with description null, uninitialised pictures are supported; other
+// types give E_NOTIMPL. With own TRUE the picture deletes the metafile when it is released, but
+// only when the call succeeds: on any failure (E_POINTER for a null ppv, E_INVALIDARG, the query's
+// E_NOINTERFACE) the handle stays the caller's. Width and height come from the metafile's frame
+// (HIMETRIC); SaveAsFile writes the EMF file image; Render gives E_NOTIMPL. IPictureDisp answers
+// the Type, Width and Height properties.
+QUARRY_PLATFORM_API HRESULT OleCreatePictureIndirect(PICTDESC* description, REFIID riid, BOOL own, void** ppv);
 
 // Advise holders a control uses to announce changes to its containers' sinks.
 QUARRY_PLATFORM_API HRESULT CreateDataAdviseHolder(IDataAdviseHolder** holder);
