@@ -7,6 +7,7 @@
 #include "quarry/comcodepage.h"
 #include "quarry/comimpl.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>

@@ -187,7 +187,9 @@ public:
             Write(text, *root.second, Escape(root.second->name));
         MakeParentFolders(m_path);
         const std::string temporary = m_path + ".tmp." + std::to_string(getpid());
-        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        // A stale temporary (or a link planted in its place) is removed, never followed.
+        unlink(temporary.c_str());
+        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0)
             return ERROR_CANTWRITE;
         const std::string bytes = text.str();

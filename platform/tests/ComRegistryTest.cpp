@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <unistd.h>
 #include <sstream>
 #include <vector>
 
@@ -143,6 +144,28 @@ TEST(ComRegistry, SkipsDamagedLinesOfItsFile) {
     EXPECT_EQ(ReadClassesString("Good"), "AB");
     EXPECT_EQ(ReadClassesString("Good", "broken"), "<missing>");
     EXPECT_FALSE(ClassesKeyExists("Bad"));
+}
+
+TEST(ComRegistry, ReportsAnUnwritableFileAndNeverFollowsALinkInPlaceOfItsTemporary) {
+    TemporaryRegistry registry;
+    const std::filesystem::path victim = registry.Folder() / "victim.txt";
+    {
+        std::ofstream file(victim);
+        file << "keep me";
+    }
+    const std::string temporary = registry.File().string() + ".tmp." + std::to_string(getpid());
+    std::filesystem::create_symlink(victim, temporary);
+    WriteValue("Linked", nullptr, REG_SZ, "x", 2);
+    EXPECT_EQ(FileText(victim), "keep me");
+    EXPECT_EQ(ReadClassesString("Linked"), "x");
+    EXPECT_NE(FileText(registry.File()).find("Linked"), std::string::npos);
+
+    const std::filesystem::path underAFile = victim / "registry.dat";
+    setenv("QUARRY_REGISTRY_FILE", underAFile.c_str(), 1);
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, "Lost", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_CANTWRITE);
+    EXPECT_EQ(key, nullptr);
 }
 
 }  // namespace

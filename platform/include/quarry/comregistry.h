@@ -3,8 +3,10 @@
 // file renamed over the old one, so a crash never leaves half a file).
 //
 // The file is $QUARRY_REGISTRY_FILE when that is set, else $XDG_CONFIG_HOME/zentrik/registry.dat,
-// else $HOME/.config/zentrik/registry.dat. When the variable names another file than the one
-// loaded, the store reloads (tests point it at a temporary folder).
+// else $HOME/.config/zentrik/registry.dat (with no location at all the store lives in memory
+// only). When the variable names another file than the one loaded, the store reloads (tests point
+// it at a temporary folder). A change that cannot be saved fails with ERROR_CANTWRITE; it stays in
+// the process's store.
 //
 // Key and value names compare without regard to ASCII case. The A functions take and give text in
 // the ANSI code page (Windows-1252); REG_SZ data set through them is kept as UTF-16. Handles from
