@@ -260,7 +260,8 @@ int CQuarryWidgetObj::RebuildSymbol() {
     try {
         status = vantrel2::pdf417encode::EncodeCodewords(reinterpret_cast<const unsigned char*>(m_text.c_str()),
                                                          static_cast<int>(m_text.size()), &options, &result);
-    } catch (const std::bad_alloc&) {
+    } catch (...) {
+        // Only memory can run out inside the encoder; it counts as data beyond what fits.
         status = static_cast<int>(kEncoderFacilityBits | vantrel2::pdf417encode::kStatusCapacity);
     }
     if (status != 0) {
@@ -353,6 +354,8 @@ HRESULT CQuarryWidgetObj::put_Text(BSTR strText) {
         return SetWithTakeBack(m_text, text);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_FAIL;
     }
 }
 
@@ -438,6 +441,8 @@ HRESULT CQuarryWidgetObj::put_ModuleWidth(BSTR newVal) {
         return AnnounceChange();
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_FAIL;
     }
 }
 

@@ -134,9 +134,26 @@ HRESULT CQuarryWidgetObj::Save(IStream* pStm, BOOL fClearDirty) {
 }
 
 HRESULT CQuarryWidgetObj::GetSizeMax(ULARGE_INTEGER* pcbSize) {
-    if (pcbSize)
-        pcbSize->QuadPart = 0;
-    return E_NOTIMPL;
+    if (!pcbSize)
+        return E_POINTER;
+    pcbSize->QuadPart = 0;
+    // The exact size: the stream that Save would write now.
+    IStream* stream = nullptr;
+    HRESULT hr = CreateStreamOnHGlobal(nullptr, TRUE, &stream);
+    if (FAILED(hr) || !stream)
+        return FAILED(hr) ? hr : E_FAIL;
+    try {
+        hr = SaveProperties(stream);
+    } catch (...) {
+        hr = E_FAIL;
+    }
+    if (SUCCEEDED(hr)) {
+        LARGE_INTEGER none{};
+        none.QuadPart = 0;
+        hr = stream->Seek(none, STREAM_SEEK_CUR, pcbSize);
+    }
+    stream->Release();
+    return hr;
 }
 
 HRESULT CQuarryWidgetObj::InitNew() {

@@ -89,6 +89,11 @@ TEST_F(PersistenceTest, NewControlSavesTheDocumentedBytes) {
     const std::vector<unsigned char> saved = SaveControl(control.get());
     EXPECT_EQ(saved.size(), 146u);
     EXPECT_EQ(saved, BuildStream(StreamValues()));
+    ComPtr<IPersistStreamInit> persist;
+    ASSERT_EQ(control->QueryInterface(IID_IPersistStreamInit, persist.out()), S_OK);
+    ULARGE_INTEGER size{};
+    EXPECT_EQ(persist->GetSizeMax(&size), S_OK);
+    EXPECT_EQ(size.QuadPart, 146u);
 }
 
 TEST_F(PersistenceTest, ChangedPropertiesAndExtentAreSaved) {
