@@ -24,8 +24,9 @@ constexpr uint32_t kBitBltSize = 100;
 constexpr uint32_t kFloatOne = 0x3F800000;      // 1.0f
 
 void Append32(std::vector<uint8_t>& bytes, uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    const uint8_t little[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                               static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+    bytes.insert(bytes.end(), little, little + 4);
 }
 
 void AppendRect(std::vector<uint8_t>& bytes, const RECT& rect) {
@@ -40,7 +41,17 @@ void AppendRect(std::vector<uint8_t>& bytes, const RECT& rect) {
 EnhMetaFileRecorder::EnhMetaFileRecorder(const DeviceMetrics& reference, const RECT* frame,
                                          std::u16string description)
     : DeviceContext(reference), m_hasFrame(frame != nullptr), m_frame(frame ? *frame : RECT{0, 0, 0, 0}),
-      m_description(std::move(description)) {}
+      m_description(std::move(description)) {
+    // Room for the header record, written at the end when its counts are known, so that the
+    // finished file image is this buffer itself and is never copied.
+    m_records.reserve(64 * 1024);
+    m_records.resize(HeaderSize(), 0);
+}
+
+uint32_t EnhMetaFileRecorder::HeaderSize() const {
+    const uint32_t descriptionBytes = static_cast<uint32_t>(m_description.size() * 2);
+    return kHeaderSize + ((descriptionBytes + 3) & ~3u);
+}
 
 void EnhMetaFileRecorder::BeginRecord(uint32_t type, uint32_t size) {
     Append32(m_records, type);
@@ -166,11 +177,9 @@ std::vector<uint8_t> EnhMetaFileRecorder::Finish() {
         if (m_slots[i])
             OnBrushDeleted(*const_cast<Brush*>(m_slots[i]));
 
-    const uint32_t descriptionBytes = static_cast<uint32_t>(m_description.size() * 2);
-    const uint32_t headerSize = kHeaderSize + ((descriptionBytes + 3) & ~3u);
+    const uint32_t headerSize = HeaderSize();
     const uint32_t eofSize = 20;
-    const uint32_t totalSize = headerSize + static_cast<uint32_t>(m_records.size()) + eofSize;
-
+    const uint32_t totalSize = static_cast<uint32_t>(m_records.size()) + eofSize;
     const DeviceMetrics& device = Metrics();
     RECT frame = m_frame;
     if (!m_hasFrame) {
@@ -186,7 +195,7 @@ std::vector<uint8_t> EnhMetaFileRecorder::Finish() {
     }
 
     std::vector<uint8_t> bytes;
-    bytes.reserve(totalSize);
+    bytes.reserve(headerSize);
     Append32(bytes, kEmrHeader);
     Append32(bytes, headerSize);
     AppendRect(bytes, m_bounds);
@@ -214,13 +223,13 @@ std::vector<uint8_t> EnhMetaFileRecorder::Finish() {
         bytes.push_back(static_cast<uint8_t>(c >> 8));
     }
     bytes.resize(headerSize, 0);
-    bytes.insert(bytes.end(), m_records.begin(), m_records.end());
-    Append32(bytes, kEmrEof);
-    Append32(bytes, eofSize);
-    Append32(bytes, 0);   // no palette entries
-    Append32(bytes, 16);  // where they would start
-    Append32(bytes, eofSize);
-    return bytes;
+    std::copy(bytes.begin(), bytes.end(), m_records.begin());
+    Append32(m_records, kEmrEof);
+    Append32(m_records, eofSize);
+    Append32(m_records, 0);   // no palette entries
+    Append32(m_records, 16);  // where they would start
+    Append32(m_records, eofSize);
+    return std::move(m_records);
 }
 
 }  // namespace quarry::gdi

@@ -23,7 +23,8 @@ public:
     // metafile stores it (application name, NUL, picture name, NUL, NUL), or empty for none.
     EnhMetaFileRecorder(const DeviceMetrics& reference, const RECT* frame, std::u16string description);
 
-    // The EMF file image of everything recorded so far, closed with the EOF record.
+    // The EMF file image of everything recorded, closed with the EOF record. Called once: the
+    // recorder is spent afterwards.
     std::vector<uint8_t> Finish();
 
     void OnBrushDeleted(Brush& brush) override;
@@ -37,6 +38,7 @@ protected:
 private:
     // Handle-table slot of a brush in the playback state, created on first use.
     uint32_t SlotOf(Brush& brush);
+    uint32_t HeaderSize() const;
     void SelectInPlayback(Brush& brush);
     void BeginRecord(uint32_t type, uint32_t size);
     void Put32(uint32_t value);
@@ -46,7 +48,7 @@ private:
     bool m_hasFrame;
     RECT m_frame;
     std::u16string m_description;
-    std::vector<uint8_t> m_records;
+    std::vector<uint8_t> m_records;  // header space, then the records
     uint32_t m_recordCount = 0;
     std::vector<const Brush*> m_slots;  // slot i + 1 holds m_slots[i]; null when free
     uint32_t m_selectedSlot = 0;        // 0: the default (stock) brush
