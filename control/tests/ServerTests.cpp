@@ -4,6 +4,7 @@
 
 #include <quarry/comcat.h>
 #include <quarry/oleautdesc.h>
+#include <quarry/version.h>
 
 #include <dlfcn.h>
 
@@ -187,6 +188,36 @@ TEST_F(ServerTest, CanUnloadOnlyWithoutObjectsAndLocks) {
     EXPECT_EQ(library.DllCanUnloadNow(), S_FALSE);
     EXPECT_EQ(factory->LockServer(FALSE), S_OK);
     EXPECT_EQ(library.DllCanUnloadNow(), S_OK);
+}
+
+TEST_F(ServerTest, LibraryCarriesItsVersionBlock) {
+    const std::string path = LoadWidgetLibrary().path;
+    DWORD handle = 0;
+    const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &handle);
+    ASSERT_GT(size, 0u);
+    std::vector<unsigned char> block(size);
+    ASSERT_TRUE(GetFileVersionInfoA(path.c_str(), handle, size, block.data()));
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueA(block.data(), "\\", reinterpret_cast<LPVOID*>(&fixed), &length));
+    EXPECT_EQ(fixed->dwFileVersionMS, (4u << 16) | 0u);
+    EXPECT_EQ(fixed->dwFileVersionLS, (0u << 16) | 3703u);
+    EXPECT_EQ(fixed->dwProductVersionMS, (4u << 16) | 1u);
+    EXPECT_EQ(fixed->dwProductVersionLS, (1u << 16) | 0u);
+    struct Case {
+        const char* path;
+        const char* expected;
+    } const cases[] = {
+        {"\\StringFileInfo\\040904B0\\FileDescription", "Zentrik PDF417 Control"},
+        {"\\StringFileInfo\\040904B0\\InternalName", "QuarryWidget.dll"},
+        {"\\StringFileInfo\\040904B0\\OriginalFilename", "QuarryWidget.dll"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        char* text = nullptr;
+        ASSERT_TRUE(VerQueryValueA(block.data(), c.path, reinterpret_cast<LPVOID*>(&text), &length));
+        EXPECT_STREQ(text, c.expected);
+    }
 }
 
 }  // namespace
