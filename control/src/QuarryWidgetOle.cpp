@@ -2,7 +2,6 @@
 // object's advise connections, quick activation, site and services.
 #include "QuarryWidgetObj.h"
 
-#include <quarry/comcodepage.h>
 
 #include <cstring>
 

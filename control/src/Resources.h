@@ -1,5 +1,5 @@
-// Resources carried inside the control's library: the two registry scripts and the source of the
-// type library, by their resource numbers.
+// Resources carried inside the control's library: the two registry scripts, by their resource
+// numbers.
 #pragma once
 
 namespace quarrywidget {
@@ -11,8 +11,5 @@ constexpr int kTypeLibraryResource = 1;
 
 // The text of registry script `resourceId` (101 or 103); null for any other number.
 const char* FindRegistryScript(int resourceId);
-
-// The IDL source of the type library QuarryWidgetLib.
-const char* TypeLibrarySource();
 
 }  // namespace quarrywidget

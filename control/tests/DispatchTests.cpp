@@ -2,10 +2,12 @@
 // variant types a script host passes, and the type information behind them.
 #include "TestHost.h"
 
-#include "Resources.h"
 #include "TypeLibrary.h"
 
+#include <cstdlib>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <regex>
 
 namespace quarrywidget_test {
@@ -204,7 +206,13 @@ TEST_F(DispatchTest, TypeInformationDescribesTheDualInterface) {
 TEST(TypeLibrarySource, DescriptionMatchesTheIdl) {
     const std::map<std::string, DISPID> stockIds = {
         {"DISPID_BACKCOLOR", -501}, {"DISPID_FORECOLOR", -513}, {"DISPID_TEXT", -517}, {"DISPID_PICTURE", -523}};
-    const std::string idl = quarrywidget::TypeLibrarySource();
+    const char* sourceDir = std::getenv("QUARRY_SOURCE_DIR");
+    ASSERT_NE(sourceDir, nullptr);
+    std::ifstream file(std::string(sourceDir) + "/control/res/QuarryWidget.idl");
+    ASSERT_TRUE(file.good());
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string idl = text.str();
     const std::regex member(R"(\[([^\]]*)\]\s*HRESULT\s+(\w+)\s*\()");
     const std::regex idPattern(R"(id\(([-\w]+)\))");
     struct Declared {
