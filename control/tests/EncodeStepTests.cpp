@@ -77,6 +77,28 @@ TEST_F(EncodeStepTest, PropertiesReachTheEncoder) {
     EXPECT_EQ(rows, 1);
 }
 
+TEST_F(EncodeStepTest, DisplayPropertiesDoNotReEncode) {
+    struct Case {
+        const char* what;
+        HRESULT (*set)(IPDF417Control*);
+    } const cases[] = {
+        {"TargetDPI", [](IPDF417Control* c) { return c->put_TargetDPI(1200); }},
+        {"ForeColor", [](IPDF417Control* c) { return c->put_ForeColor(0x00FF00); }},
+        {"BackColor", [](IPDF417Control* c) { return c->put_BackColor(0x000080); }},
+        {"ModuleWidth", [](IPDF417Control* c) {
+             Bstr width(u"0.3 mm");
+             return c->put_ModuleWidth(width.get());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vantrel2::IPdf417Result* before = m_object->CurrentResult();
+        ASSERT_NE(before, nullptr);
+        EXPECT_EQ(c.set(m_control), S_OK);
+        EXPECT_EQ(m_object->CurrentResult(), before);  // the same result object, still alive
+    }
+}
+
 TEST_F(EncodeStepTest, TakeBackLeavesNoResultUntilTheNextEncode) {
     ASSERT_EQ(m_control->put_Rows(3), S_OK);
     Bstr longText(std::u16string(300, u'q').c_str());
