@@ -137,6 +137,33 @@ TEST_F(ServerTest, UnregistrationKeepsTheRootsAndRemovesTheRest) {
     EXPECT_NE(CLSIDFromProgID(u"Zentrik.PDF417Control", &clsid), S_OK);
 }
 
+TEST_F(ServerTest, RegisteringAgainReplacesTheForceRemoveKeys) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, Wide(kClsidKey + "\\Control\\Stray").c_str(), 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, Wide(kClsidKey + "\\Leftover").c_str(), 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    ASSERT_EQ(LoadWidgetLibrary().DllRegisterServer(), S_OK);
+    EXPECT_FALSE(RegistryKeyExists(kClsidKey + "\\Control\\Stray"));
+    EXPECT_FALSE(RegistryKeyExists(kClsidKey + "\\Leftover"));
+    EXPECT_TRUE(RegistryKeyExists(kClsidKey + "\\Control"));
+    EXPECT_TRUE(RegistryKeyExists(kClsidKey + "\\Implemented Categories"));
+}
+
+TEST_F(ServerTest, RegistrationReportsARegistryThatCannotBeWritten) {
+    // The registry file would have to live below an ordinary file.
+    const std::string blocker = m_folder + "/not-a-folder";
+    FILE* file = fopen(blocker.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    fclose(file);
+    setenv("QUARRY_REGISTRY_FILE", (blocker + "/registry.dat").c_str(), 1);
+    EXPECT_TRUE(FAILED(LoadWidgetLibrary().DllRegisterServer()));
+}
+
 TEST_F(ServerTest, BothProgIdsCreateTheControl) {
     for (const char16_t* progId : {u"Zentrik.PDF417Control", u"Zentrik.PDF417Control.1"}) {
         SCOPED_TRACE(Narrow(progId));
