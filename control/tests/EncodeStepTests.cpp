@@ -4,7 +4,12 @@
 
 #include "QuarryWidgetObj.h"
 
+#include "ModuleArray.h"
 #include "Pdf417Result.h"
+
+#include <quarry/Decode.h>
+
+#include <vector>
 
 namespace quarrywidget_test {
 namespace {
@@ -75,6 +80,71 @@ TEST_F(EncodeStepTest, PropertiesReachTheEncoder) {
     ASSERT_EQ(m_control->put_Rows(1), S_OK);
     EXPECT_EQ(m_control->get_Rows(&rows), S_OK);
     EXPECT_EQ(rows, 1);
+}
+
+// The module array of a control's current symbol.
+std::vector<unsigned char> Modules(CQuarryWidgetObj* object, int& rows, int& width) {
+    vantrel2::pdf417encode::ModuleBuffer buffer;
+    rows = 0;
+    width = 0;
+    if (!object->CurrentResult())
+        return {};
+    vantrel2::pdf417encode::BuildModuleArray(object->CurrentResult(), buffer, rows, width);
+    return std::vector<unsigned char>(buffer.get(), buffer.get() + static_cast<size_t>(rows) * width);
+}
+
+TEST_F(EncodeStepTest, SymbolCarriesTheTextInTheAnsiCodePage) {
+    struct Case {
+        const char16_t* text;
+        std::string bytes;  // what an independent decoder reads from the symbol
+    } const cases[] = {
+        {u"Zentrik PDF417 Control", "Zentrik PDF417 Control"},  // the default text, set again
+        {u"Caf\u00E9 \u20AC5", "Caf\xE9 \x80" "5"},             // Windows-1252 bytes
+        {u"0123456789012345678901234567890", "0123456789012345678901234567890"},
+        {u"line~Jbreak", "line\nbreak"},                         // tilde escapes reach the encoder
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        Bstr text(c.text);
+        ASSERT_EQ(m_control->put_Text(text.get()), S_OK);
+        int rows = 0;
+        int width = 0;
+        const std::vector<unsigned char> modules = Modules(m_object, rows, width);
+        ASSERT_FALSE(modules.empty());
+        const quarry::testsupport::Decoded decoded = quarry::testsupport::DecodeModules(modules.data(), rows, width);
+        ASSERT_TRUE(decoded.ok) << decoded.error;
+        EXPECT_EQ(decoded.bytes, c.bytes);
+    }
+}
+
+TEST_F(EncodeStepTest, LoadedStreamGivesTheSameSymbol) {
+    ASSERT_EQ(m_control->put_Cols(4), S_OK);
+    ASSERT_EQ(m_control->put_SecurityLevel(3), S_OK);
+    ComPtr<IPersistStreamInit> persist;
+    ASSERT_EQ(m_control->QueryInterface(IID_IPersistStreamInit, persist.out()), S_OK);
+    ComPtr<IStream> stream;
+    ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, stream.pp()), S_OK);
+    ASSERT_EQ(persist->Save(stream.get(), TRUE), S_OK);
+
+    IPDF417Control* other = nullptr;
+    ASSERT_EQ(CQuarryWidgetObj::CreateInstance(nullptr, IID_IPDF417Control, reinterpret_cast<void**>(&other)), S_OK);
+    ComPtr<IPersistStreamInit> otherPersist;
+    ASSERT_EQ(other->QueryInterface(IID_IPersistStreamInit, otherPersist.out()), S_OK);
+    LARGE_INTEGER start{};
+    ASSERT_EQ(stream->Seek(start, STREAM_SEEK_SET, nullptr), S_OK);
+    EXPECT_EQ(otherPersist->Load(stream.get()), S_OK);
+    int rows = 0;
+    int width = 0;
+    int otherRows = 0;
+    int otherWidth = 0;
+    const std::vector<unsigned char> modules = Modules(m_object, rows, width);
+    const std::vector<unsigned char> otherModules = Modules(static_cast<CQuarryWidgetObj*>(other), otherRows, otherWidth);
+    EXPECT_EQ(otherRows, rows);
+    EXPECT_EQ(otherWidth, width);
+    EXPECT_EQ(otherModules, modules);
+    EXPECT_EQ(static_cast<CQuarryWidgetObj*>(other)->CurrentResult()->GetNumCols(), 4);
+    otherPersist.reset();
+    other->Release();
 }
 
 TEST_F(EncodeStepTest, DisplayPropertiesDoNotReEncode) {
