@@ -191,12 +191,14 @@ private:
         if (count != 0 && catids == nullptr)
             return E_POINTER;
         return Guard([&] {
+            RegistryBatch batch;
             for (ULONG i = 0; i < count; ++i) {
                 const LONG status = RegistryCreateKey(HKEY_CLASSES_ROOT, ClassPath(clsid, kind) + u"\\" + GuidText(catids[i]));
                 if (status != ERROR_SUCCESS)
                     return HRESULT_FROM_WIN32(status);
             }
-            return S_OK;
+            const LONG status = batch.Finish();
+            return status == ERROR_SUCCESS ? S_OK : HRESULT_FROM_WIN32(status);
         });
     }
 
@@ -205,13 +207,15 @@ private:
         if (count != 0 && catids == nullptr)
             return E_POINTER;
         return Guard([&] {
+            RegistryBatch batch;
             const std::u16string path = ClassPath(clsid, kind);
             for (ULONG i = 0; i < count; ++i)
                 RegistryDeleteTree(HKEY_CLASSES_ROOT, path + u"\\" + GuidText(catids[i]));
             if (RegistryKeyExists(HKEY_CLASSES_ROOT, path) && RegistrySubKeys(HKEY_CLASSES_ROOT, path).empty() &&
                 !RegistryHasValues(HKEY_CLASSES_ROOT, path))
                 RegistryDeleteTree(HKEY_CLASSES_ROOT, path);
-            return S_OK;
+            const LONG status = batch.Finish();
+            return status == ERROR_SUCCESS ? S_OK : HRESULT_FROM_WIN32(status);
         });
     }
 

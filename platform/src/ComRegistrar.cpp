@@ -423,12 +423,15 @@ HRESULT Registrar::Run(const std::u16string& script, bool doRegister) {
     Parser parser(script, m_replacements);
     if (!parser.Parse(roots))
         return DISP_E_EXCEPTION;
+    RegistryBatch batch;
     for (const auto& root : roots) {
         for (const auto& key : root.keys) {
             const HRESULT hr = doRegister ? RegisterKey(root.root, u"", key) : UnregisterKey(root.root, u"", key);
-            if (FAILED(hr))
+            if (FAILED(hr)) {
+                batch.Finish();
                 return hr;
+            }
         }
     }
-    return S_OK;
+    return FromStatus(batch.Finish());
 }

@@ -97,6 +97,7 @@ HRESULT RegisterTypeLib(ITypeLib* typeLib, LPCOLESTR fullPath, LPCOLESTR helpDir
     if (typeLib == nullptr || fullPath == nullptr)
         return E_INVALIDARG;
     try {
+        RegistryBatch batch;
         TLIBATTR* attributes = nullptr;
         HRESULT hr = typeLib->GetLibAttr(&attributes);
         if (FAILED(hr))
@@ -125,7 +126,8 @@ HRESULT RegisterTypeLib(ITypeLib* typeLib, LPCOLESTR fullPath, LPCOLESTR helpDir
             hr = Check(RegistryWriteString(HKEY_CLASSES_ROOT, path + u"\\" + Hex(attr.lcid) + u"\\" + platform, u"", file));
         if (SUCCEEDED(hr))
             hr = RegisterInterfaces(typeLib, libid, version);
-        return hr;
+        const LONG saved = batch.Finish();
+        return SUCCEEDED(hr) && saved != ERROR_SUCCESS ? TYPE_E_REGISTRYACCESS : hr;
     } catch (...) {
         return E_OUTOFMEMORY;
     }
@@ -136,6 +138,7 @@ HRESULT UnRegisterTypeLib(REFGUID libid, WORD majorVersion, WORD minorVersion, L
         const std::u16string libText = GuidText(libid);
         const std::u16string version = VersionText(majorVersion, minorVersion);
         const std::u16string libraryPath = u"TypeLib\\" + libText;
+        RegistryBatch batch;
         if (!RegistryKeyExists(HKEY_CLASSES_ROOT, libraryPath + u"\\" + version))
             return TYPE_E_REGISTRYACCESS;
         for (const auto& iid : RegistrySubKeys(HKEY_CLASSES_ROOT, u"Interface")) {
@@ -150,7 +153,7 @@ HRESULT UnRegisterTypeLib(REFGUID libid, WORD majorVersion, WORD minorVersion, L
             return TYPE_E_REGISTRYACCESS;
         if (RegistrySubKeys(HKEY_CLASSES_ROOT, libraryPath).empty())
             RegistryDeleteTree(HKEY_CLASSES_ROOT, libraryPath);
-        return S_OK;
+        return batch.Finish() == ERROR_SUCCESS ? S_OK : TYPE_E_REGISTRYACCESS;
     } catch (...) {
         return E_OUTOFMEMORY;
     }

@@ -177,8 +177,24 @@ public:
         return parent != nullptr && parent->children.erase(path.back()) == 1;
     }
 
+    void BeginBatch() { ++m_batchDepth; }
+
+    // Ends one batch level; the outermost saves when something changed inside the batch.
+    LONG EndBatch() {
+        if (m_batchDepth > 0 && --m_batchDepth > 0)
+            return ERROR_SUCCESS;
+        if (!m_unsaved)
+            return ERROR_SUCCESS;
+        return Save();
+    }
+
     // Writes the whole tree to a temporary file beside the store and renames it over the store.
     LONG Save() {
+        if (m_batchDepth > 0) {
+            m_unsaved = true;
+            return ERROR_SUCCESS;
+        }
+        m_unsaved = false;
         if (m_path.empty())
             return ERROR_SUCCESS;
         std::ostringstream text;
@@ -306,6 +322,8 @@ private:
     bool m_loaded = false;
     std::map<ULONG_PTR, KeyPath> m_handles;
     ULONG_PTR m_nextHandle = kFirstOpenHandle;
+    int m_batchDepth = 0;
+    bool m_unsaved = false;
 };
 
 // Splits "a\b\c" into its parts; false for a part longer than a key name may be.
@@ -534,6 +552,24 @@ LONG GiveName(const std::basic_string<Unit>& name, Unit* out, DWORD* length) {
 }
 
 }  // namespace
+
+RegistryBatch::RegistryBatch() {
+    Store& store = Store::Instance();
+    std::lock_guard<std::recursive_mutex> lock(store.Mutex());
+    store.BeginBatch();
+}
+
+RegistryBatch::~RegistryBatch() {
+    if (!m_finished)
+        Finish();
+}
+
+LONG RegistryBatch::Finish() {
+    m_finished = true;
+    Store& store = Store::Instance();
+    std::lock_guard<std::recursive_mutex> lock(store.Mutex());
+    return store.EndBatch();
+}
 
 std::string RegistryFilePath() {
     const char* explicitPath = std::getenv("QUARRY_REGISTRY_FILE");

@@ -10,6 +10,21 @@
 
 namespace quarry::com {
 
+// While a batch lives, changes are saved once, when the outermost batch ends (a script of many
+// keys is one write of the file). Finish() saves and gives the outcome; the destructor saves when
+// Finish was not called.
+class RegistryBatch {
+public:
+    RegistryBatch();
+    ~RegistryBatch();
+    RegistryBatch(const RegistryBatch&) = delete;
+    RegistryBatch& operator=(const RegistryBatch&) = delete;
+    LONG Finish();
+
+private:
+    bool m_finished = false;
+};
+
 // The file the store uses now (see quarry/comregistry.h); empty when no location is known.
 std::string RegistryFilePath();
 
