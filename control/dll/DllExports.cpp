@@ -22,9 +22,11 @@ BOOL DllMain(void* /*instance*/, DWORD reason, void* /*reserved*/) {
     return TRUE;
 }
 
-__attribute__((constructor)) void OnLibraryLoad() { DllMain(nullptr, kProcessAttach, nullptr); }
+__attribute__((constructor)) void OnLibraryLoad() {
+    DllMain(nullptr, kProcessAttach, nullptr);
+}
 
-}  // namespace
+} // namespace
 
 extern "C" __attribute__((visibility("default"))) HRESULT DllCanUnloadNow() {
     return Module().DllCanUnloadNow();

@@ -37,4 +37,4 @@ BSTR BstrFromNarrow(const std::string& text) {
     return SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
 }
 
-}  // namespace quarrywidget
+} // namespace quarrywidget

@@ -19,4 +19,4 @@ BSTR BstrFromNarrow(const std::string& text);
 // The UTF-16 form of an ANSI text, for error descriptions and registry replacements.
 std::u16string WideFromNarrow(const std::string& text);
 
-}  // namespace quarrywidget
+} // namespace quarrywidget

@@ -47,7 +47,7 @@ private:
     std::atomic<ULONG> m_refCount{1};
 };
 
-}  // namespace
+} // namespace
 
 HRESULT CreateQuarryWidgetClassFactory(IClassFactory** factory) {
     if (!factory)
@@ -56,4 +56,4 @@ HRESULT CreateQuarryWidgetClassFactory(IClassFactory** factory) {
     return *factory ? S_OK : E_OUTOFMEMORY;
 }
 
-}  // namespace quarrywidget
+} // namespace quarrywidget

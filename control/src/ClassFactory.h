@@ -9,4 +9,4 @@ namespace quarrywidget {
 // A new class factory with one reference for the caller.
 HRESULT CreateQuarryWidgetClassFactory(IClassFactory** factory);
 
-}  // namespace quarrywidget
+} // namespace quarrywidget

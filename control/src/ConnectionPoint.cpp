@@ -8,8 +8,7 @@ namespace quarrywidget {
 namespace {
 
 // Enumerators over a snapshot: each element holds one reference released with the enumerator.
-template <class Interface, class Element, const IID& kIid>
-class SnapshotEnumerator final : public Interface {
+template <class Interface, class Element, const IID& kIid> class SnapshotEnumerator final : public Interface {
 public:
     explicit SnapshotEnumerator(std::vector<Element> elements, ULONG position = 0)
         : m_elements(std::move(elements)), m_position(position) {
@@ -86,11 +85,14 @@ using ConnectionPointEnumerator =
     SnapshotEnumerator<IEnumConnectionPoints, IConnectionPoint*, IID_IEnumConnectionPoints>;
 using ConnectionEnumerator = SnapshotEnumerator<IEnumConnections, CONNECTDATA, IID_IEnumConnections>;
 
-}  // namespace
+} // namespace
 
-ConnectionPoint::ConnectionPoint(IConnectionPointContainer* owner, const IID& iid) : m_owner(owner), m_iid(iid) {}
+ConnectionPoint::ConnectionPoint(IConnectionPointContainer* owner, const IID& iid)
+    : m_owner(owner), m_iid(iid) {}
 
-ConnectionPoint::~ConnectionPoint() { UnadviseAll(); }
+ConnectionPoint::~ConnectionPoint() {
+    UnadviseAll();
+}
 
 HRESULT ConnectionPoint::QueryInterface(REFIID riid, void** ppv) {
     if (!ppv)
@@ -104,9 +106,13 @@ HRESULT ConnectionPoint::QueryInterface(REFIID riid, void** ppv) {
     return E_NOINTERFACE;
 }
 
-ULONG ConnectionPoint::AddRef() { return m_owner->AddRef(); }
+ULONG ConnectionPoint::AddRef() {
+    return m_owner->AddRef();
+}
 
-ULONG ConnectionPoint::Release() { return m_owner->Release(); }
+ULONG ConnectionPoint::Release() {
+    return m_owner->Release();
+}
 
 HRESULT ConnectionPoint::GetConnectionInterface(IID* pIID) {
     if (!pIID)
@@ -174,7 +180,8 @@ void ConnectionPoint::UnadviseAll() {
         connection.pUnk->Release();
 }
 
-HRESULT CreateConnectionPointEnumerator(IConnectionPoint* const* points, ULONG count, IEnumConnectionPoints** ppEnum) {
+HRESULT CreateConnectionPointEnumerator(IConnectionPoint* const* points, ULONG count,
+                                        IEnumConnectionPoints** ppEnum) {
     if (!ppEnum)
         return E_POINTER;
     *ppEnum = nullptr;
@@ -186,4 +193,4 @@ HRESULT CreateConnectionPointEnumerator(IConnectionPoint* const* points, ULONG c
     return S_OK;
 }
 
-}  // namespace quarrywidget
+} // namespace quarrywidget

@@ -40,6 +40,7 @@ private:
 };
 
 // An enumerator over a snapshot of connection points (each held by one reference).
-HRESULT CreateConnectionPointEnumerator(IConnectionPoint* const* points, ULONG count, IEnumConnectionPoints** ppEnum);
+HRESULT CreateConnectionPointEnumerator(IConnectionPoint* const* points, ULONG count,
+                                        IEnumConnectionPoints** ppEnum);
 
-}  // namespace quarrywidget
+} // namespace quarrywidget

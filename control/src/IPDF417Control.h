@@ -33,7 +33,8 @@ struct IPDF417Control : IDispatch {
     virtual HRESULT STDMETHODCALLTYPE GetActualAttributes(LONG* Rows, LONG* Cols, LONG* SecurityLevel,
                                                           double* AspectRatio) = 0;
     virtual HRESULT STDMETHODCALLTYPE CopyToClipboard() = 0;
-    virtual HRESULT STDMETHODCALLTYPE ExportImageRaster(BSTR filename, LONG pixelsPerModule, LONG imageType) = 0;
+    virtual HRESULT STDMETHODCALLTYPE ExportImageRaster(BSTR filename, LONG pixelsPerModule,
+                                                        LONG imageType) = 0;
     virtual HRESULT STDMETHODCALLTYPE ExportImageVector(BSTR filename, LONG imageType) = 0;
 };
 

@@ -27,16 +27,14 @@ HRESULT ReadBytes(IStream* stream, void* bytes, ULONG count) {
     return read == count ? S_OK : E_FAIL;
 }
 
-template <size_t N>
-HRESULT WriteLittleEndian(IStream* stream, uint64_t value) {
+template <size_t N> HRESULT WriteLittleEndian(IStream* stream, uint64_t value) {
     unsigned char bytes[N];
     for (size_t i = 0; i < N; ++i)
         bytes[i] = static_cast<unsigned char>(value >> (8 * i));
     return WriteBytes(stream, bytes, N);
 }
 
-template <size_t N>
-HRESULT ReadLittleEndian(IStream* stream, uint64_t* value) {
+template <size_t N> HRESULT ReadLittleEndian(IStream* stream, uint64_t* value) {
     unsigned char bytes[N];
     const HRESULT hr = ReadBytes(stream, bytes, N);
     if (FAILED(hr))
@@ -90,9 +88,11 @@ HRESULT ReadBstr(IStream* stream, BSTR* text) {
     return *text ? S_OK : E_OUTOFMEMORY;
 }
 
-}  // namespace
+} // namespace
 
-HRESULT WriteStreamDword(IStream* stream, DWORD value) { return WriteLittleEndian<4>(stream, value); }
+HRESULT WriteStreamDword(IStream* stream, DWORD value) {
+    return WriteLittleEndian<4>(stream, value);
+}
 
 HRESULT ReadStreamDword(IStream* stream, DWORD* value) {
     uint64_t raw = 0;
@@ -163,4 +163,4 @@ HRESULT ReadStreamVariant(IStream* stream, VARTYPE expectedType, VARIANT* value)
     return S_OK;
 }
 
-}  // namespace quarrywidget
+} // namespace quarrywidget

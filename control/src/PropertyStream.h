@@ -23,4 +23,4 @@ HRESULT WriteStreamVariant(IStream* stream, const VARIANT& value);
 // On success `value` owns what it holds (VariantClear frees it).
 HRESULT ReadStreamVariant(IStream* stream, VARTYPE expectedType, VARIANT* value);
 
-}  // namespace quarrywidget
+} // namespace quarrywidget

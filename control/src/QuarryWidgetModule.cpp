@@ -22,12 +22,13 @@ namespace {
 
 // The categories the class implements, in the order they are registered.
 CATID kImplementedCategories[] = {
-    CATID_PersistsToStreamInit, CATID_PersistsToStorage, CATID_Programmable, CATID_Insertable,
-    CATID_Control,              CATID_SafeForScripting,  CATID_SafeForInitializing,
+    CATID_PersistsToStreamInit, CATID_PersistsToStorage, CATID_Programmable,
+    CATID_Insertable,           CATID_Control,           CATID_SafeForScripting,
+    CATID_SafeForInitializing,
 };
 constexpr ULONG kCategoryCount = sizeof(kImplementedCategories) / sizeof(kImplementedCategories[0]);
 
-}  // namespace
+} // namespace
 
 CQuarryWidgetModule& Module() {
     static CQuarryWidgetModule module;
@@ -39,7 +40,9 @@ CQuarryWidgetModule::~CQuarryWidgetModule() {
         m_classFactory->Release();
 }
 
-HRESULT CQuarryWidgetModule::DllCanUnloadNow() const { return GetLockCount() == 0 ? S_OK : S_FALSE; }
+HRESULT CQuarryWidgetModule::DllCanUnloadNow() const {
+    return GetLockCount() == 0 ? S_OK : S_FALSE;
+}
 
 HRESULT CQuarryWidgetModule::DllGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv) {
     if (!ppv)
@@ -75,7 +78,8 @@ HRESULT CQuarryWidgetModule::RunScript(int resourceId, bool doRegister, bool wit
     if (SUCCEEDED(hr))
         hr = registrar.AddReplacement(u"MODULE", WideFromNarrow(ModulePath()).c_str());
     if (SUCCEEDED(hr) && withMiscStatus)
-        hr = registrar.AddReplacement(u"OLEMISC", WideFromNarrow(std::to_string(kQuarryWidgetMiscStatus)).c_str());
+        hr = registrar.AddReplacement(u"OLEMISC",
+                                      WideFromNarrow(std::to_string(kQuarryWidgetMiscStatus)).c_str());
     if (FAILED(hr))
         return hr;
     return doRegister ? registrar.StringRegister(script) : registrar.StringUnregister(script);
@@ -87,8 +91,8 @@ HRESULT CQuarryWidgetModule::UpdateRegistry(bool doRegister) {
 
 HRESULT CQuarryWidgetModule::RegisterCategories(bool doRegister) {
     ICatRegister* categories = nullptr;
-    HRESULT hr = CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC_SERVER, IID_ICatRegister,
-                                  reinterpret_cast<void**>(&categories));
+    HRESULT hr = CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC_SERVER,
+                                  IID_ICatRegister, reinterpret_cast<void**>(&categories));
     if (FAILED(hr))
         return hr;
     hr = doRegister ? categories->RegisterClassImplCategories(CLSID_PDF417Control, kCategoryCount,
@@ -138,4 +142,4 @@ HRESULT CQuarryWidgetModule::DllUnregisterServer() {
     return FAILED(hr) ? hr : S_OK;
 }
 
-}  // namespace quarrywidget
+} // namespace quarrywidget

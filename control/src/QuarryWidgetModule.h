@@ -54,4 +54,4 @@ private:
 // The module of this library (one per loaded copy of the code).
 CQuarryWidgetModule& Module();
 
-}  // namespace quarrywidget
+} // namespace quarrywidget

@@ -19,8 +19,7 @@ namespace {
 
 using Cast = void* (*)(CQuarryWidgetObj*);
 
-template <class Interface, class Via = Interface>
-void* CastTo(CQuarryWidgetObj* object) {
+template <class Interface, class Via = Interface> void* CastTo(CQuarryWidgetObj* object) {
     return static_cast<Interface*>(static_cast<Via*>(object));
 }
 
@@ -85,7 +84,7 @@ void SetControlErrorInfo(const std::u16string& description) {
     create->Release();
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------- identity and lifetime
 
@@ -108,10 +107,8 @@ HRESULT CQuarryWidgetObj::CreateInstance(IUnknown* pUnkOuter, REFIID riid, void*
 }
 
 CQuarryWidgetObj::CQuarryWidgetObj(IUnknown* outer)
-    : m_innerUnknown(this),
-      m_controllingUnknown(outer ? outer : &m_innerUnknown),
-      m_propertyNotifyPoint(this, IID_IPropertyNotifySink),
-      m_eventPoint(this, DIID__IBarcodeEvents) {
+    : m_innerUnknown(this), m_controllingUnknown(outer ? outer : &m_innerUnknown),
+      m_propertyNotifyPoint(this, IID_IPropertyNotifySink), m_eventPoint(this, DIID__IBarcodeEvents) {
     Module().Lock();
     // The default text always encodes, so the status is not looked at.
     RebuildSymbol();
@@ -142,7 +139,9 @@ HRESULT CQuarryWidgetObj::InnerUnknown::QueryInterface(REFIID riid, void** ppv) 
     return m_owner->InternalQueryInterface(riid, ppv);
 }
 
-ULONG CQuarryWidgetObj::InnerUnknown::AddRef() { return ++m_owner->m_refCount; }
+ULONG CQuarryWidgetObj::InnerUnknown::AddRef() {
+    return ++m_owner->m_refCount;
+}
 
 ULONG CQuarryWidgetObj::InnerUnknown::Release() {
     const ULONG count = --m_owner->m_refCount;
@@ -182,9 +181,13 @@ HRESULT CQuarryWidgetObj::QueryInterface(REFIID riid, void** ppv) {
     return m_controllingUnknown->QueryInterface(riid, ppv);
 }
 
-ULONG CQuarryWidgetObj::AddRef() { return m_controllingUnknown->AddRef(); }
+ULONG CQuarryWidgetObj::AddRef() {
+    return m_controllingUnknown->AddRef();
+}
 
-ULONG CQuarryWidgetObj::Release() { return m_controllingUnknown->Release(); }
+ULONG CQuarryWidgetObj::Release() {
+    return m_controllingUnknown->Release();
+}
 
 // ---------------------------------------------------------------- IDispatch
 
@@ -215,7 +218,8 @@ HRESULT CQuarryWidgetObj::GetTypeInfo(UINT iTInfo, LCID, ITypeInfo** ppTInfo) {
     return GetControlTypeInfo(ppTInfo);
 }
 
-HRESULT CQuarryWidgetObj::GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID, DISPID* rgDispId) {
+HRESULT CQuarryWidgetObj::GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID,
+                                        DISPID* rgDispId) {
     if (riid != IID_NULL)
         return DISP_E_UNKNOWNINTERFACE;
     ITypeInfo* typeInfo = nullptr;
@@ -258,8 +262,9 @@ int CQuarryWidgetObj::RebuildSymbol() {
     vantrel2::IPdf417Result* result = nullptr;
     int status = 0;
     try {
-        status = vantrel2::pdf417encode::EncodeCodewords(reinterpret_cast<const unsigned char*>(m_text.c_str()),
-                                                         static_cast<int>(m_text.size()), &options, &result);
+        status =
+            vantrel2::pdf417encode::EncodeCodewords(reinterpret_cast<const unsigned char*>(m_text.c_str()),
+                                                    static_cast<int>(m_text.size()), &options, &result);
     } catch (...) {
         // Only memory can run out inside the encoder; it counts as data beyond what fits.
         status = static_cast<int>(kEncoderFacilityBits | vantrel2::pdf417encode::kStatusCapacity);
@@ -304,8 +309,7 @@ void CQuarryWidgetObj::RequestRepaint() {
     }
 }
 
-template <class Value>
-HRESULT CQuarryWidgetObj::SetWithTakeBack(Value& field, const Value& value) {
+template <class Value> HRESULT CQuarryWidgetObj::SetWithTakeBack(Value& field, const Value& value) {
     Value previous = field;
     field = value;
     const int status = RebuildSymbol();
@@ -508,9 +512,13 @@ HRESULT CQuarryWidgetObj::get_Picture(IPictureDisp** pVal) {
     return E_NOTIMPL;
 }
 
-HRESULT CQuarryWidgetObj::GetActualAttributes(LONG*, LONG*, LONG*, double*) { return E_NOTIMPL; }
+HRESULT CQuarryWidgetObj::GetActualAttributes(LONG*, LONG*, LONG*, double*) {
+    return E_NOTIMPL;
+}
 
-HRESULT CQuarryWidgetObj::CopyToClipboard() { return E_NOTIMPL; }
+HRESULT CQuarryWidgetObj::CopyToClipboard() {
+    return E_NOTIMPL;
+}
 
 // A host that marked the control safe for untrusted callers gets no file written, whatever the
 // writers can do.
@@ -526,7 +534,9 @@ HRESULT CQuarryWidgetObj::ExportImageVector(BSTR, LONG) {
     return E_NOTIMPL;
 }
 
-HRESULT CQuarryWidgetObj::OnDraw(HDC, const RECTL&) { return E_NOTIMPL; }
+HRESULT CQuarryWidgetObj::OnDraw(HDC, const RECTL&) {
+    return E_NOTIMPL;
+}
 
 HRESULT CQuarryWidgetObj::IDataObject_GetData(FORMATETC*, STGMEDIUM* pmedium) {
     if (pmedium) {
@@ -543,4 +553,4 @@ HRESULT CQuarryWidgetObj::InterfaceSupportsErrorInfo(REFIID riid) {
     return riid == IID_IPDF417Control ? S_OK : S_FALSE;
 }
 
-}  // namespace quarrywidget
+} // namespace quarrywidget

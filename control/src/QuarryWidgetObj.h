@@ -93,9 +93,11 @@ public:
                                    HDC hdcTargetDev, HDC hdcDraw, LPCRECTL lprcBounds, LPCRECTL lprcWBounds,
                                    BOOL(STDMETHODCALLTYPE* pfnContinue)(ULONG_PTR dwContinue),
                                    ULONG_PTR dwContinue) override;
-    HRESULT STDMETHODCALLTYPE GetColorSet(DWORD dwDrawAspect, LONG lindex, void* pvAspect, DVTARGETDEVICE* ptd,
-                                          HDC hicTargetDev, LOGPALETTE** ppColorSet) override;
-    HRESULT STDMETHODCALLTYPE Freeze(DWORD dwDrawAspect, LONG lindex, void* pvAspect, DWORD* pdwFreeze) override;
+    HRESULT STDMETHODCALLTYPE GetColorSet(DWORD dwDrawAspect, LONG lindex, void* pvAspect,
+                                          DVTARGETDEVICE* ptd, HDC hicTargetDev,
+                                          LOGPALETTE** ppColorSet) override;
+    HRESULT STDMETHODCALLTYPE Freeze(DWORD dwDrawAspect, LONG lindex, void* pvAspect,
+                                     DWORD* pdwFreeze) override;
     HRESULT STDMETHODCALLTYPE Unfreeze(DWORD dwFreeze) override;
     HRESULT STDMETHODCALLTYPE SetAdvise(DWORD aspects, DWORD advf, IAdviseSink* pAdvSink) override;
     HRESULT STDMETHODCALLTYPE GetAdvise(DWORD* pAspects, DWORD* pAdvf, IAdviseSink** ppAdvSink) override;
@@ -103,12 +105,13 @@ public:
                                         LPSIZEL lpsizel) override;
     HRESULT STDMETHODCALLTYPE GetRect(DWORD dwAspect, LPRECTL pRect) override;
     HRESULT STDMETHODCALLTYPE GetViewStatus(DWORD* pdwStatus) override;
-    HRESULT STDMETHODCALLTYPE QueryHitPoint(DWORD dwAspect, LPCRECT pRectBounds, POINT ptlLoc, LONG lCloseHint,
-                                            DWORD* pHitResult) override;
-    HRESULT STDMETHODCALLTYPE QueryHitRect(DWORD dwAspect, LPCRECT pRectBounds, LPCRECT pRectLoc, LONG lCloseHint,
-                                           DWORD* pHitResult) override;
-    HRESULT STDMETHODCALLTYPE GetNaturalExtent(DWORD dwAspect, LONG lindex, DVTARGETDEVICE* ptd, HDC hicTargetDev,
-                                               DVEXTENTINFO* pExtentInfo, LPSIZEL pSizel) override;
+    HRESULT STDMETHODCALLTYPE QueryHitPoint(DWORD dwAspect, LPCRECT pRectBounds, POINT ptlLoc,
+                                            LONG lCloseHint, DWORD* pHitResult) override;
+    HRESULT STDMETHODCALLTYPE QueryHitRect(DWORD dwAspect, LPCRECT pRectBounds, LPCRECT pRectLoc,
+                                           LONG lCloseHint, DWORD* pHitResult) override;
+    HRESULT STDMETHODCALLTYPE GetNaturalExtent(DWORD dwAspect, LONG lindex, DVTARGETDEVICE* ptd,
+                                               HDC hicTargetDev, DVEXTENTINFO* pExtentInfo,
+                                               LPSIZEL pSizel) override;
 
     // ---- IOleWindow, IOleInPlaceObject, IOleInPlaceObjectWindowless ----
     HRESULT STDMETHODCALLTYPE GetWindow(HWND* phwnd) override;
@@ -117,7 +120,8 @@ public:
     HRESULT STDMETHODCALLTYPE UIDeactivate() override;
     HRESULT STDMETHODCALLTYPE SetObjectRects(LPCRECT lprcPosRect, LPCRECT lprcClipRect) override;
     HRESULT STDMETHODCALLTYPE ReactivateAndUndo() override;
-    HRESULT STDMETHODCALLTYPE OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* plResult) override;
+    HRESULT STDMETHODCALLTYPE OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam,
+                                              LRESULT* plResult) override;
     HRESULT STDMETHODCALLTYPE GetDropTarget(IDropTarget** ppDropTarget) override;
 
     // ---- IOleInPlaceActiveObject ----
@@ -141,7 +145,8 @@ public:
     HRESULT STDMETHODCALLTYPE Close(DWORD dwSaveOption) override;
     HRESULT STDMETHODCALLTYPE SetMoniker(DWORD dwWhichMoniker, IMoniker* pmk) override;
     HRESULT STDMETHODCALLTYPE GetMoniker(DWORD dwAssign, DWORD dwWhichMoniker, IMoniker** ppmk) override;
-    HRESULT STDMETHODCALLTYPE InitFromData(IDataObject* pDataObject, BOOL fCreation, DWORD dwReserved) override;
+    HRESULT STDMETHODCALLTYPE InitFromData(IDataObject* pDataObject, BOOL fCreation,
+                                           DWORD dwReserved) override;
     HRESULT STDMETHODCALLTYPE GetClipboardData(DWORD dwReserved, IDataObject** ppDataObject) override;
     HRESULT STDMETHODCALLTYPE DoVerb(LONG iVerb, LPMSG lpmsg, IOleClientSite* pActiveSite, LONG lindex,
                                      HWND hwndParent, LPCRECT lprcPosRect) override;
@@ -190,7 +195,8 @@ public:
     HRESULT STDMETHODCALLTYPE GetData(FORMATETC* pformatetcIn, STGMEDIUM* pmedium) override;
     HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC* pformatetc, STGMEDIUM* pmedium) override;
     HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* pformatetc) override;
-    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC* pformatectIn, FORMATETC* pformatetcOut) override;
+    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC* pformatectIn,
+                                                    FORMATETC* pformatetcOut) override;
     HRESULT STDMETHODCALLTYPE SetData(FORMATETC* pformatetc, STGMEDIUM* pmedium, BOOL fRelease) override;
     HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD dwDirection, IEnumFORMATETC** ppenumFormatEtc) override;
     HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC* pformatetc, DWORD advf, IAdviseSink* pAdvSink,
@@ -254,8 +260,7 @@ private:
 
     // Stores a new value of an encoding property, re-encodes, and puts the old value back when
     // the encode fails.
-    template <class Value>
-    HRESULT SetWithTakeBack(Value& field, const Value& value);
+    template <class Value> HRESULT SetWithTakeBack(Value& field, const Value& value);
 
     // The change announcement: data-advise holder, repaint request, dirty flag.
     HRESULT AnnounceChange();
@@ -315,4 +320,4 @@ private:
     ConnectionPoint m_eventPoint;
 };
 
-}  // namespace quarrywidget
+} // namespace quarrywidget

@@ -2,15 +2,13 @@
 // object's advise connections, quick activation, site and services.
 #include "QuarryWidgetObj.h"
 
-
 #include <cstring>
 
 namespace quarrywidget {
 
 namespace {
 
-template <class Interface>
-void ReleaseAndClear(Interface*& pointer) {
+template <class Interface> void ReleaseAndClear(Interface*& pointer) {
     if (pointer) {
         Interface* old = pointer;
         pointer = nullptr;
@@ -18,8 +16,7 @@ void ReleaseAndClear(Interface*& pointer) {
     }
 }
 
-template <class Interface>
-void Assign(Interface*& target, Interface* value) {
+template <class Interface> void Assign(Interface*& target, Interface* value) {
     if (value)
         value->AddRef();
     ReleaseAndClear(target);
@@ -28,7 +25,7 @@ void Assign(Interface*& target, Interface* value) {
 
 constexpr char16_t kUserTypeName[] = u"Zentrik PDF417Control";
 
-}  // namespace
+} // namespace
 
 void CQuarryWidgetObj::ReleaseSites() {
     ReleaseAndClear(m_inPlaceSite);
@@ -44,7 +41,8 @@ void CQuarryWidgetObj::ReleaseSites() {
 // ---------------------------------------------------------------- IViewObject, IViewObject2, IViewObjectEx
 
 HRESULT CQuarryWidgetObj::Draw(DWORD dwDrawAspect, LONG, void*, DVTARGETDEVICE*, HDC, HDC hdcDraw,
-                               LPCRECTL lprcBounds, LPCRECTL, BOOL(STDMETHODCALLTYPE*)(ULONG_PTR), ULONG_PTR) {
+                               LPCRECTL lprcBounds, LPCRECTL, BOOL(STDMETHODCALLTYPE*)(ULONG_PTR),
+                               ULONG_PTR) {
     if (dwDrawAspect != DVASPECT_CONTENT)
         return DV_E_DVASPECT;
     if (!hdcDraw || !lprcBounds)
@@ -58,9 +56,13 @@ HRESULT CQuarryWidgetObj::GetColorSet(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, 
     return E_NOTIMPL;
 }
 
-HRESULT CQuarryWidgetObj::Freeze(DWORD, LONG, void*, DWORD*) { return E_NOTIMPL; }
+HRESULT CQuarryWidgetObj::Freeze(DWORD, LONG, void*, DWORD*) {
+    return E_NOTIMPL;
+}
 
-HRESULT CQuarryWidgetObj::Unfreeze(DWORD) { return E_NOTIMPL; }
+HRESULT CQuarryWidgetObj::Unfreeze(DWORD) {
+    return E_NOTIMPL;
+}
 
 HRESULT CQuarryWidgetObj::SetAdvise(DWORD aspects, DWORD advf, IAdviseSink* pAdvSink) {
     Assign(m_viewSink, pAdvSink);
@@ -86,7 +88,9 @@ HRESULT CQuarryWidgetObj::GetExtent(DWORD dwDrawAspect, LONG, DVTARGETDEVICE*, L
     return GetExtent(dwDrawAspect, lpsizel);
 }
 
-HRESULT CQuarryWidgetObj::GetRect(DWORD, LPRECTL) { return E_NOTIMPL; }
+HRESULT CQuarryWidgetObj::GetRect(DWORD, LPRECTL) {
+    return E_NOTIMPL;
+}
 
 HRESULT CQuarryWidgetObj::GetViewStatus(DWORD* pdwStatus) {
     if (!pdwStatus)
@@ -137,16 +141,19 @@ HRESULT CQuarryWidgetObj::GetWindow(HWND* phwnd) {
     return E_FAIL;
 }
 
-HRESULT CQuarryWidgetObj::ContextSensitiveHelp(BOOL) { return E_NOTIMPL; }
+HRESULT CQuarryWidgetObj::ContextSensitiveHelp(BOOL) {
+    return E_NOTIMPL;
+}
 
 HRESULT CQuarryWidgetObj::InPlaceActivate(LONG verb) {
     if (!m_clientSite)
         return E_UNEXPECTED;
     if (!m_inPlaceActive) {
         IOleInPlaceSiteWindowless* site = nullptr;
-        if (FAILED(m_clientSite->QueryInterface(IID_IOleInPlaceSiteWindowless, reinterpret_cast<void**>(&site))) ||
+        if (FAILED(m_clientSite->QueryInterface(IID_IOleInPlaceSiteWindowless,
+                                                reinterpret_cast<void**>(&site))) ||
             !site)
-            return E_FAIL;  // no window system here: only windowless activation is offered
+            return E_FAIL; // no window system here: only windowless activation is offered
         if (site->CanInPlaceActivate() != S_OK || site->CanWindowlessActivate() != S_OK) {
             site->Release();
             return E_FAIL;
@@ -209,7 +216,9 @@ HRESULT CQuarryWidgetObj::SetObjectRects(LPCRECT lprcPosRect, LPCRECT) {
     return S_OK;
 }
 
-HRESULT CQuarryWidgetObj::ReactivateAndUndo() { return E_NOTIMPL; }
+HRESULT CQuarryWidgetObj::ReactivateAndUndo() {
+    return E_NOTIMPL;
+}
 
 HRESULT CQuarryWidgetObj::OnWindowMessage(UINT, WPARAM, LPARAM, LRESULT* plResult) {
     // The control handles no message itself.
@@ -227,23 +236,39 @@ HRESULT CQuarryWidgetObj::GetDropTarget(IDropTarget** ppDropTarget) {
 
 // ---------------------------------------------------------------- IOleInPlaceActiveObject
 
-HRESULT CQuarryWidgetObj::TranslateAccelerator(LPMSG) { return S_FALSE; }
+HRESULT CQuarryWidgetObj::TranslateAccelerator(LPMSG) {
+    return S_FALSE;
+}
 
-HRESULT CQuarryWidgetObj::OnFrameWindowActivate(BOOL) { return S_OK; }
+HRESULT CQuarryWidgetObj::OnFrameWindowActivate(BOOL) {
+    return S_OK;
+}
 
-HRESULT CQuarryWidgetObj::OnDocWindowActivate(BOOL) { return S_OK; }
+HRESULT CQuarryWidgetObj::OnDocWindowActivate(BOOL) {
+    return S_OK;
+}
 
-HRESULT CQuarryWidgetObj::ResizeBorder(LPCRECT, IOleInPlaceUIWindow*, BOOL) { return S_OK; }
+HRESULT CQuarryWidgetObj::ResizeBorder(LPCRECT, IOleInPlaceUIWindow*, BOOL) {
+    return S_OK;
+}
 
-HRESULT CQuarryWidgetObj::EnableModeless(BOOL) { return S_OK; }
+HRESULT CQuarryWidgetObj::EnableModeless(BOOL) {
+    return S_OK;
+}
 
 // ---------------------------------------------------------------- IOleControl
 
-HRESULT CQuarryWidgetObj::GetControlInfo(CONTROLINFO*) { return E_NOTIMPL; }
+HRESULT CQuarryWidgetObj::GetControlInfo(CONTROLINFO*) {
+    return E_NOTIMPL;
+}
 
-HRESULT CQuarryWidgetObj::OnMnemonic(MSG*) { return E_NOTIMPL; }
+HRESULT CQuarryWidgetObj::OnMnemonic(MSG*) {
+    return E_NOTIMPL;
+}
 
-HRESULT CQuarryWidgetObj::OnAmbientPropertyChange(DISPID) { return S_OK; }
+HRESULT CQuarryWidgetObj::OnAmbientPropertyChange(DISPID) {
+    return S_OK;
+}
 
 HRESULT CQuarryWidgetObj::FreezeEvents(BOOL bFreeze) {
     if (bFreeze)
@@ -269,7 +294,9 @@ HRESULT CQuarryWidgetObj::GetClientSite(IOleClientSite** ppClientSite) {
     return S_OK;
 }
 
-HRESULT CQuarryWidgetObj::SetHostNames(LPCOLESTR, LPCOLESTR) { return S_OK; }
+HRESULT CQuarryWidgetObj::SetHostNames(LPCOLESTR, LPCOLESTR) {
+    return S_OK;
+}
 
 HRESULT CQuarryWidgetObj::Close(DWORD dwSaveOption) {
     InPlaceDeactivate();
@@ -281,7 +308,9 @@ HRESULT CQuarryWidgetObj::Close(DWORD dwSaveOption) {
     return S_OK;
 }
 
-HRESULT CQuarryWidgetObj::SetMoniker(DWORD, IMoniker*) { return E_NOTIMPL; }
+HRESULT CQuarryWidgetObj::SetMoniker(DWORD, IMoniker*) {
+    return E_NOTIMPL;
+}
 
 HRESULT CQuarryWidgetObj::GetMoniker(DWORD, DWORD, IMoniker** ppmk) {
     if (ppmk)
@@ -289,7 +318,9 @@ HRESULT CQuarryWidgetObj::GetMoniker(DWORD, DWORD, IMoniker** ppmk) {
     return E_NOTIMPL;
 }
 
-HRESULT CQuarryWidgetObj::InitFromData(IDataObject*, BOOL, DWORD) { return E_NOTIMPL; }
+HRESULT CQuarryWidgetObj::InitFromData(IDataObject*, BOOL, DWORD) {
+    return E_NOTIMPL;
+}
 
 HRESULT CQuarryWidgetObj::GetClipboardData(DWORD, IDataObject** ppDataObject) {
     if (ppDataObject)
@@ -297,7 +328,8 @@ HRESULT CQuarryWidgetObj::GetClipboardData(DWORD, IDataObject** ppDataObject) {
     return E_NOTIMPL;
 }
 
-HRESULT CQuarryWidgetObj::DoVerb(LONG iVerb, LPMSG, IOleClientSite* pActiveSite, LONG, HWND, LPCRECT lprcPosRect) {
+HRESULT CQuarryWidgetObj::DoVerb(LONG iVerb, LPMSG, IOleClientSite* pActiveSite, LONG, HWND,
+                                 LPCRECT lprcPosRect) {
     if (lprcPosRect)
         m_posRect = *lprcPosRect;
     if (!m_clientSite && pActiveSite)
@@ -325,9 +357,13 @@ HRESULT CQuarryWidgetObj::EnumVerbs(IEnumOLEVERB** ppEnumOleVerb) {
     return OLEOBJ_E_NOVERBS;
 }
 
-HRESULT CQuarryWidgetObj::Update() { return S_OK; }
+HRESULT CQuarryWidgetObj::Update() {
+    return S_OK;
+}
 
-HRESULT CQuarryWidgetObj::IsUpToDate() { return S_OK; }
+HRESULT CQuarryWidgetObj::IsUpToDate() {
+    return S_OK;
+}
 
 HRESULT CQuarryWidgetObj::GetUserClassID(CLSID* pClsid) {
     if (!pClsid)
@@ -404,7 +440,9 @@ HRESULT CQuarryWidgetObj::GetMiscStatus(DWORD dwAspect, DWORD* pdwStatus) {
     return S_OK;
 }
 
-HRESULT CQuarryWidgetObj::SetColorScheme(LOGPALETTE*) { return E_NOTIMPL; }
+HRESULT CQuarryWidgetObj::SetColorScheme(LOGPALETTE*) {
+    return E_NOTIMPL;
+}
 
 // ---------------------------------------------------------------- IQuickActivate
 
@@ -428,9 +466,13 @@ HRESULT CQuarryWidgetObj::QuickActivate(QACONTAINER* pQaContainer, QACONTROL* pQ
     return S_OK;
 }
 
-HRESULT CQuarryWidgetObj::SetContentExtent(LPSIZEL pSizel) { return SetExtent(DVASPECT_CONTENT, pSizel); }
+HRESULT CQuarryWidgetObj::SetContentExtent(LPSIZEL pSizel) {
+    return SetExtent(DVASPECT_CONTENT, pSizel);
+}
 
-HRESULT CQuarryWidgetObj::GetContentExtent(LPSIZEL pSizel) { return GetExtent(DVASPECT_CONTENT, pSizel); }
+HRESULT CQuarryWidgetObj::GetContentExtent(LPSIZEL pSizel) {
+    return GetExtent(DVASPECT_CONTENT, pSizel);
+}
 
 // ---------------------------------------------------------------- IDataObject
 
@@ -438,13 +480,21 @@ HRESULT CQuarryWidgetObj::GetData(FORMATETC* pformatetcIn, STGMEDIUM* pmedium) {
     return IDataObject_GetData(pformatetcIn, pmedium);
 }
 
-HRESULT CQuarryWidgetObj::GetDataHere(FORMATETC*, STGMEDIUM*) { return E_NOTIMPL; }
+HRESULT CQuarryWidgetObj::GetDataHere(FORMATETC*, STGMEDIUM*) {
+    return E_NOTIMPL;
+}
 
-HRESULT CQuarryWidgetObj::QueryGetData(FORMATETC*) { return E_NOTIMPL; }
+HRESULT CQuarryWidgetObj::QueryGetData(FORMATETC*) {
+    return E_NOTIMPL;
+}
 
-HRESULT CQuarryWidgetObj::GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) { return E_NOTIMPL; }
+HRESULT CQuarryWidgetObj::GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) {
+    return E_NOTIMPL;
+}
 
-HRESULT CQuarryWidgetObj::SetData(FORMATETC*, STGMEDIUM*, BOOL) { return E_NOTIMPL; }
+HRESULT CQuarryWidgetObj::SetData(FORMATETC*, STGMEDIUM*, BOOL) {
+    return E_NOTIMPL;
+}
 
 HRESULT CQuarryWidgetObj::EnumFormatEtc(DWORD, IEnumFORMATETC** ppenumFormatEtc) {
     if (ppenumFormatEtc)
@@ -462,7 +512,8 @@ HRESULT CQuarryWidgetObj::DAdvise(FORMATETC* pformatetc, DWORD advf, IAdviseSink
         if (FAILED(hr))
             return hr;
     }
-    return m_dataAdviseHolder->Advise(static_cast<IDataObject*>(this), pformatetc, advf, pAdvSink, pdwConnection);
+    return m_dataAdviseHolder->Advise(static_cast<IDataObject*>(this), pformatetc, advf, pAdvSink,
+                                      pdwConnection);
 }
 
 HRESULT CQuarryWidgetObj::DUnadvise(DWORD dwConnection) {
@@ -504,4 +555,4 @@ HRESULT CQuarryWidgetObj::QueryService(REFGUID, REFIID, void** ppvObject) {
     return E_NOINTERFACE;
 }
 
-}  // namespace quarrywidget
+} // namespace quarrywidget

@@ -12,7 +12,8 @@ namespace {
 // Version word at the head of the stream; a newer stream is refused.
 constexpr DWORD kStreamVersion = 0x00000800;
 
-constexpr DWORD kSupportedSafetyOptions = INTERFACESAFE_FOR_UNTRUSTED_CALLER | INTERFACESAFE_FOR_UNTRUSTED_DATA;
+constexpr DWORD kSupportedSafetyOptions =
+    INTERFACESAFE_FOR_UNTRUSTED_CALLER | INTERFACESAFE_FOR_UNTRUSTED_DATA;
 
 // The property map after the extent (_cx, _cy): each property goes through IDispatch.
 struct PersistedProperty {
@@ -22,17 +23,22 @@ struct PersistedProperty {
 };
 
 const PersistedProperty kPropertyMap[] = {
-    {"BackColor", DISPID_BACKCOLOR, VT_UI4},     {"ForeColor", DISPID_FORECOLOR, VT_UI4},
-    {"Text", DISPID_TEXT, VT_BSTR},              {"AspectRatio", kDispIdAspectRatio, VT_R8},
-    {"Cols", kDispIdCols, VT_I4},                {"CompactPDF", kDispIdCompactPDF, VT_BOOL},
-    {"ModuleWidth", kDispIdModuleWidth, VT_BSTR}, {"Rows", kDispIdRows, VT_I4},
-    {"SecurityLevel", kDispIdSecurityLevel, VT_I4}, {"TargetDPI", kDispIdTargetDPI, VT_I4},
+    {"BackColor", DISPID_BACKCOLOR, VT_UI4},
+    {"ForeColor", DISPID_FORECOLOR, VT_UI4},
+    {"Text", DISPID_TEXT, VT_BSTR},
+    {"AspectRatio", kDispIdAspectRatio, VT_R8},
+    {"Cols", kDispIdCols, VT_I4},
+    {"CompactPDF", kDispIdCompactPDF, VT_BOOL},
+    {"ModuleWidth", kDispIdModuleWidth, VT_BSTR},
+    {"Rows", kDispIdRows, VT_I4},
+    {"SecurityLevel", kDispIdSecurityLevel, VT_I4},
+    {"TargetDPI", kDispIdTargetDPI, VT_I4},
     {"YHeight", kDispIdYHeight, VT_R8},
 };
 
 constexpr char16_t kContentsStream[] = u"Contents";
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------- property access by DISPID
 
@@ -107,7 +113,9 @@ HRESULT CQuarryWidgetObj::GetClassID(CLSID* pClassID) {
     return S_OK;
 }
 
-HRESULT CQuarryWidgetObj::IsDirty() { return m_dirty ? S_OK : S_FALSE; }
+HRESULT CQuarryWidgetObj::IsDirty() {
+    return m_dirty ? S_OK : S_FALSE;
+}
 
 HRESULT CQuarryWidgetObj::Load(IStream* pStm) {
     if (!pStm)
@@ -163,7 +171,9 @@ HRESULT CQuarryWidgetObj::InitNew() {
 
 // ---------------------------------------------------------------- IPersistStorage
 
-HRESULT CQuarryWidgetObj::InitNew(IStorage*) { return InitNew(); }
+HRESULT CQuarryWidgetObj::InitNew(IStorage*) {
+    return InitNew();
+}
 
 HRESULT CQuarryWidgetObj::Load(IStorage* pStg) {
     if (!pStg)
@@ -181,8 +191,8 @@ HRESULT CQuarryWidgetObj::Save(IStorage* pStgSave, BOOL fSameAsLoad) {
     if (!pStgSave)
         return E_POINTER;
     IStream* stream = nullptr;
-    HRESULT hr = pStgSave->CreateStream(kContentsStream, STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_CREATE, 0, 0,
-                                        &stream);
+    HRESULT hr = pStgSave->CreateStream(kContentsStream, STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_CREATE,
+                                        0, 0, &stream);
     if (FAILED(hr) || !stream)
         return FAILED(hr) ? hr : E_FAIL;
     hr = Save(stream, fSameAsLoad);
@@ -190,9 +200,13 @@ HRESULT CQuarryWidgetObj::Save(IStorage* pStgSave, BOOL fSameAsLoad) {
     return hr;
 }
 
-HRESULT CQuarryWidgetObj::SaveCompleted(IStorage*) { return S_OK; }
+HRESULT CQuarryWidgetObj::SaveCompleted(IStorage*) {
+    return S_OK;
+}
 
-HRESULT CQuarryWidgetObj::HandsOffStorage() { return S_OK; }
+HRESULT CQuarryWidgetObj::HandsOffStorage() {
+    return S_OK;
+}
 
 // ---------------------------------------------------------------- class information, pages
 
@@ -237,7 +251,8 @@ HRESULT CQuarryWidgetObj::GetInterfaceSafetyOptions(REFIID riid, DWORD* pdwSuppo
     return S_OK;
 }
 
-HRESULT CQuarryWidgetObj::SetInterfaceSafetyOptions(REFIID riid, DWORD dwOptionSetMask, DWORD dwEnabledOptions) {
+HRESULT CQuarryWidgetObj::SetInterfaceSafetyOptions(REFIID riid, DWORD dwOptionSetMask,
+                                                    DWORD dwEnabledOptions) {
     IUnknown* probe = nullptr;
     if (FAILED(QueryInterface(riid, reinterpret_cast<void**>(&probe))))
         return E_NOINTERFACE;
@@ -271,4 +286,4 @@ HRESULT CQuarryWidgetObj::FindConnectionPoint(REFIID riid, IConnectionPoint** pp
     return S_OK;
 }
 
-}  // namespace quarrywidget
+} // namespace quarrywidget

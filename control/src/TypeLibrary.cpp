@@ -12,7 +12,7 @@ constexpr USHORT kIn = PARAMFLAG_FIN;
 constexpr USHORT kOut = PARAMFLAG_FOUT;
 constexpr USHORT kRetval = PARAMFLAG_FOUT | PARAMFLAG_FRETVAL;
 constexpr WORD kBindFlags = FUNCFLAG_FBINDABLE | FUNCFLAG_FDISPLAYBIND | FUNCFLAG_FDEFAULTBIND;
-constexpr VARTYPE kColor = VT_UI4;  // OLE_COLOR
+constexpr VARTYPE kColor = VT_UI4; // OLE_COLOR
 constexpr VARTYPE kLong = VT_I4;
 
 // Parameters of property puts carry no name.
@@ -44,8 +44,7 @@ const ParamDescription kExportVector[] = {
     {u"imageType", kLong, kIn},
 };
 
-template <size_t N>
-constexpr UINT Count(const ParamDescription (&)[N]) {
+template <size_t N> constexpr UINT Count(const ParamDescription (&)[N]) {
     return static_cast<UINT>(N);
 }
 
@@ -74,8 +73,8 @@ const MemberDescription kControlMembers[] = {
     {kDispIdTargetDPI, INVOKE_PROPERTYPUT, u"TargetDPI", kPutLong, 1, 27, 0, u"property TargetDPI"},
     {kDispIdYHeight, INVOKE_PROPERTYGET, u"YHeight", kGetDouble, 1, 28, 0, u"property YHeight"},
     {kDispIdYHeight, INVOKE_PROPERTYPUT, u"YHeight", kPutDouble, 1, 29, 0, u"property YHeight"},
-    {kDispIdGetActualAttributes, INVOKE_FUNC, u"GetActualAttributes", kActualAttributes, Count(kActualAttributes),
-     30, 0, nullptr},
+    {kDispIdGetActualAttributes, INVOKE_FUNC, u"GetActualAttributes", kActualAttributes,
+     Count(kActualAttributes), 30, 0, nullptr},
     {kDispIdCopyToClipboard, INVOKE_FUNC, u"CopyToClipboard", nullptr, 0, 31, 0, nullptr},
     {kDispIdExportImageRaster, INVOKE_FUNC, u"ExportImageRaster", kExportRaster, Count(kExportRaster), 32, 0,
      nullptr},
@@ -104,12 +103,8 @@ const ImplementedInterface kCoClassInterfaces[] = {
 };
 
 const CoClassDescription kCoClass = {
-    CLSID_PDF417Control,
-    u"PDF417Control",
-    static_cast<WORD>(TYPEFLAG_FCANCREATE | TYPEFLAG_FCONTROL),
-    u"Zentrik PDF417Control",
-    kCoClassInterfaces,
-    2,
+    CLSID_PDF417Control,      u"PDF417Control",   static_cast<WORD>(TYPEFLAG_FCANCREATE | TYPEFLAG_FCONTROL),
+    u"Zentrik PDF417Control", kCoClassInterfaces, 2,
 };
 
 const TypeEntryDescription kTypes[] = {
@@ -147,16 +142,19 @@ TypeLibHolder& Holder() {
     return holder;
 }
 
-}  // namespace
+} // namespace
 
-const TypeLibDescription& QuarryWidgetTypeLibDescription() { return kLibrary; }
+const TypeLibDescription& QuarryWidgetTypeLibDescription() {
+    return kLibrary;
+}
 
 HRESULT GetQuarryWidgetTypeLib(ITypeLib** typeLib) {
     if (!typeLib)
         return E_POINTER;
     *typeLib = nullptr;
     TypeLibHolder& holder = Holder();
-    std::call_once(holder.once, [&holder] { holder.status = CreateTypeLibFromDescription(&kLibrary, &holder.typeLib); });
+    std::call_once(holder.once,
+                   [&holder] { holder.status = CreateTypeLibFromDescription(&kLibrary, &holder.typeLib); });
     if (FAILED(holder.status) || !holder.typeLib)
         return FAILED(holder.status) ? holder.status : E_FAIL;
     holder.typeLib->AddRef();
@@ -177,4 +175,4 @@ HRESULT GetQuarryWidgetTypeInfo(REFGUID guid, ITypeInfo** typeInfo) {
     return hr;
 }
 
-}  // namespace quarrywidget
+} // namespace quarrywidget

@@ -18,4 +18,4 @@ HRESULT GetQuarryWidgetTypeLib(ITypeLib** typeLib);
 // CLSID_PDF417Control, DIID__IBarcodeEvents), one reference to the caller.
 HRESULT GetQuarryWidgetTypeInfo(REFGUID guid, ITypeInfo** typeInfo);
 
-}  // namespace quarrywidget
+} // namespace quarrywidget

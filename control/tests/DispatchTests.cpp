@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <regex>
+#include <sstream>
 
 namespace quarrywidget_test {
 namespace {
@@ -24,7 +24,8 @@ HRESULT InvokeGet(IDispatch* dispatch, DISPID dispid, VARIANT* result) {
 HRESULT InvokePut(IDispatch* dispatch, DISPID dispid, VARIANT value, EXCEPINFO* exception = nullptr) {
     DISPID named = DISPID_PROPERTYPUT;
     DISPPARAMS arguments = {&value, &named, 1, 1};
-    return dispatch->Invoke(dispid, IID_NULL, 0, DISPATCH_PROPERTYPUT, &arguments, nullptr, exception, nullptr);
+    return dispatch->Invoke(dispid, IID_NULL, 0, DISPATCH_PROPERTYPUT, &arguments, nullptr, exception,
+                            nullptr);
 }
 
 VARIANT MakeI4(LONG value) {
@@ -50,11 +51,12 @@ TEST_F(DispatchTest, NamesMapToTheirDispids) {
         const char16_t* name;
         DISPID dispid;
     } const cases[] = {
-        {u"BackColor", -501},    {u"ForeColor", -513},         {u"Text", -517},        {u"AspectRatio", 200},
-        {u"Cols", 210},          {u"CompactPDF", 211},         {u"ModuleWidth", 300},  {u"Picture", -523},
-        {u"Rows", 301},          {u"SecurityLevel", 302},      {u"TargetDPI", 303},    {u"YHeight", 304},
-        {u"GetActualAttributes", 1}, {u"CopyToClipboard", 2}, {u"ExportImageRaster", 3}, {u"ExportImageVector", 4},
-        {u"rows", 301},          // names compare without case, as script hosts expect
+        {u"BackColor", -501},        {u"ForeColor", -513},    {u"Text", -517},
+        {u"AspectRatio", 200},       {u"Cols", 210},          {u"CompactPDF", 211},
+        {u"ModuleWidth", 300},       {u"Picture", -523},      {u"Rows", 301},
+        {u"SecurityLevel", 302},     {u"TargetDPI", 303},     {u"YHeight", 304},
+        {u"GetActualAttributes", 1}, {u"CopyToClipboard", 2}, {u"ExportImageRaster", 3},
+        {u"ExportImageVector", 4},   {u"rows", 301}, // names compare without case, as script hosts expect
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Narrow(c.name));
@@ -78,7 +80,7 @@ TEST_F(DispatchTest, PutsAndGetsEveryPropertyByDispid) {
     Bstr width(u"0.4 mm");
     struct Case {
         const char* what;
-        const char16_t* name;  // resolved through GetIDsOfNames, as a script host does
+        const char16_t* name; // resolved through GetIDsOfNames, as a script host does
         DISPID dispid;
         VARIANT value;    // what the host puts
         VARTYPE readType; // the type the getter hands back
@@ -99,8 +101,10 @@ TEST_F(DispatchTest, PutsAndGetsEveryPropertyByDispid) {
     Bstr colorText(u"255");
     colorAsText.bstrVal = colorText.get();
     const Case cases[] = {
-        {"BackColor from a long", u"BackColor", DISPID_BACKCOLOR, MakeI4(0x00C0C0C0), VT_UI4, 0x00C0C0C0, nullptr},
-        {"ForeColor from a text, converted", u"ForeColor", DISPID_FORECOLOR, colorAsText, VT_UI4, 255, nullptr},
+        {"BackColor from a long", u"BackColor", DISPID_BACKCOLOR, MakeI4(0x00C0C0C0), VT_UI4, 0x00C0C0C0,
+         nullptr},
+        {"ForeColor from a text, converted", u"ForeColor", DISPID_FORECOLOR, colorAsText, VT_UI4, 255,
+         nullptr},
         {"Text", u"Text", DISPID_TEXT, textValue, VT_BSTR, 0, u"through Invoke"},
         {"AspectRatio", u"AspectRatio", 200, MakeR8(0.75), VT_R8, 0.75, nullptr},
         {"Cols from a double", u"Cols", 210, MakeR8(6.0), VT_I4, 6, nullptr},
@@ -204,8 +208,10 @@ TEST_F(DispatchTest, TypeInformationDescribesTheDualInterface) {
 // The described members, read back from the IDL source the library was written from: kind,
 // DISPID and name of every member, in vtable order.
 TEST(TypeLibrarySource, DescriptionMatchesTheIdl) {
-    const std::map<std::string, DISPID> stockIds = {
-        {"DISPID_BACKCOLOR", -501}, {"DISPID_FORECOLOR", -513}, {"DISPID_TEXT", -517}, {"DISPID_PICTURE", -523}};
+    const std::map<std::string, DISPID> stockIds = {{"DISPID_BACKCOLOR", -501},
+                                                    {"DISPID_FORECOLOR", -513},
+                                                    {"DISPID_TEXT", -517},
+                                                    {"DISPID_PICTURE", -523}};
     const char* sourceDir = std::getenv("QUARRY_SOURCE_DIR");
     ASSERT_NE(sourceDir, nullptr);
     std::ifstream file(std::string(sourceDir) + "/control/res/QuarryWidget.idl");
@@ -247,5 +253,5 @@ TEST(TypeLibrarySource, DescriptionMatchesTheIdl) {
     }
 }
 
-}  // namespace
-}  // namespace quarrywidget_test
+} // namespace
+} // namespace quarrywidget_test

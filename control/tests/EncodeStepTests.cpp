@@ -21,7 +21,8 @@ class EncodeStepTest : public ControlHostTest {
 protected:
     void SetUp() override {
         ControlHostTest::SetUp();
-        ASSERT_EQ(CQuarryWidgetObj::CreateInstance(nullptr, IID_IPDF417Control, reinterpret_cast<void**>(&m_control)),
+        ASSERT_EQ(CQuarryWidgetObj::CreateInstance(nullptr, IID_IPDF417Control,
+                                                   reinterpret_cast<void**>(&m_control)),
                   S_OK);
         m_object = static_cast<CQuarryWidgetObj*>(m_control);
     }
@@ -46,12 +47,13 @@ TEST_F(EncodeStepTest, PropertiesReachTheEncoder) {
     struct Case {
         const char* what;
         HRESULT (*set)(IPDF417Control*);
-        int rows;   // 0: not checked
+        int rows; // 0: not checked
         int cols;
-        int level;  // -1: not checked
+        int level; // -1: not checked
         bool compact;
     } const cases[] = {
-        {"Rows 1 is stored as 1 and encoded as 3", [](IPDF417Control* c) { return c->put_Rows(1); }, 3, 0, -1, false},
+        {"Rows 1 is stored as 1 and encoded as 3", [](IPDF417Control* c) { return c->put_Rows(1); }, 3, 0, -1,
+         false},
         {"fixed columns", [](IPDF417Control* c) { return c->put_Cols(7); }, 0, 7, -1, false},
         {"fixed level", [](IPDF417Control* c) { return c->put_SecurityLevel(4); }, 0, 0, 4, false},
         {"compact symbol", [](IPDF417Control* c) { return c->put_CompactPDF(VARIANT_TRUE); }, 0, 0, -1, true},
@@ -59,8 +61,9 @@ TEST_F(EncodeStepTest, PropertiesReachTheEncoder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         IPDF417Control* control = nullptr;
-        ASSERT_EQ(CQuarryWidgetObj::CreateInstance(nullptr, IID_IPDF417Control, reinterpret_cast<void**>(&control)),
-                  S_OK);
+        ASSERT_EQ(
+            CQuarryWidgetObj::CreateInstance(nullptr, IID_IPDF417Control, reinterpret_cast<void**>(&control)),
+            S_OK);
         EXPECT_EQ(c.set(control), S_OK);
         vantrel2::IPdf417Result* result = static_cast<CQuarryWidgetObj*>(control)->CurrentResult();
         ASSERT_NE(result, nullptr);
@@ -96,12 +99,13 @@ std::vector<unsigned char> Modules(CQuarryWidgetObj* object, int& rows, int& wid
 TEST_F(EncodeStepTest, SymbolCarriesTheTextInTheAnsiCodePage) {
     struct Case {
         const char16_t* text;
-        std::string bytes;  // what an independent decoder reads from the symbol
+        std::string bytes; // what an independent decoder reads from the symbol
     } const cases[] = {
-        {u"Zentrik PDF417 Control", "Zentrik PDF417 Control"},  // the default text, set again
-        {u"Caf\u00E9 \u20AC5", "Caf\xE9 \x80" "5"},             // Windows-1252 bytes
+        {u"Zentrik PDF417 Control", "Zentrik PDF417 Control"}, // the default text, set again
+        {u"Caf\u00E9 \u20AC5", "Caf\xE9 \x80"
+                               "5"}, // Windows-1252 bytes
         {u"0123456789012345678901234567890", "0123456789012345678901234567890"},
-        {u"line~Jbreak", "line\nbreak"},                         // tilde escapes reach the encoder
+        {u"line~Jbreak", "line\nbreak"}, // tilde escapes reach the encoder
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -111,7 +115,8 @@ TEST_F(EncodeStepTest, SymbolCarriesTheTextInTheAnsiCodePage) {
         int width = 0;
         const std::vector<unsigned char> modules = Modules(m_object, rows, width);
         ASSERT_FALSE(modules.empty());
-        const quarry::testsupport::Decoded decoded = quarry::testsupport::DecodeModules(modules.data(), rows, width);
+        const quarry::testsupport::Decoded decoded =
+            quarry::testsupport::DecodeModules(modules.data(), rows, width);
         ASSERT_TRUE(decoded.ok) << decoded.error;
         EXPECT_EQ(decoded.bytes, c.bytes);
     }
@@ -127,7 +132,8 @@ TEST_F(EncodeStepTest, LoadedStreamGivesTheSameSymbol) {
     ASSERT_EQ(persist->Save(stream.get(), TRUE), S_OK);
 
     IPDF417Control* other = nullptr;
-    ASSERT_EQ(CQuarryWidgetObj::CreateInstance(nullptr, IID_IPDF417Control, reinterpret_cast<void**>(&other)), S_OK);
+    ASSERT_EQ(CQuarryWidgetObj::CreateInstance(nullptr, IID_IPDF417Control, reinterpret_cast<void**>(&other)),
+              S_OK);
     ComPtr<IPersistStreamInit> otherPersist;
     ASSERT_EQ(other->QueryInterface(IID_IPersistStreamInit, otherPersist.out()), S_OK);
     LARGE_INTEGER start{};
@@ -138,7 +144,8 @@ TEST_F(EncodeStepTest, LoadedStreamGivesTheSameSymbol) {
     int otherRows = 0;
     int otherWidth = 0;
     const std::vector<unsigned char> modules = Modules(m_object, rows, width);
-    const std::vector<unsigned char> otherModules = Modules(static_cast<CQuarryWidgetObj*>(other), otherRows, otherWidth);
+    const std::vector<unsigned char> otherModules =
+        Modules(static_cast<CQuarryWidgetObj*>(other), otherRows, otherWidth);
     EXPECT_EQ(otherRows, rows);
     EXPECT_EQ(otherWidth, width);
     EXPECT_EQ(otherModules, modules);
@@ -155,7 +162,8 @@ TEST_F(EncodeStepTest, DisplayPropertiesDoNotReEncode) {
         {"TargetDPI", [](IPDF417Control* c) { return c->put_TargetDPI(1200); }},
         {"ForeColor", [](IPDF417Control* c) { return c->put_ForeColor(0x00FF00); }},
         {"BackColor", [](IPDF417Control* c) { return c->put_BackColor(0x000080); }},
-        {"ModuleWidth", [](IPDF417Control* c) {
+        {"ModuleWidth",
+         [](IPDF417Control* c) {
              Bstr width(u"0.3 mm");
              return c->put_ModuleWidth(width.get());
          }},
@@ -165,7 +173,7 @@ TEST_F(EncodeStepTest, DisplayPropertiesDoNotReEncode) {
         vantrel2::IPdf417Result* before = m_object->CurrentResult();
         ASSERT_NE(before, nullptr);
         EXPECT_EQ(c.set(m_control), S_OK);
-        EXPECT_EQ(m_object->CurrentResult(), before);  // the same result object, still alive
+        EXPECT_EQ(m_object->CurrentResult(), before); // the same result object, still alive
     }
 }
 
@@ -191,9 +199,10 @@ TEST_F(EncodeStepTest, ReportEncoderErrorNamesTheStatus) {
          u"The data encoded exceeds the max capacity of a PDF417 symbol."},
         {static_cast<int>(0x80500005u), static_cast<HRESULT>(0x80500005u),
          u"Invalid `SegCount' in Macro PDF417 block."},
-        {0x00500003, static_cast<HRESULT>(0x80500003u), u"size parameter is too small."},  // bits 29-31 ignored
+        {0x00500003, static_cast<HRESULT>(0x80500003u),
+         u"size parameter is too small."}, // bits 29-31 ignored
         {static_cast<int>(0x80500009u), static_cast<HRESULT>(0x80500009u), u"Unspecified error."},
-        {0x1E, static_cast<HRESULT>(0x8050001Eu), u"Unspecified error."},  // not the encoder's facility
+        {0x1E, static_cast<HRESULT>(0x8050001Eu), u"Unspecified error."}, // not the encoder's facility
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
@@ -225,5 +234,5 @@ TEST_F(EncodeStepTest, AspectRatioAndCompactKeepTheirValueWhateverTheEncode) {
     }
 }
 
-}  // namespace
-}  // namespace quarrywidget_test
+} // namespace
+} // namespace quarrywidget_test

@@ -16,7 +16,7 @@ TEST_F(InterfaceTest, AnswersEveryInterfaceOfItsMapWithOneIdentity) {
     ASSERT_NE(control.get(), nullptr);
     ComPtr<IUnknown> identity;
     ASSERT_EQ(control->QueryInterface(IID_IUnknown, identity.out()), S_OK);
-    EXPECT_EQ(static_cast<void*>(identity.get()), static_cast<void*>(control.get()));  // the first entry
+    EXPECT_EQ(static_cast<void*>(identity.get()), static_cast<void*>(control.get())); // the first entry
     struct Case {
         const char* name;
         const IID* iid;
@@ -89,7 +89,8 @@ public:
 
 TEST_F(InterfaceTest, AggregatedControlDelegatesToItsOuterObject) {
     ComPtr<IClassFactory> factory;
-    ASSERT_EQ(CoGetClassObject(CLSID_PDF417Control, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, factory.out()),
+    ASSERT_EQ(CoGetClassObject(CLSID_PDF417Control, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                               factory.out()),
               S_OK);
     Outer outer;
     ASSERT_EQ(factory->CreateInstance(&outer, IID_IUnknown, reinterpret_cast<void**>(&outer.inner)), S_OK);
@@ -97,7 +98,7 @@ TEST_F(InterfaceTest, AggregatedControlDelegatesToItsOuterObject) {
     EXPECT_EQ(outer.refCount, 1u);
     IPDF417Control* control = nullptr;
     ASSERT_EQ(outer.QueryInterface(IID_IPDF417Control, reinterpret_cast<void**>(&control)), S_OK);
-    EXPECT_EQ(outer.refCount, 2u);  // the reference counts on the outer object
+    EXPECT_EQ(outer.refCount, 2u); // the reference counts on the outer object
     IUnknown* identity = nullptr;
     ASSERT_EQ(control->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity)), S_OK);
     EXPECT_EQ(identity, static_cast<IUnknown*>(&outer));
@@ -144,7 +145,7 @@ TEST_F(InterfaceTest, DeclaresViewStatusPagesAndMiscStatus) {
     ComPtr<IOleWindow> window;
     ASSERT_EQ(control->QueryInterface(IID_IOleWindow, window.out()), S_OK);
     HWND handle = reinterpret_cast<HWND>(1);
-    EXPECT_EQ(window->GetWindow(&handle), E_FAIL);  // windowless
+    EXPECT_EQ(window->GetWindow(&handle), E_FAIL); // windowless
     EXPECT_EQ(handle, nullptr);
 }
 
@@ -173,8 +174,8 @@ TEST_F(InterfaceTest, ClassInformationDescribesTheCoclass) {
         const IID* iid;
         INT flags;
     } const cases[] = {
-        {0, &IID_IPDF417Control, IMPLTYPEFLAG_FDEFAULT},                                // default interface
-        {1, &DIID__IBarcodeEvents, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE},       // default source
+        {0, &IID_IPDF417Control, IMPLTYPEFLAG_FDEFAULT},                          // default interface
+        {1, &DIID__IBarcodeEvents, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}, // default source
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
@@ -230,7 +231,8 @@ TEST_F(InterfaceTest, SafetyOptionsFollowTheirMasks) {
     }
     DWORD supported = 9;
     DWORD enabled = 9;
-    EXPECT_EQ(safety->GetInterfaceSafetyOptions(IID_IPersistPropertyBag, &supported, &enabled), E_NOINTERFACE);
+    EXPECT_EQ(safety->GetInterfaceSafetyOptions(IID_IPersistPropertyBag, &supported, &enabled),
+              E_NOINTERFACE);
     EXPECT_EQ(supported, 0u);
     EXPECT_EQ(enabled, 0u);
     EXPECT_EQ(safety->GetInterfaceSafetyOptions(IID_IDispatch, nullptr, &enabled), E_POINTER);
@@ -296,9 +298,9 @@ TEST_F(InterfaceTest, ConnectionPointsInOrderAndSilent) {
         ASSERT_EQ(control->put_Cols(4), S_OK);
         Bstr text(u"notify nobody");
         ASSERT_EQ(control->put_Text(text.get()), S_OK);
-        EXPECT_EQ(sink.calls, 0);  // no property change is sent, no event fired
+        EXPECT_EQ(sink.calls, 0); // no property change is sent, no event fired
     }
-    EXPECT_EQ(sink.refCount, 1u);  // the control let go of its sinks
+    EXPECT_EQ(sink.refCount, 1u); // the control let go of its sinks
 }
 
 TEST_F(InterfaceTest, InPlaceActivationNeedsAClientSite) {
@@ -310,5 +312,5 @@ TEST_F(InterfaceTest, InPlaceActivationNeedsAClientSite) {
     EXPECT_NE(ole->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, nullptr, 0, nullptr, nullptr), S_OK);
 }
 
-}  // namespace
-}  // namespace quarrywidget_test
+} // namespace
+} // namespace quarrywidget_test

@@ -149,9 +149,9 @@ TEST_F(PersistenceTest, LoadAppliesEntriesThroughTheSetters) {
     struct Case {
         const char* what;
         StreamValues values;
-        void (*change)(std::vector<unsigned char>&);  // damages the built stream, may be null
+        void (*change)(std::vector<unsigned char>&); // damages the built stream, may be null
         HRESULT expected;
-        StreamValues after;  // what the control saves afterwards
+        StreamValues after; // what the control saves afterwards
     };
     StreamValues defaults;
     StreamValues newer = defaults;
@@ -166,7 +166,7 @@ TEST_F(PersistenceTest, LoadAppliesEntriesThroughTheSetters) {
     older.version = 0x700;
     older.securityLevel = 3;
     StreamValues olderAfter = older;
-    olderAfter.version = 0x800;  // saved again in the present version
+    olderAfter.version = 0x800; // saved again in the present version
     StreamValues emptyText = defaults;
     emptyText.text = u"";
     StreamValues badWidth = defaults;
@@ -189,8 +189,8 @@ TEST_F(PersistenceTest, LoadAppliesEntriesThroughTheSetters) {
         {"an older version word loads", older, nullptr, S_OK, olderAfter},
         {"Rows 200 is ignored by its setter", rows200, nullptr, S_OK, rows200After},
         {"an empty text keeps the text", emptyText, nullptr, S_OK, defaults},
-        {"a ModuleWidth that does not parse ends the load after the entries before it", badWidth, nullptr, E_FAIL,
-         badWidthAfter},
+        {"a ModuleWidth that does not parse ends the load after the entries before it", badWidth, nullptr,
+         E_FAIL, badWidthAfter},
         {"Cols stored as VT_I2 ends the load after the entries before it", wrongType,
          [](std::vector<unsigned char>& bytes) {
              // _cx _cy BackColor ForeColor Text AspectRatio, then the Cols type word
@@ -217,13 +217,13 @@ TEST_F(PersistenceTest, LoadAppliesEntriesThroughTheSetters) {
 TEST_F(PersistenceTest, StringLengthsThatLieAreRefused) {
     struct Case {
         const char* what;
-        uint32_t byteCount;  // the Text entry's count, followed by only 46 bytes
+        uint32_t byteCount; // the Text entry's count, followed by only 46 bytes
         HRESULT expected;
     } const cases[] = {
         {"far more than the stream holds", 0xFFFFFFF0u, E_FAIL},
         {"just past the end", 1000, E_FAIL},
         {"an odd count", 45, E_FAIL},
-        {"a null string", 0, E_FAIL},  // the rest then no longer lines up
+        {"a null string", 0, E_FAIL}, // the rest then no longer lines up
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -248,7 +248,7 @@ TEST_F(PersistenceTest, DirtyFlagFollowsInitSaveAndLoad) {
     EXPECT_EQ(persist->InitNew(), S_OK);
     EXPECT_EQ(persist->IsDirty(), S_OK);
     SaveControl(control.get(), FALSE);
-    EXPECT_EQ(persist->IsDirty(), S_OK);  // saved without clearing
+    EXPECT_EQ(persist->IsDirty(), S_OK); // saved without clearing
     SaveControl(control.get(), TRUE);
     EXPECT_EQ(persist->IsDirty(), S_FALSE);
     ASSERT_EQ(control->put_Cols(3), S_OK);
@@ -277,7 +277,8 @@ TEST_F(PersistenceTest, StorageKeepsTheSameBytesInContents) {
     ASSERT_EQ(persist->SaveCompleted(nullptr), S_OK);
 
     ComPtr<IStream> contents;
-    ASSERT_EQ(storage->OpenStream(u"Contents", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, contents.pp()), S_OK);
+    ASSERT_EQ(storage->OpenStream(u"Contents", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, contents.pp()),
+              S_OK);
     StreamValues expected;
     expected.rows = 12;
     EXPECT_EQ(StreamBytes(contents.get()), BuildStream(expected));
@@ -297,5 +298,5 @@ TEST_F(PersistenceTest, StorageKeepsTheSameBytesInContents) {
     EXPECT_EQ(otherPersist->IsDirty(), S_OK);
 }
 
-}  // namespace
-}  // namespace quarrywidget_test
+} // namespace
+} // namespace quarrywidget_test

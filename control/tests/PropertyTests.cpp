@@ -123,7 +123,7 @@ TEST_F(PropertyTest, SettersAcceptTheirRangeAndIgnoreTheRest) {
         const char* what;
         Property property;
         double value;
-        double expected;  // what the getter reads afterwards
+        double expected; // what the getter reads afterwards
     } const cases[] = {
         {"Cols 30 is the largest", Property::Cols, 30, 30},
         {"Cols 31 is ignored", Property::Cols, 31, 0},
@@ -161,19 +161,20 @@ TEST_F(PropertyTest, SettersAcceptTheirRangeAndIgnoreTheRest) {
 TEST_F(PropertyTest, FailedEncodeTakesTheValueBackAndReportsTheStatus) {
     struct Case {
         const char* what;
-        LONG rows;  // set first, with automatic columns
-        LONG cols;  // then set
+        LONG rows; // set first, with automatic columns
+        LONG cols; // then set
         HRESULT colsResult;
-        const char16_t* text;  // then set; null leaves the text alone
+        const char16_t* text; // then set; null leaves the text alone
         HRESULT textResult;
-        const char16_t* description;  // of the failure, null when nothing failed
+        const char16_t* description; // of the failure, null when nothing failed
     } const cases[] = {
-        {"a long text in 3 rows of 30 columns", 3, 30, S_OK, u"a long text that needs more than the ninety "
+        {"a long text in 3 rows of 30 columns", 3, 30, S_OK,
+         u"a long text that needs more than the ninety "
          u"codewords that three rows of thirty columns hold, so the layout has to give up on it at once, "
          u"and the control puts the previous text back and reports the encoder's status",
          static_cast<HRESULT>(0x80500003u), u"size parameter is too small."},
-        {"90 rows of 30 columns exceed 928 codewords", 90, 30, static_cast<HRESULT>(0x80500008u), nullptr, S_OK,
-         u"Invalid size combination."},
+        {"90 rows of 30 columns exceed 928 codewords", 90, 30, static_cast<HRESULT>(0x80500008u), nullptr,
+         S_OK, u"Invalid size combination."},
         {"a short text fits", 3, 30, S_OK, u"short", S_OK, nullptr},
     };
     for (const Case& c : cases) {
@@ -229,15 +230,17 @@ TEST_F(PropertyTest, TextKeepsItsValueForEmptyAndEqualTexts) {
     ASSERT_EQ(view->SetAdvise(DVASPECT_CONTENT, 0, &sink), S_OK);
     struct Case {
         const char* what;
-        const char16_t* text;  // null: a null BSTR
-        UINT length;           // characters of the BSTR
-        int repaints;          // view changes counted from the start
+        const char16_t* text; // null: a null BSTR
+        UINT length;          // characters of the BSTR
+        int repaints;         // view changes counted from the start
         const char16_t* expected;
     } const cases[] = {
         {"a null text changes nothing", nullptr, 0, 0, u"Zentrik PDF417 Control"},
         {"the empty text changes nothing", u"", 0, 0, u"Zentrik PDF417 Control"},
-        {"the stored text again changes nothing", u"Zentrik PDF417 Control", 22, 0, u"Zentrik PDF417 Control"},
-        {"text after a NUL is not looked at", u"Zentrik PDF417 Control\0tail", 27, 0, u"Zentrik PDF417 Control"},
+        {"the stored text again changes nothing", u"Zentrik PDF417 Control", 22, 0,
+         u"Zentrik PDF417 Control"},
+        {"text after a NUL is not looked at", u"Zentrik PDF417 Control\0tail", 27, 0,
+         u"Zentrik PDF417 Control"},
         {"a new text is stored and repainted", u"ABC 123", 7, 1, u"ABC 123"},
         {"a character outside the code page becomes ?", u"\u0100z", 2, 2, u"?z"},
         {"Windows-1252 characters round-trip", u"\u20AC\u00E9", 2, 3, u"\u20AC\u00E9"},
@@ -261,12 +264,12 @@ TEST_F(PropertyTest, ModuleWidthAcceptsLengthTextsOnly) {
         HRESULT expected;
         const char16_t* stored;
     } const cases[] = {
-        {u"12", S_OK, u"12"},                                            // a bare number (mils)
-        {u"0.5 mm", S_OK, u"0.5 mm"},                                    // a number with a unit word
-        {u" 12pt ", S_OK, u" 12pt "},                                    // stored as given, not trimmed
-        {u"abc", static_cast<HRESULT>(0x8050001Eu), u"20 mils"},         // letters only
-        {u"10 millimeter", static_cast<HRESULT>(0x8050001Eu), u"20 mils"},  // no such unit word
-        {u"", static_cast<HRESULT>(0x8050001Eu), u"20 mils"},            // nothing to parse
+        {u"12", S_OK, u"12"},                                              // a bare number (mils)
+        {u"0.5 mm", S_OK, u"0.5 mm"},                                      // a number with a unit word
+        {u" 12pt ", S_OK, u" 12pt "},                                      // stored as given, not trimmed
+        {u"abc", static_cast<HRESULT>(0x8050001Eu), u"20 mils"},           // letters only
+        {u"10 millimeter", static_cast<HRESULT>(0x8050001Eu), u"20 mils"}, // no such unit word
+        {u"", static_cast<HRESULT>(0x8050001Eu), u"20 mils"},              // nothing to parse
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Narrow(c.text));
@@ -290,7 +293,8 @@ TEST_F(PropertyTest, CompactPdfReadsBackAsVariantTrue) {
     struct Case {
         VARIANT_BOOL value;
         VARIANT_BOOL expected;
-    } const cases[] = {{1, VARIANT_TRUE}, {0, VARIANT_FALSE}, {VARIANT_TRUE, VARIANT_TRUE}, {2, VARIANT_TRUE}};
+    } const cases[] = {
+        {1, VARIANT_TRUE}, {0, VARIANT_FALSE}, {VARIANT_TRUE, VARIANT_TRUE}, {2, VARIANT_TRUE}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         EXPECT_EQ(control->put_CompactPDF(c.value), S_OK);
@@ -321,15 +325,18 @@ TEST_F(PropertyTest, ChangeAnnouncementOnlyForChanges) {
     struct Case {
         const char* what;
         HRESULT (*call)(IPDF417Control*);
-        int announcements;  // view and data changes expected after the call, counted from the start
+        int announcements; // view and data changes expected after the call, counted from the start
         HRESULT dirty;
     } const cases[] = {
         {"ForeColor set to its value", [](IPDF417Control* c) { return c->put_ForeColor(0); }, 0, S_FALSE},
-        {"BackColor set to its value", [](IPDF417Control* c) { return c->put_BackColor(0xFFFFFF); }, 0, S_FALSE},
-        {"ModuleWidth set to its text", [](IPDF417Control* c) {
+        {"BackColor set to its value", [](IPDF417Control* c) { return c->put_BackColor(0xFFFFFF); }, 0,
+         S_FALSE},
+        {"ModuleWidth set to its text",
+         [](IPDF417Control* c) {
              Bstr same(u"20 mils");
              return c->put_ModuleWidth(same.get());
-         }, 0, S_FALSE},
+         },
+         0, S_FALSE},
         {"TargetDPI out of range", [](IPDF417Control* c) { return c->put_TargetDPI(10); }, 0, S_FALSE},
         {"ForeColor changed", [](IPDF417Control* c) { return c->put_ForeColor(0xFF); }, 1, S_OK},
         {"Rows set to its value still announces", [](IPDF417Control* c) { return c->put_Rows(0); }, 2, S_OK},
@@ -356,5 +363,5 @@ TEST_F(PropertyTest, ErrorInfoSupportedForTheControlInterfaceOnly) {
     EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_IOleObject), S_FALSE);
 }
 
-}  // namespace
-}  // namespace quarrywidget_test
+} // namespace
+} // namespace quarrywidget_test

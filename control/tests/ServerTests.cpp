@@ -23,14 +23,11 @@ TEST_F(ServerTest, ExportsOnlyTheFourEntryPoints) {
         const char* name;
         bool exported;
     } const cases[] = {
-        {"DllCanUnloadNow", true},        // the four COM entry points
-        {"DllGetClassObject", true},
-        {"DllRegisterServer", true},
-        {"DllUnregisterServer", true},
-        {"DllMain", false},               // the load hook stays inside
-        {"PDF417Encode", false},          // the compiled-in encoder's exports stay hidden
-        {"PDF417GetErrorMessage", false},
-        {"ParseMeasurement", false},      // and so do the length units
+        {"DllCanUnloadNow", true}, // the four COM entry points
+        {"DllGetClassObject", true},      {"DllRegisterServer", true},
+        {"DllUnregisterServer", true},    {"DllMain", false}, // the load hook stays inside
+        {"PDF417Encode", false},                              // the compiled-in encoder's exports stay hidden
+        {"PDF417GetErrorMessage", false}, {"ParseMeasurement", false}, // and so do the length units
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -42,7 +39,7 @@ TEST_F(ServerTest, RegistrationWritesTheScriptsKeys) {
     const std::string module = LoadWidgetLibrary().path;
     struct Case {
         std::string key;
-        const char16_t* value;  // null: the default value
+        const char16_t* value; // null: the default value
         std::string expected;
     } const cases[] = {
         // script 101: the application identifier
@@ -94,8 +91,8 @@ TEST_F(ServerTest, RegistrationWritesTheScriptsKeys) {
 
 TEST_F(ServerTest, CategoriesAreSeenByTheCategoryManager) {
     ComPtr<ICatInformation> information;
-    ASSERT_EQ(CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC_SERVER, IID_ICatInformation,
-                               information.out()),
+    ASSERT_EQ(CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC_SERVER,
+                               IID_ICatInformation, information.out()),
               S_OK);
     CATID implemented[] = {CATID_Control, CATID_SafeForScripting, CATID_SafeForInitializing};
     EXPECT_EQ(information->IsClassOfCategories(CLSID_PDF417Control, 3, implemented, 0, nullptr), S_OK);
@@ -119,15 +116,15 @@ TEST_F(ServerTest, UnregistrationKeepsTheRootsAndRemovesTheRest) {
         std::string key;
         bool remains;
     } const cases[] = {
-        {"AppID", true},                     // NoRemove roots
+        {"AppID", true}, // NoRemove roots
         {"CLSID", true},
-        {kAppIdKey, false},                  // script 101
+        {kAppIdKey, false}, // script 101
         {"AppID\\QuarryWidget.DLL", false},
-        {kClsidKey, false},                  // the class key with all its subkeys
+        {kClsidKey, false}, // the class key with all its subkeys
         {kClsidKey + "\\InprocServer32", false},
-        {"Zentrik.PDF417Control", false},    // the ProgIDs
+        {"Zentrik.PDF417Control", false}, // the ProgIDs
         {"Zentrik.PDF417Control.1", false},
-        {kTypeLibKey + "\\1.0", false},      // the type library
+        {kTypeLibKey + "\\1.0", false}, // the type library
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -181,9 +178,10 @@ TEST_F(ServerTest, ClassObjectOnlyForTheControlClass) {
     EXPECT_EQ(library.DllGetClassObject(CLSID_PDF417Control, IID_IClassFactory, factory.out()), S_OK);
     ComPtr<IClassFactory> again;
     EXPECT_EQ(library.DllGetClassObject(CLSID_PDF417Control, IID_IClassFactory, again.out()), S_OK);
-    EXPECT_EQ(factory.get(), again.get());  // made once and kept
+    EXPECT_EQ(factory.get(), again.get()); // made once and kept
     void* other = reinterpret_cast<void*>(1);
-    EXPECT_EQ(library.DllGetClassObject(IID_IPDF417Control, IID_IClassFactory, &other), CLASS_E_CLASSNOTAVAILABLE);
+    EXPECT_EQ(library.DllGetClassObject(IID_IPDF417Control, IID_IClassFactory, &other),
+              CLASS_E_CLASSNOTAVAILABLE);
     EXPECT_EQ(other, nullptr);
     // Aggregation asks for IUnknown only.
     IUnknown* inner = nullptr;
@@ -196,7 +194,7 @@ TEST_F(ServerTest, CanUnloadOnlyWithoutObjectsAndLocks) {
     const WidgetLibrary& library = LoadWidgetLibrary();
     ComPtr<IClassFactory> factory;
     ASSERT_EQ(library.DllGetClassObject(CLSID_PDF417Control, IID_IClassFactory, factory.out()), S_OK);
-    EXPECT_EQ(library.DllCanUnloadNow(), S_OK);  // the kept class object does not hold the module
+    EXPECT_EQ(library.DllCanUnloadNow(), S_OK); // the kept class object does not hold the module
 
     IPDF417Control* first = nullptr;
     ASSERT_EQ(factory->CreateInstance(nullptr, IID_IPDF417Control, reinterpret_cast<void**>(&first)), S_OK);
@@ -247,5 +245,5 @@ TEST_F(ServerTest, LibraryCarriesItsVersionBlock) {
     }
 }
 
-}  // namespace
-}  // namespace quarrywidget_test
+} // namespace
+} // namespace quarrywidget_test

@@ -138,23 +138,27 @@ TEST_F(SiteTest, WindowlessActivationRepaintsThroughTheSite) {
             const char* what;
             HRESULT (*call)(IPDF417Control*, IOleObject*);
             HRESULT expected;
-            int invalidations;  // counted from the start
+            int invalidations; // counted from the start
             int viewChanges;
         } const steps[] = {
             {"a change before activation goes to the view sink",
              [](IPDF417Control* c, IOleObject*) { return c->put_Cols(3); }, S_OK, 0, 1},
-            {"in-place activation", [](IPDF417Control*, IOleObject* o) {
+            {"in-place activation",
+             [](IPDF417Control*, IOleObject* o) {
                  return o->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, nullptr, 0, nullptr, nullptr);
-             }, S_OK, 0, 1},
+             },
+             S_OK, 0, 1},
             {"a change while active asks the site to repaint",
              [](IPDF417Control* c, IOleObject*) { return c->put_Rows(12); }, S_OK, 1, 1},
-            {"an ignored value asks nothing", [](IPDF417Control* c, IOleObject*) { return c->put_Rows(500); }, S_OK,
-             1, 1},
-            {"a colour change repaints", [](IPDF417Control* c, IOleObject*) { return c->put_BackColor(0xEEEEEE); },
-             S_OK, 2, 1},
-            {"hiding deactivates", [](IPDF417Control*, IOleObject* o) {
+            {"an ignored value asks nothing", [](IPDF417Control* c, IOleObject*) { return c->put_Rows(500); },
+             S_OK, 1, 1},
+            {"a colour change repaints",
+             [](IPDF417Control* c, IOleObject*) { return c->put_BackColor(0xEEEEEE); }, S_OK, 2, 1},
+            {"hiding deactivates",
+             [](IPDF417Control*, IOleObject* o) {
                  return o->DoVerb(OLEIVERB_HIDE, nullptr, nullptr, 0, nullptr, nullptr);
-             }, S_OK, 2, 1},
+             },
+             S_OK, 2, 1},
             {"after deactivation the view sink hears again",
              [](IPDF417Control* c, IOleObject*) { return c->put_TargetDPI(96); }, S_OK, 2, 2},
         };
@@ -273,5 +277,5 @@ TEST_F(SiteTest, ExportsRefuseUntrustedCallers) {
     EXPECT_NE(control->ExportImageRaster(name.get(), 2, 0), E_ACCESSDENIED);
 }
 
-}  // namespace
-}  // namespace quarrywidget_test
+} // namespace
+} // namespace quarrywidget_test

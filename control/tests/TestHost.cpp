@@ -15,13 +15,15 @@ const WidgetLibrary& LoadWidgetLibrary() {
     static WidgetLibrary library = [] {
         WidgetLibrary loaded;
         const char* binDir = std::getenv("QUARRY_BIN_DIR");
-        loaded.path = std::filesystem::weakly_canonical(std::string(binDir ? binDir : ".") + "/libQuarryWidget.so");
+        loaded.path =
+            std::filesystem::weakly_canonical(std::string(binDir ? binDir : ".") + "/libQuarryWidget.so");
         loaded.handle = dlopen(loaded.path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (loaded.handle) {
             loaded.DllCanUnloadNow = reinterpret_cast<HRESULT (*)()>(dlsym(loaded.handle, "DllCanUnloadNow"));
             loaded.DllGetClassObject = reinterpret_cast<HRESULT (*)(REFCLSID, REFIID, void**)>(
                 dlsym(loaded.handle, "DllGetClassObject"));
-            loaded.DllRegisterServer = reinterpret_cast<HRESULT (*)()>(dlsym(loaded.handle, "DllRegisterServer"));
+            loaded.DllRegisterServer =
+                reinterpret_cast<HRESULT (*)()>(dlsym(loaded.handle, "DllRegisterServer"));
             loaded.DllUnregisterServer =
                 reinterpret_cast<HRESULT (*)()>(dlsym(loaded.handle, "DllUnregisterServer"));
         }
@@ -164,4 +166,4 @@ HRESULT CountingAdviseSink::QueryInterface(REFIID riid, void** ppv) {
     return E_NOINTERFACE;
 }
 
-}  // namespace quarrywidget_test
+} // namespace quarrywidget_test

@@ -62,15 +62,16 @@ public:
         m_text = nullptr;
         return &m_text;
     }
-    std::u16string str() const { return m_text ? std::u16string(m_text, SysStringLen(m_text)) : std::u16string(); }
+    std::u16string str() const {
+        return m_text ? std::u16string(m_text, SysStringLen(m_text)) : std::u16string();
+    }
 
 private:
     BSTR m_text = nullptr;
 };
 
 // Releases an interface pointer when the scope ends.
-template <class Interface>
-class ComPtr {
+template <class Interface> class ComPtr {
 public:
     ComPtr() = default;
     explicit ComPtr(Interface* pointer) : m_pointer(pointer) {}
@@ -139,7 +140,7 @@ public:
     int dataChanges = 0;
     DWORD lastAspect = 0;
     LONG lastIndex = 0;
-    ULONG m_refCount = 1;  // lives on the test's stack; never deleted through Release
+    ULONG m_refCount = 1; // lives on the test's stack; never deleted through Release
 };
 
-}  // namespace quarrywidget_test
+} // namespace quarrywidget_test
