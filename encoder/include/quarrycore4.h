@@ -79,7 +79,8 @@ QUARRYCORE4_API const char* PDF417ResultGetBarcodeString2(IPdf417Result* encodeR
 #define PDF417_VECTOR_EMF 2
 #define PDF417_VECTOR_EPS 3
 
-/* Plain statuses of the image exports (besides PDF417_ERR_INVALID_ARG for an unknown vector type). */
+/* Plain statuses of the image exports (besides PDF417_ERR_INVALID_ARG for an unknown vector type
+ * or a null result, which the image exports refuse without touching anything). */
 #define PDF417_ERR_CLIPBOARD 9        /* the clipboard cannot be opened */
 #define PDF417_ERR_FILE 10            /* the file cannot be created or written */
 #define PDF417_ERR_PNG 11             /* libpng cannot set up or write the image */

@@ -293,6 +293,26 @@ TEST(ImageMetafileTest, ClipboardHeldByAnotherOwnerGivesNineAndKeepsItsContent) 
     }
 }
 
+TEST(ImageMetafileTest, NullResultIsRefusedByEveryImageExport) {
+    TempFolder folder;
+    const std::string path = folder.File("none.png");
+    struct Case {
+        const char* name;
+        int status;
+    };
+    const Case cases[] = {
+        {"raster", PaintPDF417ImageRaster(nullptr, path.c_str(), 2, 0, 0xFFFFFF, 0)},
+        {"vector", PaintPDF417ImageVector(nullptr, path.c_str(), 33, 300, 0, 0xFFFFFF, 1)},
+        {"clipboard", PaintPDF417ImageClipboard(nullptr, 33, 300, 0, 0xFFFFFF)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.status, PDF417_ERR_INVALID_ARG);
+    }
+    EXPECT_EQ(PaintPDF417ImageEMF(nullptr, 33, 300, 0, 0xFFFFFF), nullptr);
+    EXPECT_TRUE(ReadFileBytes(path).empty());
+}
+
 TEST(ImageMetafileTest, Emf2SvgDrawsTheMetafileAndItDecodes) {
     struct Case {
         const char* data;

@@ -1,6 +1,6 @@
 // The image exports: each copies the result's module matrix into a module array (freed on every
 // path), derives the module height from the result's module height ratio and calls a writer.
-// No exception leaves an export.
+// No exception leaves an export; a null result is refused (8, or no metafile) rather than read.
 #include "ModuleArray.h"
 #include "Pdf417Result.h"
 #include "images/ModuleSnap.h"
@@ -95,6 +95,8 @@ HENHMETAFILE MakeMetafile(IPdf417Result* encodeResult, int moduleWidth, int reso
 
 int PaintPDF417ImageRaster(IPdf417Result* encodeResult, const char* filename, int pixelsPerModule, int foreColor,
                            int backColor, int imageType) {
+    if (!encodeResult)
+        return PDF417_ERR_INVALID_ARG;
     try {
         return PaintRaster(encodeResult, filename, pixelsPerModule, foreColor, backColor, imageType);
     } catch (...) {
@@ -104,6 +106,8 @@ int PaintPDF417ImageRaster(IPdf417Result* encodeResult, const char* filename, in
 
 int PaintPDF417ImageVector(IPdf417Result* encodeResult, const char* filename, int moduleWidth, int resolution,
                            int foreColor, int backColor, int imageType) {
+    if (!encodeResult)
+        return PDF417_ERR_INVALID_ARG;
     try {
         return PaintVector(encodeResult, filename, moduleWidth, resolution, foreColor, backColor, imageType);
     } catch (...) {
@@ -113,6 +117,8 @@ int PaintPDF417ImageVector(IPdf417Result* encodeResult, const char* filename, in
 
 int PaintPDF417ImageClipboard(IPdf417Result* encodeResult, int moduleWidth, int resolution, int foreColor,
                               int backColor) {
+    if (!encodeResult)
+        return PDF417_ERR_INVALID_ARG;
     HENHMETAFILE metafile = nullptr;
     try {
         metafile = MakeMetafile(encodeResult, moduleWidth, resolution, foreColor, backColor);
@@ -137,6 +143,8 @@ int PaintPDF417ImageClipboard(IPdf417Result* encodeResult, int moduleWidth, int 
 
 HENHMETAFILE PaintPDF417ImageEMF(IPdf417Result* encodeResult, int moduleWidth, int resolution, int foreColor,
                                  int backColor) {
+    if (!encodeResult)
+        return nullptr;
     try {
         return MakeMetafile(encodeResult, moduleWidth, resolution, foreColor, backColor);
     } catch (...) {
