@@ -20,8 +20,6 @@ inline constexpr GUID LIBID_QuarryWidgetLib = {
 inline constexpr GUID APPID_QuarryWidget = {
     0x2F71FC0E, 0xC53C, 0x4629, {0x8E, 0x68, 0x64, 0xF1, 0xF8, 0x17, 0x41, 0x77}};
 
-inline constexpr char kQuarryWidgetAppIdText[] = "{2F71FC0E-C53C-4629-8E68-64F1F8174177}";
-
 // Miscellaneous status of the control: OLEMISC_SETCLIENTSITEFIRST | OLEMISC_ACTIVATEWHENVISIBLE |
 // OLEMISC_INSIDEOUT | OLEMISC_CANTLINKINSIDE | OLEMISC_RECOMPOSEONRESIZE.
 inline constexpr DWORD kQuarryWidgetMiscStatus = 131473;

@@ -74,7 +74,10 @@ HRESULT CQuarryWidgetModule::RunScript(int resourceId, bool doRegister, bool wit
     if (!script)
         return E_UNEXPECTED;
     Registrar registrar;
-    HRESULT hr = registrar.AddReplacement(u"APPID", WideFromNarrow(kQuarryWidgetAppIdText).c_str());
+    OLECHAR appId[40] = {};
+    if (StringFromGUID2(APPID_QuarryWidget, appId, 40) == 0)
+        return E_UNEXPECTED;
+    HRESULT hr = registrar.AddReplacement(u"APPID", appId);
     if (SUCCEEDED(hr))
         hr = registrar.AddReplacement(u"MODULE", WideFromNarrow(ModulePath()).c_str());
     if (SUCCEEDED(hr) && withMiscStatus)
