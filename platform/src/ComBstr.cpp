@@ -27,9 +27,11 @@ BSTR AllocateBytes(const void* source, UINT byteLength) {
     return reinterpret_cast<BSTR>(block + 4);
 }
 
-unsigned char* BlockOf(BSTR text) { return reinterpret_cast<unsigned char*>(text) - 4; }
+unsigned char* BlockOf(BSTR text) {
+    return reinterpret_cast<unsigned char*>(text) - 4;
+}
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -50,7 +52,9 @@ BSTR SysAllocStringLen(const OLECHAR* text, UINT length) {
     return AllocateBytes(text, length * 2);
 }
 
-BSTR SysAllocStringByteLen(const char* bytes, UINT byteLength) { return AllocateBytes(bytes, byteLength); }
+BSTR SysAllocStringByteLen(const char* bytes, UINT byteLength) {
+    return AllocateBytes(bytes, byteLength);
+}
 
 void SysFreeString(BSTR text) {
     if (text != nullptr)
@@ -65,7 +69,9 @@ UINT SysStringByteLen(BSTR text) {
     return length;
 }
 
-UINT SysStringLen(BSTR text) { return SysStringByteLen(text) / 2; }
+UINT SysStringLen(BSTR text) {
+    return SysStringByteLen(text) / 2;
+}
 
 INT SysReAllocStringLen(BSTR* target, const OLECHAR* text, UINT length) {
     if (target == nullptr)
@@ -90,4 +96,4 @@ INT SysReAllocString(BSTR* target, const OLECHAR* text) {
     return SysReAllocStringLen(target, text, static_cast<UINT>(length));
 }
 
-}  // extern "C"
+} // extern "C"

@@ -19,7 +19,9 @@ std::u16string LocaleName(LCID lcid) {
     return std::u16string(buffer, buffer + std::strlen(buffer));
 }
 
-bool ParseGuidText(const std::u16string& text, GUID& guid) { return SUCCEEDED(IIDFromString(text.c_str(), &guid)); }
+bool ParseGuidText(const std::u16string& text, GUID& guid) {
+    return SUCCEEDED(IIDFromString(text.c_str(), &guid));
+}
 
 class GuidEnumerator final : public ComObjectImpl<IEnumGUID> {
 public:
@@ -70,8 +72,9 @@ public:
                 size_t length = 0;
                 while (length < 127 && text[length] != 0)
                     ++length;
-                const LONG status = RegistryWriteString(HKEY_CLASSES_ROOT, kCategories + u"\\" + GuidText(infos[i].catid),
-                                                        LocaleName(infos[i].lcid), std::u16string(text, length));
+                const LONG status =
+                    RegistryWriteString(HKEY_CLASSES_ROOT, kCategories + u"\\" + GuidText(infos[i].catid),
+                                        LocaleName(infos[i].lcid), std::u16string(text, length));
                 if (status != ERROR_SUCCESS)
                     return HRESULT_FROM_WIN32(status);
             }
@@ -87,16 +90,20 @@ public:
             return S_OK;
         });
     }
-    HRESULT STDMETHODCALLTYPE RegisterClassImplCategories(REFCLSID clsid, ULONG count, CATID catids[]) override {
+    HRESULT STDMETHODCALLTYPE RegisterClassImplCategories(REFCLSID clsid, ULONG count,
+                                                          CATID catids[]) override {
         return AddToClass(clsid, u"Implemented Categories", count, catids);
     }
-    HRESULT STDMETHODCALLTYPE UnRegisterClassImplCategories(REFCLSID clsid, ULONG count, CATID catids[]) override {
+    HRESULT STDMETHODCALLTYPE UnRegisterClassImplCategories(REFCLSID clsid, ULONG count,
+                                                            CATID catids[]) override {
         return RemoveFromClass(clsid, u"Implemented Categories", count, catids);
     }
-    HRESULT STDMETHODCALLTYPE RegisterClassReqCategories(REFCLSID clsid, ULONG count, CATID catids[]) override {
+    HRESULT STDMETHODCALLTYPE RegisterClassReqCategories(REFCLSID clsid, ULONG count,
+                                                         CATID catids[]) override {
         return AddToClass(clsid, u"Required Categories", count, catids);
     }
-    HRESULT STDMETHODCALLTYPE UnRegisterClassReqCategories(REFCLSID clsid, ULONG count, CATID catids[]) override {
+    HRESULT STDMETHODCALLTYPE UnRegisterClassReqCategories(REFCLSID clsid, ULONG count,
+                                                           CATID catids[]) override {
         return RemoveFromClass(clsid, u"Required Categories", count, catids);
     }
 
@@ -129,8 +136,9 @@ public:
             *enumerator = nullptr;
         return E_NOTIMPL;
     }
-    HRESULT STDMETHODCALLTYPE IsClassOfCategories(REFCLSID clsid, ULONG implementedCount, const CATID implemented[],
-                                                  ULONG requiredCount, const CATID required[]) override {
+    HRESULT STDMETHODCALLTYPE IsClassOfCategories(REFCLSID clsid, ULONG implementedCount,
+                                                  const CATID implemented[], ULONG requiredCount,
+                                                  const CATID required[]) override {
         return Guard([&] {
             const std::vector<GUID> have = ClassCategories(clsid, u"Implemented Categories");
             for (ULONG i = 0; i < implementedCount; ++i)
@@ -157,8 +165,7 @@ public:
 private:
     static constexpr HRESULT CAT_E_CATIDNOEXIST = static_cast<HRESULT>(0x80040160u);
 
-    template <class Body>
-    static HRESULT Guard(Body body) {
+    template <class Body> static HRESULT Guard(Body body) {
         try {
             return body();
         } catch (...) {
@@ -193,7 +200,8 @@ private:
         return Guard([&] {
             RegistryBatch batch;
             for (ULONG i = 0; i < count; ++i) {
-                const LONG status = RegistryCreateKey(HKEY_CLASSES_ROOT, ClassPath(clsid, kind) + u"\\" + GuidText(catids[i]));
+                const LONG status = RegistryCreateKey(HKEY_CLASSES_ROOT,
+                                                      ClassPath(clsid, kind) + u"\\" + GuidText(catids[i]));
                 if (status != ERROR_SUCCESS)
                     return HRESULT_FROM_WIN32(status);
             }
@@ -211,7 +219,8 @@ private:
             const std::u16string path = ClassPath(clsid, kind);
             for (ULONG i = 0; i < count; ++i)
                 RegistryDeleteTree(HKEY_CLASSES_ROOT, path + u"\\" + GuidText(catids[i]));
-            if (RegistryKeyExists(HKEY_CLASSES_ROOT, path) && RegistrySubKeys(HKEY_CLASSES_ROOT, path).empty() &&
+            if (RegistryKeyExists(HKEY_CLASSES_ROOT, path) &&
+                RegistrySubKeys(HKEY_CLASSES_ROOT, path).empty() &&
                 !RegistryHasValues(HKEY_CLASSES_ROOT, path))
                 RegistryDeleteTree(HKEY_CLASSES_ROOT, path);
             const LONG status = batch.Finish();
@@ -230,7 +239,7 @@ private:
     }
 };
 
-}  // namespace
+} // namespace
 
 HRESULT CreateCategoryManager(REFIID iid, void** object) {
     ComPtr<ICatRegister> manager(new (std::nothrow) CategoryManager());
@@ -239,4 +248,4 @@ HRESULT CreateCategoryManager(REFIID iid, void** object) {
     return manager->QueryInterface(iid, object);
 }
 
-}  // namespace quarry::com
+} // namespace quarry::com

@@ -116,29 +116,39 @@ HRESULT GiveTaskString(const std::u16string& text, LPOLESTR* out) {
     return S_OK;
 }
 
-}  // namespace
+} // namespace
 
 std::u16string GuidText(REFGUID guid) {
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", guid.Data1, guid.Data2,
-                  guid.Data3, guid.Data4[0], guid.Data4[1], guid.Data4[2], guid.Data4[3], guid.Data4[4],
-                  guid.Data4[5], guid.Data4[6], guid.Data4[7]);
+    std::snprintf(buffer, sizeof buffer, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", guid.Data1,
+                  guid.Data2, guid.Data3, guid.Data4[0], guid.Data4[1], guid.Data4[2], guid.Data4[3],
+                  guid.Data4[4], guid.Data4[5], guid.Data4[6], guid.Data4[7]);
     return std::u16string(buffer, buffer + 38);
 }
 
-}  // namespace quarry::com
+} // namespace quarry::com
 
 using namespace quarry::com;
 
 extern "C" {
 
-HRESULT CoInitialize(void*) { return S_OK; }
-HRESULT CoInitializeEx(void*, DWORD) { return S_OK; }
+HRESULT CoInitialize(void*) {
+    return S_OK;
+}
+HRESULT CoInitializeEx(void*, DWORD) {
+    return S_OK;
+}
 void CoUninitialize() {}
 
-void* CoTaskMemAlloc(SIZE_T size) { return std::malloc(size == 0 ? 1 : size); }
-void* CoTaskMemRealloc(void* block, SIZE_T size) { return std::realloc(block, size == 0 ? 1 : size); }
-void CoTaskMemFree(void* block) { std::free(block); }
+void* CoTaskMemAlloc(SIZE_T size) {
+    return std::malloc(size == 0 ? 1 : size);
+}
+void* CoTaskMemRealloc(void* block, SIZE_T size) {
+    return std::realloc(block, size == 0 ? 1 : size);
+}
+void CoTaskMemFree(void* block) {
+    std::free(block);
+}
 
 HRESULT CoGetClassObject(REFCLSID rclsid, DWORD, void*, REFIID riid, void** ppv) {
     if (ppv == nullptr)
@@ -150,7 +160,8 @@ HRESULT CoGetClassObject(REFCLSID rclsid, DWORD, void*, REFIID riid, void** ppv)
             return factory->QueryInterface(riid, ppv);
         }
         std::u16string path;
-        if (!RegistryReadString(HKEY_CLASSES_ROOT, u"CLSID\\" + GuidText(rclsid) + u"\\InprocServer32", u"", path) ||
+        if (!RegistryReadString(HKEY_CLASSES_ROOT, u"CLSID\\" + GuidText(rclsid) + u"\\InprocServer32", u"",
+                                path) ||
             path.empty())
             return REGDB_E_CLASSNOTREG;
         // Only an absolute path is loaded: a bare name would let the loader's search pick a file.
@@ -222,7 +233,9 @@ HRESULT StringFromCLSID(REFCLSID clsid, LPOLESTR* text) {
     return GiveTaskString(GuidText(clsid), text);
 }
 
-HRESULT StringFromIID(REFIID iid, LPOLESTR* text) { return StringFromCLSID(iid, text); }
+HRESULT StringFromIID(REFIID iid, LPOLESTR* text) {
+    return StringFromCLSID(iid, text);
+}
 
 HRESULT CLSIDFromString(LPCOLESTR text, CLSID* clsid) {
     if (text == nullptr || clsid == nullptr)
@@ -239,4 +252,4 @@ HRESULT IIDFromString(LPCOLESTR text, IID* iid) {
     return ParseGuid(ToU16(text), *iid) ? S_OK : E_INVALIDARG;
 }
 
-}  // extern "C"
+} // extern "C"

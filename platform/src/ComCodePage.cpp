@@ -1,6 +1,6 @@
 // Windows-1252 (the ANSI code page here), Latin-1 and UTF-8 conversions to and from UTF-16.
-#include "ComText.h"
 #include "quarry/comcodepage.h"
+#include "ComText.h"
 
 #include <string>
 
@@ -9,18 +9,26 @@ namespace {
 // Windows-1252 bytes 0x80..0x9F. The five bytes the code page leaves undefined map to the C1
 // control of the same number, as Windows maps them.
 constexpr char16_t kWindows1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
 enum class Page { Windows1252, Latin1, Utf8, Unknown };
 
 Page PageOf(UINT codePage) {
     switch (codePage) {
-    case CP_ACP: case CP_OEMCP: case CP_THREAD_ACP: case CP_WINDOWS_1252: return Page::Windows1252;
-    case CP_LATIN1: return Page::Latin1;
-    case CP_UTF8: return Page::Utf8;
-    default: return Page::Unknown;
+    case CP_ACP:
+    case CP_OEMCP:
+    case CP_THREAD_ACP:
+    case CP_WINDOWS_1252:
+        return Page::Windows1252;
+    case CP_LATIN1:
+        return Page::Latin1;
+    case CP_UTF8:
+        return Page::Utf8;
+    default:
+        return Page::Unknown;
     }
 }
 
@@ -57,18 +65,22 @@ int Deliver(const std::basic_string<Unit>& converted, Unit* destination, int des
     return needed;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
-UINT GetACP() { return CP_WINDOWS_1252; }
+UINT GetACP() {
+    return CP_WINDOWS_1252;
+}
 
 int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR source, int sourceLength, LPSTR destination,
                         int destinationSize, LPCSTR defaultChar, BOOL* usedDefaultChar) {
     const Page page = PageOf(codePage);
-    if (page == Page::Unknown || source == nullptr || sourceLength == 0 || sourceLength < -1 || destinationSize < 0)
+    if (page == Page::Unknown || source == nullptr || sourceLength == 0 || sourceLength < -1 ||
+        destinationSize < 0)
         return 0;
-    const size_t length = sourceLength == -1 ? quarry::com::TextLength(source) + 1 : static_cast<size_t>(sourceLength);
+    const size_t length =
+        sourceLength == -1 ? quarry::com::TextLength(source) + 1 : static_cast<size_t>(sourceLength);
     std::u16string text(source, length);
     std::string converted;
     BOOL usedDefault = FALSE;
@@ -86,7 +98,8 @@ int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR source, int sourceLength, 
                     continue;
                 }
                 // A surrogate pair is one character: one substitute for both units.
-                if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+                if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 &&
+                    text[i + 1] <= 0xDFFF)
                     ++i;
                 converted += substitute;
                 usedDefault = TRUE;
@@ -103,7 +116,8 @@ int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR source, int sourceLength, 
 int MultiByteToWideChar(UINT codePage, DWORD, LPCSTR source, int sourceLength, LPWSTR destination,
                         int destinationSize) {
     const Page page = PageOf(codePage);
-    if (page == Page::Unknown || source == nullptr || sourceLength == 0 || sourceLength < -1 || destinationSize < 0)
+    if (page == Page::Unknown || source == nullptr || sourceLength == 0 || sourceLength < -1 ||
+        destinationSize < 0)
         return 0;
     size_t length = 0;
     if (sourceLength == -1) {
@@ -128,4 +142,4 @@ int MultiByteToWideChar(UINT codePage, DWORD, LPCSTR source, int sourceLength, L
     return Deliver(converted, destination, destinationSize);
 }
 
-}  // extern "C"
+} // extern "C"

@@ -22,15 +22,15 @@ using Slots = std::array<ArgumentSlot, kMaxDescribedParams>;
 using Member = void*;
 
 // Builds the exact call from the argument classes, one recursion level per argument.
-template <class... Types>
-struct CallShape {
+template <class... Types> struct CallShape {
     template <class... Values>
-    static HRESULT Call(Member function, void* self, const Slots& slots, UINT count, UINT index, Values... values) {
+    static HRESULT Call(Member function, void* self, const Slots& slots, UINT count, UINT index,
+                        Values... values) {
         if constexpr (sizeof...(Types) < kMaxDescribedParams) {
             if (index < count) {
                 if (slots[index].isDouble)
-                    return CallShape<Types..., double>::Call(function, self, slots, count, index + 1, values...,
-                                                             slots[index].real);
+                    return CallShape<Types..., double>::Call(function, self, slots, count, index + 1,
+                                                             values..., slots[index].real);
                 return CallShape<Types..., intptr_t>::Call(function, self, slots, count, index + 1, values...,
                                                            slots[index].integer);
             }
@@ -56,8 +56,16 @@ union RetvalStorage {
 
 bool IsSupportedValueType(VARTYPE type) {
     switch (type) {
-    case VT_I2: case VT_I4: case VT_UI4: case VT_R8: case VT_BOOL: case VT_BSTR:
-    case VT_DISPATCH: case VT_UNKNOWN: case VT_UI1: case VT_ERROR:
+    case VT_I2:
+    case VT_I4:
+    case VT_UI4:
+    case VT_R8:
+    case VT_BOOL:
+    case VT_BSTR:
+    case VT_DISPATCH:
+    case VT_UNKNOWN:
+    case VT_UI1:
+    case VT_ERROR:
         return true;
     default:
         return false;
@@ -68,15 +76,33 @@ bool IsSupportedValueType(VARTYPE type) {
 ArgumentSlot SlotOf(const VARIANT& value) {
     ArgumentSlot slot;
     switch (value.vt) {
-    case VT_I2: slot.integer = value.iVal; break;
-    case VT_BOOL: slot.integer = value.boolVal; break;
-    case VT_I4: slot.integer = value.lVal; break;
-    case VT_UI4: slot.integer = static_cast<intptr_t>(value.ulVal); break;
-    case VT_ERROR: slot.integer = value.scode; break;
-    case VT_UI1: slot.integer = value.bVal; break;
-    case VT_R8: slot.isDouble = true, slot.real = value.dblVal; break;
-    case VT_BSTR: slot.integer = reinterpret_cast<intptr_t>(value.bstrVal); break;
-    default: slot.integer = reinterpret_cast<intptr_t>(value.punkVal); break;
+    case VT_I2:
+        slot.integer = value.iVal;
+        break;
+    case VT_BOOL:
+        slot.integer = value.boolVal;
+        break;
+    case VT_I4:
+        slot.integer = value.lVal;
+        break;
+    case VT_UI4:
+        slot.integer = static_cast<intptr_t>(value.ulVal);
+        break;
+    case VT_ERROR:
+        slot.integer = value.scode;
+        break;
+    case VT_UI1:
+        slot.integer = value.bVal;
+        break;
+    case VT_R8:
+        slot.isDouble = true, slot.real = value.dblVal;
+        break;
+    case VT_BSTR:
+        slot.integer = reinterpret_cast<intptr_t>(value.bstrVal);
+        break;
+    default:
+        slot.integer = reinterpret_cast<intptr_t>(value.punkVal);
+        break;
     }
     return slot;
 }
@@ -87,16 +113,36 @@ void DeliverRetval(VARTYPE type, RetvalStorage& storage, VARIANT* result) {
     VariantInit(&value);
     value.vt = type;
     switch (type) {
-    case VT_I2: value.iVal = storage.i2; break;
-    case VT_BOOL: value.boolVal = storage.i2; break;
-    case VT_I4: value.lVal = storage.i4; break;
-    case VT_UI4: value.ulVal = storage.ui4; break;
-    case VT_UI1: value.bVal = storage.ui1; break;
-    case VT_R8: value.dblVal = storage.r8; break;
-    case VT_R4: value.fltVal = storage.r4; break;
-    case VT_ERROR: value.scode = storage.error; break;
-    case VT_BSTR: value.bstrVal = storage.bstr; break;
-    default: value.punkVal = storage.unknown; break;
+    case VT_I2:
+        value.iVal = storage.i2;
+        break;
+    case VT_BOOL:
+        value.boolVal = storage.i2;
+        break;
+    case VT_I4:
+        value.lVal = storage.i4;
+        break;
+    case VT_UI4:
+        value.ulVal = storage.ui4;
+        break;
+    case VT_UI1:
+        value.bVal = storage.ui1;
+        break;
+    case VT_R8:
+        value.dblVal = storage.r8;
+        break;
+    case VT_R4:
+        value.fltVal = storage.r4;
+        break;
+    case VT_ERROR:
+        value.scode = storage.error;
+        break;
+    case VT_BSTR:
+        value.bstrVal = storage.bstr;
+        break;
+    default:
+        value.punkVal = storage.unknown;
+        break;
     }
     if (result != nullptr) {
         VariantClear(result);
@@ -106,7 +152,8 @@ void DeliverRetval(VARTYPE type, RetvalStorage& storage, VARIANT* result) {
     }
 }
 
-const MemberDescription* FindMember(const MemberDescription* members, UINT count, MEMBERID memid, WORD flags) {
+const MemberDescription* FindMember(const MemberDescription* members, UINT count, MEMBERID memid,
+                                    WORD flags) {
     const MemberDescription* method = nullptr;
     const MemberDescription* getter = nullptr;
     const MemberDescription* putter = nullptr;
@@ -115,10 +162,18 @@ const MemberDescription* FindMember(const MemberDescription* members, UINT count
         if (members[i].dispid != memid)
             continue;
         switch (members[i].kind) {
-        case INVOKE_FUNC: method = method ? method : &members[i]; break;
-        case INVOKE_PROPERTYGET: getter = getter ? getter : &members[i]; break;
-        case INVOKE_PROPERTYPUT: putter = putter ? putter : &members[i]; break;
-        case INVOKE_PROPERTYPUTREF: putRef = putRef ? putRef : &members[i]; break;
+        case INVOKE_FUNC:
+            method = method ? method : &members[i];
+            break;
+        case INVOKE_PROPERTYGET:
+            getter = getter ? getter : &members[i];
+            break;
+        case INVOKE_PROPERTYPUT:
+            putter = putter ? putter : &members[i];
+            break;
+        case INVOKE_PROPERTYPUTREF:
+            putRef = putRef ? putRef : &members[i];
+            break;
         }
     }
     if (flags & DISPATCH_PROPERTYPUT)
@@ -158,23 +213,26 @@ struct ConvertedArguments {
     }
 };
 
-}  // namespace
+} // namespace
 
-HRESULT InvokeDescribedMember(void* instance, const MemberDescription* members, UINT memberCount, MEMBERID memid,
-                              WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr) {
+HRESULT InvokeDescribedMember(void* instance, const MemberDescription* members, UINT memberCount,
+                              MEMBERID memid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                              EXCEPINFO* excepInfo, UINT* argErr) {
     if (instance == nullptr)
         return E_INVALIDARG;
     DISPPARAMS none = {nullptr, nullptr, 0, 0};
     if (params == nullptr)
         params = &none;
     if ((params->cArgs != 0 && params->rgvarg == nullptr) ||
-        (params->cNamedArgs != 0 && params->rgdispidNamedArgs == nullptr) || params->cNamedArgs > params->cArgs)
+        (params->cNamedArgs != 0 && params->rgdispidNamedArgs == nullptr) ||
+        params->cNamedArgs > params->cArgs)
         return E_INVALIDARG;
     const MemberDescription* member = FindMember(members, memberCount, memid, flags);
     if (member == nullptr)
         return DISP_E_MEMBERNOTFOUND;
     const bool isPut = member->kind == INVOKE_PROPERTYPUT || member->kind == INVOKE_PROPERTYPUTREF;
-    if (params->cNamedArgs > 0 && !(isPut && params->cNamedArgs == 1 && params->rgdispidNamedArgs[0] == DISPID_PROPERTYPUT))
+    if (params->cNamedArgs > 0 &&
+        !(isPut && params->cNamedArgs == 1 && params->rgdispidNamedArgs[0] == DISPID_PROPERTYPUT))
         return DISP_E_NONAMEDARGS;
     if (member->paramCount > kMaxDescribedParams || (member->paramCount != 0 && member->params == nullptr))
         return E_UNEXPECTED;
@@ -191,7 +249,7 @@ HRESULT InvokeDescribedMember(void* instance, const MemberDescription* members, 
     Slots slots;
     ConvertedArguments converted;
     for (UINT i = 0; i < inputs; ++i) {
-        const UINT position = params->cArgs - 1 - i;  // arguments come last first
+        const UINT position = params->cArgs - 1 - i; // arguments come last first
         const VARIANT& argument = params->rgvarg[position];
         const VARTYPE type = member->params[i].type;
         if (type & VT_BYREF) {
@@ -232,4 +290,4 @@ HRESULT InvokeDescribedMember(void* instance, const MemberDescription* members, 
     return hr;
 }
 
-}  // namespace quarry::com
+} // namespace quarry::com

@@ -11,7 +11,8 @@ namespace quarry::com {
 // *argErr the argument's index in rgvarg), DISP_E_OVERFLOW; a failure of the member itself comes
 // back as DISP_E_EXCEPTION with *excepInfo filled from the thread's error information when
 // excepInfo is given, else as the member's HRESULT.
-HRESULT InvokeDescribedMember(void* instance, const MemberDescription* members, UINT memberCount, MEMBERID memid,
-                              WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr);
+HRESULT InvokeDescribedMember(void* instance, const MemberDescription* members, UINT memberCount,
+                              MEMBERID memid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                              EXCEPINFO* excepInfo, UINT* argErr);
 
-}  // namespace quarry::com
+} // namespace quarry::com

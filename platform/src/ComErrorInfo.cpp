@@ -19,7 +19,9 @@ public:
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetSource(BSTR* source) override { return Give(m_source, source); }
-    HRESULT STDMETHODCALLTYPE GetDescription(BSTR* description) override { return Give(m_description, description); }
+    HRESULT STDMETHODCALLTYPE GetDescription(BSTR* description) override {
+        return Give(m_description, description);
+    }
     HRESULT STDMETHODCALLTYPE GetHelpFile(BSTR* helpFile) override { return Give(m_helpFile, helpFile); }
     HRESULT STDMETHODCALLTYPE GetHelpContext(DWORD* context) override {
         if (context == nullptr)
@@ -32,7 +34,9 @@ public:
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE SetSource(LPOLESTR source) override { return Keep(source, m_source); }
-    HRESULT STDMETHODCALLTYPE SetDescription(LPOLESTR description) override { return Keep(description, m_description); }
+    HRESULT STDMETHODCALLTYPE SetDescription(LPOLESTR description) override {
+        return Keep(description, m_description);
+    }
     HRESULT STDMETHODCALLTYPE SetHelpFile(LPOLESTR helpFile) override { return Keep(helpFile, m_helpFile); }
     HRESULT STDMETHODCALLTYPE SetHelpContext(DWORD context) override {
         m_helpContext = context;
@@ -77,7 +81,7 @@ ThreadErrorSlot& Slot() {
     return slot;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -107,4 +111,4 @@ HRESULT GetErrorInfo(ULONG, IErrorInfo** errorInfo) {
     return *errorInfo ? S_OK : S_FALSE;
 }
 
-}  // extern "C"
+} // extern "C"

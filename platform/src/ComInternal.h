@@ -13,4 +13,4 @@ HRESULT CreateCategoryManager(REFIID iid, void** object);
 // "{XXXXXXXX-...}" of a GUID.
 std::u16string GuidText(REFGUID guid);
 
-}  // namespace quarry::com
+} // namespace quarry::com

@@ -1,7 +1,7 @@
 // The registrar: parses a registry script completely, then registers or removes what it says.
+#include "quarry/comregistrar.h"
 #include "ComText.h"
 #include "RegistryStore.h"
-#include "quarry/comregistrar.h"
 
 #include <memory>
 #include <string>
@@ -44,11 +44,14 @@ struct Token {
 
 using Replacements = std::vector<std::pair<std::u16string, std::u16string>>;
 
-bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == 0xFEFF; }
+bool IsSpace(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == 0xFEFF;
+}
 
 class Lexer {
 public:
-    Lexer(const std::u16string& text, const Replacements& replacements) : m_text(text), m_replacements(replacements) {}
+    Lexer(const std::u16string& text, const Replacements& replacements)
+        : m_text(text), m_replacements(replacements) {}
 
     // False on a lexical error (unterminated quote, unknown replacement).
     bool Next(Token& token) {
@@ -184,7 +187,8 @@ private:
                 if (!Advance() || m_token.kind != Token::Kind::Word)
                     return false;
                 value.name = m_token.text;
-                if (!Advance() || m_token.kind != Token::Kind::Equal || !Advance() || !ParseValue(value.value))
+                if (!Advance() || m_token.kind != Token::Kind::Equal || !Advance() ||
+                    !ParseValue(value.value))
                     return false;
                 key.values.push_back(std::move(value));
                 continue;
@@ -208,8 +212,8 @@ private:
             key.flag = KeyFlag::Delete;
         if (key.flag != KeyFlag::None && !Advance())
             return false;
-        if (m_token.kind != Token::Kind::Word || m_token.text.empty() || m_token.text.size() > kRegistryMaxKeyName ||
-            m_token.text.find(u'\\') != std::u16string::npos)
+        if (m_token.kind != Token::Kind::Word || m_token.text.empty() ||
+            m_token.text.size() > kRegistryMaxKeyName || m_token.text.find(u'\\') != std::u16string::npos)
             return false;
         key.name = m_token.text;
         if (!Advance())
@@ -240,7 +244,8 @@ private:
             if (!ParseDword(data, number))
                 return false;
             value.type = REG_DWORD;
-            value.data.assign(reinterpret_cast<const BYTE*>(&number), reinterpret_cast<const BYTE*>(&number) + 4);
+            value.data.assign(reinterpret_cast<const BYTE*>(&number),
+                              reinterpret_cast<const BYTE*>(&number) + 4);
         } else if (EqualNoCase(type, u"b")) {
             if (data.size() % 2 != 0)
                 return false;
@@ -292,18 +297,22 @@ private:
     Token m_token;
 };
 
-HRESULT FromStatus(LONG status) { return status == ERROR_SUCCESS ? S_OK : HRESULT_FROM_WIN32(status); }
+HRESULT FromStatus(LONG status) {
+    return status == ERROR_SUCCESS ? S_OK : HRESULT_FROM_WIN32(status);
+}
 
 std::u16string Join(const std::u16string& parent, const std::u16string& name) {
     return parent.empty() ? name : parent + u"\\" + name;
 }
 
-HRESULT WriteValue(HKEY root, const std::u16string& path, const std::u16string& name, const ScriptValue& value) {
+HRESULT WriteValue(HKEY root, const std::u16string& path, const std::u16string& name,
+                   const ScriptValue& value) {
     HKEY key = nullptr;
     LONG status = RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr);
     if (status != ERROR_SUCCESS)
         return FromStatus(status);
-    status = RegSetValueExW(key, name.c_str(), 0, value.type, value.data.data(), static_cast<DWORD>(value.data.size()));
+    status = RegSetValueExW(key, name.c_str(), 0, value.type, value.data.data(),
+                            static_cast<DWORD>(value.data.size()));
     RegCloseKey(key);
     return FromStatus(status);
 }
@@ -350,8 +359,8 @@ HRESULT UnregisterKey(HKEY root, const std::u16string& parent, const ScriptKey& 
     return FromStatus(RegistryDeleteTree(root, path));
 }
 
-}  // namespace
-}  // namespace quarry::com
+} // namespace
+} // namespace quarry::com
 
 using namespace quarry::com;
 
@@ -426,7 +435,8 @@ HRESULT Registrar::Run(const std::u16string& script, bool doRegister) {
     RegistryBatch batch;
     for (const auto& root : roots) {
         for (const auto& key : root.keys) {
-            const HRESULT hr = doRegister ? RegisterKey(root.root, u"", key) : UnregisterKey(root.root, u"", key);
+            const HRESULT hr =
+                doRegister ? RegisterKey(root.root, u"", key) : UnregisterKey(root.root, u"", key);
             if (FAILED(hr)) {
                 batch.Finish();
                 return hr;

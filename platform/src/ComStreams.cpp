@@ -29,7 +29,8 @@ HRESULT GiveName(const std::u16string& name, STATSTG& stat, DWORD flags) {
 
 class MemoryStream final : public ComObjectImpl<IStream> {
 public:
-    MemoryStream(std::shared_ptr<Bytes> data, std::u16string name) : m_data(std::move(data)), m_name(std::move(name)) {}
+    MemoryStream(std::shared_ptr<Bytes> data, std::u16string name)
+        : m_data(std::move(data)), m_name(std::move(name)) {}
 
     HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG count, ULONG* read) override {
         if (buffer == nullptr && count != 0)
@@ -70,10 +71,17 @@ public:
     HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition) override {
         long long base = 0;
         switch (origin) {
-        case STREAM_SEEK_SET: base = 0; break;
-        case STREAM_SEEK_CUR: base = static_cast<long long>(m_position); break;
-        case STREAM_SEEK_END: base = static_cast<long long>(m_data->size()); break;
-        default: return STG_E_INVALIDFUNCTION;
+        case STREAM_SEEK_SET:
+            base = 0;
+            break;
+        case STREAM_SEEK_CUR:
+            base = static_cast<long long>(m_position);
+            break;
+        case STREAM_SEEK_END:
+            base = static_cast<long long>(m_data->size());
+            break;
+        default:
+            return STG_E_INVALIDFUNCTION;
         }
         if ((move.QuadPart > 0 && base > static_cast<long long>(kMaxStreamSize) - move.QuadPart) ||
             base + move.QuadPart < 0)
@@ -116,8 +124,12 @@ public:
 
     HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return S_OK; }
     HRESULT STDMETHODCALLTYPE Revert() override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return STG_E_INVALIDFUNCTION; }
-    HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return STG_E_INVALIDFUNCTION; }
+    HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
+        return STG_E_INVALIDFUNCTION;
+    }
+    HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
+        return STG_E_INVALIDFUNCTION;
+    }
 
     HRESULT STDMETHODCALLTYPE Stat(STATSTG* stat, DWORD flags) override {
         if (stat == nullptr)
@@ -152,7 +164,8 @@ struct NoCaseLess {
 
 class MemoryStorage final : public ComObjectImpl<IStorage> {
 public:
-    HRESULT STDMETHODCALLTYPE CreateStream(const OLECHAR* name, DWORD mode, DWORD, DWORD, IStream** stream) override {
+    HRESULT STDMETHODCALLTYPE CreateStream(const OLECHAR* name, DWORD mode, DWORD, DWORD,
+                                           IStream** stream) override {
         if (stream == nullptr)
             return STG_E_INVALIDPOINTER;
         *stream = nullptr;
@@ -173,7 +186,8 @@ public:
         return S_OK;
     }
 
-    HRESULT STDMETHODCALLTYPE OpenStream(const OLECHAR* name, void*, DWORD, DWORD, IStream** stream) override {
+    HRESULT STDMETHODCALLTYPE OpenStream(const OLECHAR* name, void*, DWORD, DWORD,
+                                         IStream** stream) override {
         if (stream == nullptr)
             return STG_E_INVALIDPOINTER;
         *stream = nullptr;
@@ -188,17 +202,21 @@ public:
         return *stream ? S_OK : STG_E_INSUFFICIENTMEMORY;
     }
 
-    HRESULT STDMETHODCALLTYPE CreateStorage(const OLECHAR*, DWORD, DWORD, DWORD, IStorage** storage) override {
+    HRESULT STDMETHODCALLTYPE CreateStorage(const OLECHAR*, DWORD, DWORD, DWORD,
+                                            IStorage** storage) override {
         if (storage != nullptr)
             *storage = nullptr;
         return STG_E_INVALIDFUNCTION;
     }
-    HRESULT STDMETHODCALLTYPE OpenStorage(const OLECHAR*, IStorage*, DWORD, SNB, DWORD, IStorage** storage) override {
+    HRESULT STDMETHODCALLTYPE OpenStorage(const OLECHAR*, IStorage*, DWORD, SNB, DWORD,
+                                          IStorage** storage) override {
         if (storage != nullptr)
             *storage = nullptr;
         return STG_E_INVALIDFUNCTION;
     }
-    HRESULT STDMETHODCALLTYPE CopyTo(DWORD, const IID*, SNB, IStorage*) override { return STG_E_INVALIDFUNCTION; }
+    HRESULT STDMETHODCALLTYPE CopyTo(DWORD, const IID*, SNB, IStorage*) override {
+        return STG_E_INVALIDFUNCTION;
+    }
     HRESULT STDMETHODCALLTYPE MoveElementTo(const OLECHAR*, IStorage*, const OLECHAR*, DWORD) override {
         return STG_E_INVALIDFUNCTION;
     }
@@ -218,7 +236,9 @@ public:
         return m_streams.erase(key) == 1 ? S_OK : STG_E_FILENOTFOUND;
     }
 
-    HRESULT STDMETHODCALLTYPE RenameElement(const OLECHAR*, const OLECHAR*) override { return STG_E_INVALIDFUNCTION; }
+    HRESULT STDMETHODCALLTYPE RenameElement(const OLECHAR*, const OLECHAR*) override {
+        return STG_E_INVALIDFUNCTION;
+    }
     HRESULT STDMETHODCALLTYPE SetElementTimes(const OLECHAR*, const FILETIME*, const FILETIME*,
                                               const FILETIME*) override {
         return S_OK;
@@ -254,8 +274,8 @@ private:
     CLSID m_clsid = CLSID_NULL;
 };
 
-}  // namespace
-}  // namespace quarry::com
+} // namespace
+} // namespace quarry::com
 
 extern "C" {
 
@@ -280,4 +300,4 @@ HRESULT CreateMemoryStorage(IStorage** storage) {
     return *storage ? S_OK : E_OUTOFMEMORY;
 }
 
-}  // extern "C"
+} // extern "C"

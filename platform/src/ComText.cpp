@@ -10,7 +10,9 @@ size_t TextLength(const OLECHAR* text) {
     return length;
 }
 
-std::u16string ToU16(const OLECHAR* text) { return text ? std::u16string(text, TextLength(text)) : std::u16string(); }
+std::u16string ToU16(const OLECHAR* text) {
+    return text ? std::u16string(text, TextLength(text)) : std::u16string();
+}
 
 static void AppendUtf8(std::string& out, char32_t code) {
     if (code < 0x80) {
@@ -35,7 +37,8 @@ std::string ToUtf8(const std::u16string& text) {
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t code = text[i];
-        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
             code = 0x10000 + ((code - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         } else if (code >= 0xD800 && code <= 0xDFFF) {
@@ -79,7 +82,7 @@ std::u16string FromUtf8(const std::string& text) {
         }
         if (!valid || code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
             out += u'\xFFFD';
-            i += valid ? j : j;  // skip the lead and the continuation bytes seen
+            i += valid ? j : j; // skip the lead and the continuation bytes seen
             continue;
         }
         i += j;
@@ -94,7 +97,9 @@ std::u16string FromUtf8(const std::string& text) {
     return out;
 }
 
-char16_t FoldCase(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; }
+char16_t FoldCase(char16_t c) {
+    return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
+}
 
 bool EqualNoCase(const std::u16string& a, const std::u16string& b) {
     if (a.size() != b.size())
@@ -122,4 +127,4 @@ BSTR MakeBstr(const std::u16string& text) {
     return SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
 }
 
-}  // namespace quarry::com
+} // namespace quarry::com

@@ -26,4 +26,4 @@ bool LessNoCase(const std::u16string& a, const std::u16string& b);
 // A new BSTR holding text (null when memory runs out).
 BSTR MakeBstr(const std::u16string& text);
 
-}  // namespace quarry::com
+} // namespace quarry::com

@@ -197,7 +197,8 @@ public:
             for (UINT n = 1; n < count; ++n) {
                 const std::u16string parameter = ToU16(names[n]);
                 for (UINT p = 0; p < member->paramCount; ++p)
-                    if (member->params[p].name != nullptr && EqualNoCase(ToU16(member->params[p].name), parameter))
+                    if (member->params[p].name != nullptr &&
+                        EqualNoCase(ToU16(member->params[p].name), parameter))
                         ids[n] = static_cast<MEMBERID>(p);
                 allFound = allFound && ids[n] != MEMBERID_NIL;
             }
@@ -207,26 +208,27 @@ public:
         }
     }
 
-    HRESULT STDMETHODCALLTYPE Invoke(PVOID instance, MEMBERID memid, WORD flags, DISPPARAMS* params, VARIANT* result,
-                                     EXCEPINFO* excepInfo, UINT* argErr) override {
+    HRESULT STDMETHODCALLTYPE Invoke(PVOID instance, MEMBERID memid, WORD flags, DISPPARAMS* params,
+                                     VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr) override {
         const InterfaceDescription* type = m_entry.interfaceType;
         if (type == nullptr)
             return E_INVALIDARG;
         try {
-            return InvokeDescribedMember(instance, type->members, type->memberCount, memid, flags, params, result,
-                                         excepInfo, argErr);
+            return InvokeDescribedMember(instance, type->members, type->memberCount, memid, flags, params,
+                                         result, excepInfo, argErr);
         } catch (...) {
             return E_OUTOFMEMORY;
         }
     }
 
-    HRESULT STDMETHODCALLTYPE GetDocumentation(MEMBERID memid, BSTR* name, BSTR* docString, DWORD* helpContext,
-                                               BSTR* helpFile) override {
+    HRESULT STDMETHODCALLTYPE GetDocumentation(MEMBERID memid, BSTR* name, BSTR* docString,
+                                               DWORD* helpContext, BSTR* helpFile) override {
         const OLECHAR* foundName = nullptr;
         const OLECHAR* foundHelp = nullptr;
         if (memid == MEMBERID_NIL) {
             foundName = m_entry.interfaceType ? m_entry.interfaceType->name : m_entry.coClass->name;
-            foundHelp = m_entry.interfaceType ? m_entry.interfaceType->helpString : m_entry.coClass->helpString;
+            foundHelp =
+                m_entry.interfaceType ? m_entry.interfaceType->helpString : m_entry.coClass->helpString;
         } else if (const InterfaceDescription* type = m_entry.interfaceType) {
             // The get and put of a property share the DISPID; the one with a help string speaks.
             for (UINT i = 0; i < type->memberCount; ++i) {
@@ -419,14 +421,14 @@ private:
     const TypeLibDescription& m_description;
 };
 
-}  // namespace
+} // namespace
 
 HRESULT MakeTypeLib(const TypeLibDescription& description, ITypeLib** typeLib) {
     *typeLib = new (std::nothrow) TypeLib(description);
     return *typeLib ? S_OK : E_OUTOFMEMORY;
 }
 
-}  // namespace quarry::com
+} // namespace quarry::com
 
 extern "C" HRESULT CreateTypeLibFromDescription(const TypeLibDescription* description, ITypeLib** typeLib) {
     if (typeLib == nullptr)

@@ -24,7 +24,9 @@ std::u16string Hex(unsigned value) {
     return std::u16string(buffer, buffer + std::strlen(buffer));
 }
 
-std::u16string VersionText(WORD major, WORD minor) { return Hex(major) + u"." + Hex(minor); }
+std::u16string VersionText(WORD major, WORD minor) {
+    return Hex(major) + u"." + Hex(minor);
+}
 
 std::mutex& KnownMutex() {
     static std::mutex mutex;
@@ -36,9 +38,13 @@ std::map<std::u16string, const TypeLibDescription*>& Known() {
     return known;
 }
 
-std::u16string KnownKey(REFGUID libid, WORD major, WORD minor) { return GuidText(libid) + VersionText(major, minor); }
+std::u16string KnownKey(REFGUID libid, WORD major, WORD minor) {
+    return GuidText(libid) + VersionText(major, minor);
+}
 
-HRESULT Check(LONG status) { return status == ERROR_SUCCESS ? S_OK : TYPE_E_REGISTRYACCESS; }
+HRESULT Check(LONG status) {
+    return status == ERROR_SUCCESS ? S_OK : TYPE_E_REGISTRYACCESS;
+}
 
 HRESULT RegisterInterfaces(ITypeLib* typeLib, const std::u16string& libid, const std::u16string& version) {
     const UINT count = typeLib->GetTypeInfoCount();
@@ -51,8 +57,9 @@ HRESULT RegisterInterfaces(ITypeLib* typeLib, const std::u16string& libid, const
         if (FAILED(typeLib->GetTypeInfo(i, info.Receive())) || FAILED(info->GetTypeAttr(&attributes)))
             return TYPE_E_REGISTRYACCESS;
         const GUID iid = attributes->guid;
-        const bool automation = kind == TKIND_INTERFACE ? (attributes->wTypeFlags & TYPEFLAG_FOLEAUTOMATION) != 0
-                                                        : (attributes->wTypeFlags & TYPEFLAG_FDUAL) != 0;
+        const bool automation = kind == TKIND_INTERFACE
+                                    ? (attributes->wTypeFlags & TYPEFLAG_FOLEAUTOMATION) != 0
+                                    : (attributes->wTypeFlags & TYPEFLAG_FDUAL) != 0;
         info->ReleaseTypeAttr(attributes);
         BSTR name = nullptr;
         typeLib->GetDocumentation(static_cast<INT>(i), &name, nullptr, nullptr, nullptr);
@@ -80,14 +87,14 @@ std::u16string FolderOf(const std::u16string& path) {
     return slash == std::u16string::npos ? std::u16string() : path.substr(0, slash == 0 ? 1 : slash);
 }
 
-}  // namespace
+} // namespace
 
 void RememberTypeLib(const TypeLibDescription& description) {
     std::lock_guard<std::mutex> lock(KnownMutex());
     Known()[KnownKey(description.libid, description.majorVersion, description.minorVersion)] = &description;
 }
 
-}  // namespace quarry::com
+} // namespace quarry::com
 
 using namespace quarry::com;
 
@@ -107,8 +114,9 @@ HRESULT RegisterTypeLib(ITypeLib* typeLib, LPCOLESTR fullPath, LPCOLESTR helpDir
         BSTR name = nullptr;
         BSTR help = nullptr;
         typeLib->GetDocumentation(-1, &name, &help, nullptr, nullptr);
-        const std::u16string title = (help && SysStringLen(help)) ? std::u16string(help, SysStringLen(help))
-                                                                 : std::u16string(name ? name : u"", SysStringLen(name));
+        const std::u16string title = (help && SysStringLen(help))
+                                         ? std::u16string(help, SysStringLen(help))
+                                         : std::u16string(name ? name : u"", SysStringLen(name));
         SysFreeString(name);
         SysFreeString(help);
         const std::u16string libid = GuidText(attr.guid);
@@ -123,7 +131,8 @@ HRESULT RegisterTypeLib(ITypeLib* typeLib, LPCOLESTR fullPath, LPCOLESTR helpDir
         if (SUCCEEDED(hr))
             hr = Check(RegistryWriteString(HKEY_CLASSES_ROOT, path + u"\\HELPDIR", u"", folder));
         if (SUCCEEDED(hr))
-            hr = Check(RegistryWriteString(HKEY_CLASSES_ROOT, path + u"\\" + Hex(attr.lcid) + u"\\" + platform, u"", file));
+            hr = Check(RegistryWriteString(HKEY_CLASSES_ROOT,
+                                           path + u"\\" + Hex(attr.lcid) + u"\\" + platform, u"", file));
         if (SUCCEEDED(hr))
             hr = RegisterInterfaces(typeLib, libid, version);
         const LONG saved = batch.Finish();
@@ -144,7 +153,8 @@ HRESULT UnRegisterTypeLib(REFGUID libid, WORD majorVersion, WORD minorVersion, L
         for (const auto& iid : RegistrySubKeys(HKEY_CLASSES_ROOT, u"Interface")) {
             const std::u16string typeLibKey = u"Interface\\" + iid + u"\\TypeLib";
             std::u16string owner, ownerVersion;
-            if (RegistryReadString(HKEY_CLASSES_ROOT, typeLibKey, u"", owner) && EqualNoCase(owner, libText) &&
+            if (RegistryReadString(HKEY_CLASSES_ROOT, typeLibKey, u"", owner) &&
+                EqualNoCase(owner, libText) &&
                 RegistryReadString(HKEY_CLASSES_ROOT, typeLibKey, u"Version", ownerVersion) &&
                 EqualNoCase(ownerVersion, version))
                 RegistryDeleteTree(HKEY_CLASSES_ROOT, u"Interface\\" + iid);
@@ -182,4 +192,4 @@ HRESULT LoadRegTypeLib(REFGUID libid, WORD majorVersion, WORD minorVersion, LCID
     }
 }
 
-}  // extern "C"
+} // extern "C"

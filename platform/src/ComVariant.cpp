@@ -20,14 +20,22 @@ struct Scalar {
     long long integer = 0;
     double real = 0.0;
     std::u16string text;
-    IUnknown* object = nullptr;  // not owned
+    IUnknown* object = nullptr; // not owned
     bool isDispatch = false;
 };
 
 bool IsIntegerType(VARTYPE type) {
     switch (type) {
-    case VT_I1: case VT_I2: case VT_I4: case VT_INT: case VT_I8:
-    case VT_UI1: case VT_UI2: case VT_UI4: case VT_UINT: case VT_UI8:
+    case VT_I1:
+    case VT_I2:
+    case VT_I4:
+    case VT_INT:
+    case VT_I8:
+    case VT_UI1:
+    case VT_UI2:
+    case VT_UI4:
+    case VT_UINT:
+    case VT_UI8:
         return true;
     default:
         return false;
@@ -37,40 +45,86 @@ bool IsIntegerType(VARTYPE type) {
 // The inclusive range of an integer target type.
 void IntegerRange(VARTYPE type, long long& low, long long& high) {
     switch (type) {
-    case VT_I1: low = -128, high = 127; break;
-    case VT_I2: low = -32768, high = 32767; break;
-    case VT_I4: case VT_INT: low = INT32_MIN, high = INT32_MAX; break;
-    case VT_UI1: low = 0, high = 255; break;
-    case VT_UI2: low = 0, high = 65535; break;
-    case VT_UI4: case VT_UINT: low = 0, high = UINT32_MAX; break;
-    default: low = INT64_MIN, high = INT64_MAX; break;
+    case VT_I1:
+        low = -128, high = 127;
+        break;
+    case VT_I2:
+        low = -32768, high = 32767;
+        break;
+    case VT_I4:
+    case VT_INT:
+        low = INT32_MIN, high = INT32_MAX;
+        break;
+    case VT_UI1:
+        low = 0, high = 255;
+        break;
+    case VT_UI2:
+        low = 0, high = 65535;
+        break;
+    case VT_UI4:
+    case VT_UINT:
+        low = 0, high = UINT32_MAX;
+        break;
+    default:
+        low = INT64_MIN, high = INT64_MAX;
+        break;
     }
 }
 
 // Reads the value of a non-reference variant of a supported type.
 HRESULT ReadScalar(const VARIANT& source, Scalar& out) {
     switch (source.vt) {
-    case VT_EMPTY: out.kind = Scalar::Kind::Empty; return S_OK;
-    case VT_I1: out.kind = Scalar::Kind::Integer, out.integer = source.cVal; return S_OK;
-    case VT_I2: out.kind = Scalar::Kind::Integer, out.integer = source.iVal; return S_OK;
-    case VT_I4: case VT_INT: out.kind = Scalar::Kind::Integer, out.integer = source.lVal; return S_OK;
-    case VT_I8: out.kind = Scalar::Kind::Integer, out.integer = source.llVal; return S_OK;
-    case VT_UI1: out.kind = Scalar::Kind::Integer, out.integer = source.bVal; return S_OK;
-    case VT_UI2: out.kind = Scalar::Kind::Integer, out.integer = source.uiVal; return S_OK;
-    case VT_UI4: case VT_UINT: out.kind = Scalar::Kind::Integer, out.integer = source.ulVal; return S_OK;
-    case VT_R4: out.kind = Scalar::Kind::Real, out.real = source.fltVal; return S_OK;
-    case VT_R8: out.kind = Scalar::Kind::Real, out.real = source.dblVal; return S_OK;
-    case VT_BOOL: out.kind = Scalar::Kind::Boolean, out.integer = source.boolVal ? -1 : 0; return S_OK;
-    case VT_ERROR: out.kind = Scalar::Kind::Error, out.integer = source.scode; return S_OK;
+    case VT_EMPTY:
+        out.kind = Scalar::Kind::Empty;
+        return S_OK;
+    case VT_I1:
+        out.kind = Scalar::Kind::Integer, out.integer = source.cVal;
+        return S_OK;
+    case VT_I2:
+        out.kind = Scalar::Kind::Integer, out.integer = source.iVal;
+        return S_OK;
+    case VT_I4:
+    case VT_INT:
+        out.kind = Scalar::Kind::Integer, out.integer = source.lVal;
+        return S_OK;
+    case VT_I8:
+        out.kind = Scalar::Kind::Integer, out.integer = source.llVal;
+        return S_OK;
+    case VT_UI1:
+        out.kind = Scalar::Kind::Integer, out.integer = source.bVal;
+        return S_OK;
+    case VT_UI2:
+        out.kind = Scalar::Kind::Integer, out.integer = source.uiVal;
+        return S_OK;
+    case VT_UI4:
+    case VT_UINT:
+        out.kind = Scalar::Kind::Integer, out.integer = source.ulVal;
+        return S_OK;
+    case VT_R4:
+        out.kind = Scalar::Kind::Real, out.real = source.fltVal;
+        return S_OK;
+    case VT_R8:
+        out.kind = Scalar::Kind::Real, out.real = source.dblVal;
+        return S_OK;
+    case VT_BOOL:
+        out.kind = Scalar::Kind::Boolean, out.integer = source.boolVal ? -1 : 0;
+        return S_OK;
+    case VT_ERROR:
+        out.kind = Scalar::Kind::Error, out.integer = source.scode;
+        return S_OK;
     case VT_BSTR:
         out.kind = Scalar::Kind::Text;
         out.text.assign(source.bstrVal ? source.bstrVal : u"", SysStringLen(source.bstrVal));
         return S_OK;
-    case VT_UNKNOWN: case VT_DISPATCH:
-        out.kind = Scalar::Kind::Object, out.object = source.punkVal, out.isDispatch = source.vt == VT_DISPATCH;
+    case VT_UNKNOWN:
+    case VT_DISPATCH:
+        out.kind = Scalar::Kind::Object, out.object = source.punkVal,
+        out.isDispatch = source.vt == VT_DISPATCH;
         return S_OK;
-    case VT_NULL: return DISP_E_TYPEMISMATCH;
-    default: return DISP_E_BADVARTYPE;
+    case VT_NULL:
+        return DISP_E_TYPEMISMATCH;
+    default:
+        return DISP_E_BADVARTYPE;
     }
 }
 
@@ -86,26 +140,57 @@ HRESULT Dereference(const VARIANT& source, VARIANT& view) {
     const VARTYPE base = source.vt & ~VT_BYREF;
     view.vt = base;
     switch (base) {
-    case VT_I1: view.cVal = *static_cast<CHAR*>(source.byref); break;
-    case VT_I2: view.iVal = *source.piVal; break;
-    case VT_I4: case VT_INT: view.lVal = *source.plVal; break;
-    case VT_I8: std::memcpy(&view.llVal, source.byref, 8); break;
-    case VT_UI1: view.bVal = *source.pbVal; break;
-    case VT_UI2: view.uiVal = *static_cast<USHORT*>(source.byref); break;
-    case VT_UI4: case VT_UINT: view.ulVal = *source.pulVal; break;
-    case VT_R4: view.fltVal = *source.pfltVal; break;
-    case VT_R8: view.dblVal = *source.pdblVal; break;
-    case VT_BOOL: view.boolVal = *source.pboolVal; break;
-    case VT_ERROR: view.scode = *source.pscode; break;
-    case VT_BSTR: view.bstrVal = *source.pbstrVal; break;
-    case VT_UNKNOWN: view.punkVal = *source.ppunkVal; break;
-    case VT_DISPATCH: view.pdispVal = *source.ppdispVal; break;
+    case VT_I1:
+        view.cVal = *static_cast<CHAR*>(source.byref);
+        break;
+    case VT_I2:
+        view.iVal = *source.piVal;
+        break;
+    case VT_I4:
+    case VT_INT:
+        view.lVal = *source.plVal;
+        break;
+    case VT_I8:
+        std::memcpy(&view.llVal, source.byref, 8);
+        break;
+    case VT_UI1:
+        view.bVal = *source.pbVal;
+        break;
+    case VT_UI2:
+        view.uiVal = *static_cast<USHORT*>(source.byref);
+        break;
+    case VT_UI4:
+    case VT_UINT:
+        view.ulVal = *source.pulVal;
+        break;
+    case VT_R4:
+        view.fltVal = *source.pfltVal;
+        break;
+    case VT_R8:
+        view.dblVal = *source.pdblVal;
+        break;
+    case VT_BOOL:
+        view.boolVal = *source.pboolVal;
+        break;
+    case VT_ERROR:
+        view.scode = *source.pscode;
+        break;
+    case VT_BSTR:
+        view.bstrVal = *source.pbstrVal;
+        break;
+    case VT_UNKNOWN:
+        view.punkVal = *source.ppunkVal;
+        break;
+    case VT_DISPATCH:
+        view.pdispVal = *source.ppdispVal;
+        break;
     case VT_VARIANT:
         if (source.pvarVal->vt & VT_BYREF)
             return DISP_E_BADVARTYPE;
         view = *source.pvarVal;
         break;
-    default: return DISP_E_BADVARTYPE;
+    default:
+        return DISP_E_BADVARTYPE;
     }
     return S_OK;
 }
@@ -147,11 +232,16 @@ bool EqualsWord(const std::u16string& text, const char* word) {
 // The scalar as a number (double keeps every 32-bit value exactly).
 HRESULT AsNumber(const Scalar& value, double& number, bool& isInteger, long long& integer) {
     switch (value.kind) {
-    case Scalar::Kind::Empty: number = 0, isInteger = true, integer = 0; return S_OK;
-    case Scalar::Kind::Integer: case Scalar::Kind::Boolean:
+    case Scalar::Kind::Empty:
+        number = 0, isInteger = true, integer = 0;
+        return S_OK;
+    case Scalar::Kind::Integer:
+    case Scalar::Kind::Boolean:
         integer = value.integer, isInteger = true, number = static_cast<double>(value.integer);
         return S_OK;
-    case Scalar::Kind::Real: number = value.real, isInteger = false; return S_OK;
+    case Scalar::Kind::Real:
+        number = value.real, isInteger = false;
+        return S_OK;
     case Scalar::Kind::Text:
         if (EqualsWord(value.text, "true")) {
             number = -1, isInteger = true, integer = -1;
@@ -165,7 +255,8 @@ HRESULT AsNumber(const Scalar& value, double& number, bool& isInteger, long long
             return DISP_E_TYPEMISMATCH;
         isInteger = false;
         return S_OK;
-    default: return DISP_E_TYPEMISMATCH;
+    default:
+        return DISP_E_TYPEMISMATCH;
     }
 }
 
@@ -204,17 +295,26 @@ std::u16string FormatReal(double value, int digits) {
 
 HRESULT ToText(const Scalar& value, USHORT flags, std::u16string& text, bool sourceIsFloat) {
     switch (value.kind) {
-    case Scalar::Kind::Empty: text.clear(); return S_OK;
-    case Scalar::Kind::Integer: text = FormatInteger(value.integer); return S_OK;
-    case Scalar::Kind::Real: text = FormatReal(value.real, sourceIsFloat ? 7 : 15); return S_OK;
+    case Scalar::Kind::Empty:
+        text.clear();
+        return S_OK;
+    case Scalar::Kind::Integer:
+        text = FormatInteger(value.integer);
+        return S_OK;
+    case Scalar::Kind::Real:
+        text = FormatReal(value.real, sourceIsFloat ? 7 : 15);
+        return S_OK;
     case Scalar::Kind::Boolean:
         if (flags & (VARIANT_ALPHABOOL | VARIANT_LOCALBOOL))
             text = value.integer ? u"True" : u"False";
         else
             text = value.integer ? u"-1" : u"0";
         return S_OK;
-    case Scalar::Kind::Text: text = value.text; return S_OK;
-    default: return DISP_E_TYPEMISMATCH;
+    case Scalar::Kind::Text:
+        text = value.text;
+        return S_OK;
+    default:
+        return DISP_E_TYPEMISMATCH;
     }
 }
 
@@ -232,18 +332,35 @@ HRESULT Convert(const Scalar& value, VARTYPE sourceType, USHORT flags, VARTYPE t
             return hr;
         result.vt = type;
         switch (type) {
-        case VT_I1: result.cVal = static_cast<CHAR>(integer); break;
-        case VT_I2: result.iVal = static_cast<SHORT>(integer); break;
-        case VT_I4: case VT_INT: result.lVal = static_cast<LONG>(integer); break;
-        case VT_UI1: result.bVal = static_cast<BYTE>(integer); break;
-        case VT_UI2: result.uiVal = static_cast<USHORT>(integer); break;
-        case VT_UI4: case VT_UINT: result.ulVal = static_cast<ULONG>(integer); break;
-        default: result.llVal = integer; break;
+        case VT_I1:
+            result.cVal = static_cast<CHAR>(integer);
+            break;
+        case VT_I2:
+            result.iVal = static_cast<SHORT>(integer);
+            break;
+        case VT_I4:
+        case VT_INT:
+            result.lVal = static_cast<LONG>(integer);
+            break;
+        case VT_UI1:
+            result.bVal = static_cast<BYTE>(integer);
+            break;
+        case VT_UI2:
+            result.uiVal = static_cast<USHORT>(integer);
+            break;
+        case VT_UI4:
+        case VT_UINT:
+            result.ulVal = static_cast<ULONG>(integer);
+            break;
+        default:
+            result.llVal = integer;
+            break;
         }
         return S_OK;
     }
     switch (type) {
-    case VT_R4: case VT_R8: {
+    case VT_R4:
+    case VT_R8: {
         double number = 0;
         bool isInteger = false;
         long long integer = 0;
@@ -292,7 +409,8 @@ HRESULT Convert(const Scalar& value, VARTYPE sourceType, USHORT flags, VARTYPE t
         result.vt = VT_ERROR;
         result.scode = static_cast<SCODE>(value.integer);
         return S_OK;
-    case VT_UNKNOWN: case VT_DISPATCH: {
+    case VT_UNKNOWN:
+    case VT_DISPATCH: {
         if (value.kind == Scalar::Kind::Empty) {
             result.vt = type;
             result.punkVal = nullptr;
@@ -305,14 +423,16 @@ HRESULT Convert(const Scalar& value, VARTYPE sourceType, USHORT flags, VARTYPE t
             return S_OK;
         }
         void* object = nullptr;
-        HRESULT hr = value.object->QueryInterface(type == VT_DISPATCH ? IID_IDispatch : IID_IUnknown, &object);
+        HRESULT hr =
+            value.object->QueryInterface(type == VT_DISPATCH ? IID_IDispatch : IID_IUnknown, &object);
         if (FAILED(hr))
             return type == VT_DISPATCH ? DISP_E_TYPEMISMATCH : hr;
         result.vt = type;
         result.punkVal = static_cast<IUnknown*>(object);
         return S_OK;
     }
-    default: return DISP_E_BADVARTYPE;
+    default:
+        return DISP_E_BADVARTYPE;
     }
 }
 
@@ -322,7 +442,8 @@ HRESULT ValueProperty(IDispatch* object, LCID lcid, VARIANT& value) {
     if (object == nullptr)
         return DISP_E_TYPEMISMATCH;
     DISPPARAMS none = {nullptr, nullptr, 0, 0};
-    HRESULT hr = object->Invoke(DISPID_VALUE, IID_NULL, lcid, DISPATCH_PROPERTYGET, &none, &value, nullptr, nullptr);
+    HRESULT hr =
+        object->Invoke(DISPID_VALUE, IID_NULL, lcid, DISPATCH_PROPERTYGET, &none, &value, nullptr, nullptr);
     if (FAILED(hr)) {
         VariantClear(&value);
         return DISP_E_TYPEMISMATCH;
@@ -377,7 +498,7 @@ HRESULT ChangeType(VARIANT* dest, const VARIANT* source, LCID lcid, USHORT flags
     return S_OK;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -393,12 +514,16 @@ HRESULT VariantClear(VARIANT* variant) {
         return E_INVALIDARG;
     if ((variant->vt & VT_BYREF) == 0) {
         switch (variant->vt) {
-        case VT_BSTR: SysFreeString(variant->bstrVal); break;
-        case VT_UNKNOWN: case VT_DISPATCH:
+        case VT_BSTR:
+            SysFreeString(variant->bstrVal);
+            break;
+        case VT_UNKNOWN:
+        case VT_DISPATCH:
             if (variant->punkVal != nullptr)
                 variant->punkVal->Release();
             break;
-        default: break;
+        default:
+            break;
         }
     }
     VariantInit(variant);
@@ -453,4 +578,4 @@ HRESULT VariantChangeType(VARIANT* dest, const VARIANT* source, USHORT flags, VA
     return ChangeType(dest, source, LOCALE_USER_DEFAULT, flags, type);
 }
 
-}  // extern "C"
+} // extern "C"

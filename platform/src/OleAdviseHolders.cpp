@@ -115,7 +115,7 @@ private:
     ConnectionList m_list;
 };
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -133,4 +133,4 @@ HRESULT CreateDataAdviseHolder(IDataAdviseHolder** holder) {
     return *holder ? S_OK : E_OUTOFMEMORY;
 }
 
-}  // extern "C"
+} // extern "C"

@@ -153,8 +153,8 @@ public:
     HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
                                      EXCEPINFO* excepInfo, UINT* argErr) override {
         return quarry::com::InvokeDescribedMember(static_cast<IPicture*>(this), kPictureMembers,
-                                                  sizeof kPictureMembers / sizeof kPictureMembers[0], id, flags,
-                                                  params, result, excepInfo, argErr);
+                                                  sizeof kPictureMembers / sizeof kPictureMembers[0], id,
+                                                  flags, params, result, excepInfo, argErr);
     }
 
 private:
@@ -187,7 +187,7 @@ bool FrameSize(const std::vector<BYTE>& bytes, LONG& width, LONG& height) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" HRESULT OleCreatePictureIndirect(PICTDESC* description, REFIID riid, BOOL own, void** ppv) {
     if (ppv == nullptr)

@@ -25,7 +25,7 @@ struct NoCaseLess {
 };
 
 struct Value {
-    std::u16string name;  // as first written
+    std::u16string name; // as first written
     DWORD type = REG_NONE;
     std::vector<BYTE> data;
 };
@@ -42,14 +42,20 @@ constexpr ULONG_PTR kFirstOpenHandle = 0x10000;
 
 const char16_t* RootName(HKEY key) {
     switch (reinterpret_cast<ULONG_PTR>(key)) {
-    case 0x80000000u: return u"HKEY_CLASSES_ROOT";
-    case 0x80000001u: return u"HKEY_CURRENT_USER";
-    case 0x80000002u: return u"HKEY_LOCAL_MACHINE";
-    default: return nullptr;
+    case 0x80000000u:
+        return u"HKEY_CLASSES_ROOT";
+    case 0x80000001u:
+        return u"HKEY_CURRENT_USER";
+    case 0x80000002u:
+        return u"HKEY_LOCAL_MACHINE";
+    default:
+        return nullptr;
     }
 }
 
-bool IsStringType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
+bool IsStringType(DWORD type) {
+    return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
+}
 
 // Text of the file: keys and values one a line, names percent-escaped UTF-8, data in hex.
 std::string Escape(const std::u16string& text) {
@@ -237,8 +243,8 @@ private:
         text << "K " << path << '\n';
         for (const auto& entry : key.values) {
             const Value& value = entry.second;
-            text << "V " << (value.name.empty() ? std::string("@") : "=" + Escape(value.name)) << ' ' << value.type
-                 << ' ';
+            text << "V " << (value.name.empty() ? std::string("@") : "=" + Escape(value.name)) << ' '
+                 << value.type << ' ';
             for (BYTE b : value.data)
                 text << kHex[b >> 4] << kHex[b & 15];
             text << '\n';
@@ -284,8 +290,9 @@ private:
             path.push_back(part);
             start = end + 1;
         }
-        if (path.empty() || !(EqualNoCase(path[0], u"HKEY_CLASSES_ROOT") || EqualNoCase(path[0], u"HKEY_CURRENT_USER") ||
-                              EqualNoCase(path[0], u"HKEY_LOCAL_MACHINE")))
+        if (path.empty() ||
+            !(EqualNoCase(path[0], u"HKEY_CLASSES_ROOT") || EqualNoCase(path[0], u"HKEY_CURRENT_USER") ||
+              EqualNoCase(path[0], u"HKEY_LOCAL_MACHINE")))
             return nullptr;
         bool created = false;
         return Create(path, created);
@@ -358,10 +365,11 @@ std::u16string FromAnsi(LPCSTR text) {
 std::string ToAnsi(const std::u16string& text) {
     if (text.empty())
         return std::string();
-    const int size = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                         nullptr);
+    const int size = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                         nullptr, nullptr);
     std::string out(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
+    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr,
+                        nullptr);
     return out;
 }
 
@@ -536,8 +544,7 @@ LONG EnumKey(HKEY key, DWORD index, std::u16string& name) {
     return ERROR_SUCCESS;
 }
 
-template <class Unit>
-LONG GiveName(const std::basic_string<Unit>& name, Unit* out, DWORD* length) {
+template <class Unit> LONG GiveName(const std::basic_string<Unit>& name, Unit* out, DWORD* length) {
     if (out == nullptr || length == nullptr)
         return ERROR_INVALID_PARAMETER;
     if (*length <= name.size()) {
@@ -551,7 +558,7 @@ LONG GiveName(const std::basic_string<Unit>& name, Unit* out, DWORD* length) {
     return ERROR_SUCCESS;
 }
 
-}  // namespace
+} // namespace
 
 RegistryBatch::RegistryBatch() {
     Store& store = Store::Instance();
@@ -653,7 +660,9 @@ bool RegistryHasValues(HKEY root, const std::u16string& path) {
     return key != nullptr && !key->values.empty();
 }
 
-LONG RegistryDeleteTree(HKEY root, const std::u16string& path) { return DeleteKey(root, path, true); }
+LONG RegistryDeleteTree(HKEY root, const std::u16string& path) {
+    return DeleteKey(root, path, true);
+}
 
 LONG RegistryDeleteValue(HKEY root, const std::u16string& path, const std::u16string& valueName) {
     HKEY key = nullptr;
@@ -665,7 +674,7 @@ LONG RegistryDeleteValue(HKEY root, const std::u16string& path, const std::u16st
     return status;
 }
 
-}  // namespace quarry::com
+} // namespace quarry::com
 
 using namespace quarry::com;
 
@@ -869,4 +878,4 @@ LSTATUS RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, DWORD* nameLength, DWOR
     }
 }
 
-}  // extern "C"
+} // extern "C"

@@ -40,4 +40,4 @@ bool RegistryHasValues(HKEY root, const std::u16string& path);
 LONG RegistryDeleteTree(HKEY root, const std::u16string& path);
 LONG RegistryDeleteValue(HKEY root, const std::u16string& path, const std::u16string& valueName);
 
-}  // namespace quarry::com
+} // namespace quarry::com

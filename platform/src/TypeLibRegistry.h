@@ -11,4 +11,4 @@ HRESULT MakeTypeLib(const TypeLibDescription& description, ITypeLib** typeLib);
 // Notes a description so LoadRegTypeLib can build its library again.
 void RememberTypeLib(const TypeLibDescription& description);
 
-}  // namespace quarry::com
+} // namespace quarry::com

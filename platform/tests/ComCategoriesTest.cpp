@@ -18,11 +18,12 @@ const char* const kImplemented = "CLSID\\{89C50E31-CBFE-4AF3-B36F-DFD8FE60ACD0}\
 TEST(ComCategories, RegistersAndRemovesImplementedCategoriesOfAClass) {
     TemporaryRegistry registry;
     ComPtr<ICatRegister> categories;
-    ASSERT_EQ(CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC_SERVER, IID_ICatRegister,
-                               categories.ReceiveVoid()),
+    ASSERT_EQ(CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC_SERVER,
+                               IID_ICatRegister, categories.ReceiveVoid()),
               S_OK);
-    CATID seven[] = {CATID_PersistsToStreamInit, CATID_PersistsToStorage, CATID_Programmable, CATID_Insertable,
-                     CATID_Control,              CATID_SafeForScripting,  CATID_SafeForInitializing};
+    CATID seven[] = {CATID_PersistsToStreamInit, CATID_PersistsToStorage, CATID_Programmable,
+                     CATID_Insertable,           CATID_Control,           CATID_SafeForScripting,
+                     CATID_SafeForInitializing};
     ASSERT_EQ(categories->RegisterClassImplCategories(kClass, 7, seven), S_OK);
 
     struct Case {
@@ -30,13 +31,13 @@ TEST(ComCategories, RegistersAndRemovesImplementedCategoriesOfAClass) {
         bool registered;
     };
     const Case cases[] = {
-        {"{0DE86A53-2BAA-11CF-A229-00AA003D7352}", true},  // persists to stream init
-        {"{0DE86A52-2BAA-11CF-A229-00AA003D7352}", true},  // persists to storage
-        {"{40FC6ED5-2438-11CF-A3DB-080036F12502}", true},  // programmable
-        {"{40FC6ED3-2438-11CF-A3DB-080036F12502}", true},  // insertable
-        {"{40FC6ED4-2438-11CF-A3DB-080036F12502}", true},  // control
-        {"{7DD95801-9882-11CF-9FA9-00AA006C42C4}", true},  // safe for scripting
-        {"{7DD95802-9882-11CF-9FA9-00AA006C42C4}", true},  // safe for initializing
+        {"{0DE86A53-2BAA-11CF-A229-00AA003D7352}", true}, // persists to stream init
+        {"{0DE86A52-2BAA-11CF-A229-00AA003D7352}", true}, // persists to storage
+        {"{40FC6ED5-2438-11CF-A3DB-080036F12502}", true}, // programmable
+        {"{40FC6ED3-2438-11CF-A3DB-080036F12502}", true}, // insertable
+        {"{40FC6ED4-2438-11CF-A3DB-080036F12502}", true}, // control
+        {"{7DD95801-9882-11CF-9FA9-00AA006C42C4}", true}, // safe for scripting
+        {"{7DD95802-9882-11CF-9FA9-00AA006C42C4}", true}, // safe for initializing
         {"{7DD95803-9882-11CF-9FA9-00AA006C42C4}", false},
     };
     for (const Case& c : cases) {
@@ -59,7 +60,8 @@ TEST(ComCategories, RegistersAndRemovesImplementedCategoriesOfAClass) {
     const std::u16string description = u"Controls";
     std::copy(description.begin(), description.end(), info.szDescription);
     ASSERT_EQ(categories->RegisterCategories(1, &info), S_OK);
-    EXPECT_EQ(ReadClassesString("Component Categories\\{40FC6ED4-2438-11CF-A3DB-080036F12502}", "409"), "Controls");
+    EXPECT_EQ(ReadClassesString("Component Categories\\{40FC6ED4-2438-11CF-A3DB-080036F12502}", "409"),
+              "Controls");
     LPWSTR text = nullptr;
     ASSERT_EQ(information->GetCategoryDesc(CATID_Control, 0x409, &text), S_OK);
     EXPECT_EQ(std::u16string(text), u"Controls");
@@ -71,4 +73,4 @@ TEST(ComCategories, RegistersAndRemovesImplementedCategoriesOfAClass) {
     EXPECT_EQ(information->IsClassOfCategories(kClass, 1, control, 0, nullptr), S_FALSE);
 }
 
-}  // namespace
+} // namespace

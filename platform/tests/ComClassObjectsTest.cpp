@@ -24,10 +24,10 @@ TEST(ComClassObjects, GuidTextsBothWays) {
     };
     const Case cases[] = {
         {u"{89C50E31-CBFE-4AF3-B36F-DFD8FE60ACD0}", S_OK},
-        {u"{89c50e31-cbfe-4af3-b36f-dfd8fe60acd0}", S_OK},   // lower case
-        {u"{89C50E31-CBFE-4AF3-B36F-DFD8FE60ACD}", CO_E_CLASSSTRING},   // short
-        {u"{89C50E31+CBFE-4AF3-B36F-DFD8FE60ACD0}", CO_E_CLASSSTRING},  // wrong separator
-        {u"{89C50E31-CBFE-4AF3-B36F-DFD8FE60ACDG}", CO_E_CLASSSTRING},  // not hex
+        {u"{89c50e31-cbfe-4af3-b36f-dfd8fe60acd0}", S_OK},             // lower case
+        {u"{89C50E31-CBFE-4AF3-B36F-DFD8FE60ACD}", CO_E_CLASSSTRING},  // short
+        {u"{89C50E31+CBFE-4AF3-B36F-DFD8FE60ACD0}", CO_E_CLASSSTRING}, // wrong separator
+        {u"{89C50E31-CBFE-4AF3-B36F-DFD8FE60ACDG}", CO_E_CLASSSTRING}, // not hex
         {u"Not.Registered", CO_E_CLASSSTRING},                         // unknown ProgID
     };
     TemporaryRegistry registry;
@@ -44,8 +44,10 @@ TEST(ComClassObjects, GuidTextsBothWays) {
 TEST(ComClassObjects, ProgIdsAndClassesThroughTheRegistry) {
     TemporaryRegistry registry;
     Registrar registrar;
-    ASSERT_EQ(registrar.StringRegister("HKCR { Zentrik.PDF417Control.1 { CLSID = s '{89C50E31-CBFE-4AF3-B36F-DFD8FE60ACD0}' } "
-                                       "NoRemove CLSID { {89C50E31-CBFE-4AF3-B36F-DFD8FE60ACD0} { ProgID = s 'Zentrik.PDF417Control.1' } } }"),
+    ASSERT_EQ(registrar.StringRegister(
+                  "HKCR { Zentrik.PDF417Control.1 { CLSID = s '{89C50E31-CBFE-4AF3-B36F-DFD8FE60ACD0}' } "
+                  "NoRemove CLSID { {89C50E31-CBFE-4AF3-B36F-DFD8FE60ACD0} { ProgID = s "
+                  "'Zentrik.PDF417Control.1' } } }"),
               S_OK);
     CLSID clsid{};
     ASSERT_EQ(CLSIDFromProgID(u"zentrik.pdf417control.1", &clsid), S_OK);
@@ -76,15 +78,17 @@ TEST(ComClassObjects, ProgIdsAndClassesThroughTheRegistry) {
         SCOPED_TRACE(c.what);
         if (!c.server.empty()) {
             HKEY key = nullptr;
-            ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, "CLSID\\{89C50E31-CBFE-4AF3-B36F-DFD8FE60ACD0}\\InprocServer32",
-                                      0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+            ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT,
+                                      "CLSID\\{89C50E31-CBFE-4AF3-B36F-DFD8FE60ACD0}\\InprocServer32", 0,
+                                      nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
                       ERROR_SUCCESS);
             RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(c.server.c_str()),
                            static_cast<DWORD>(c.server.size() + 1));
             RegCloseKey(key);
         }
         ComPtr<IUnknown> object;
-        EXPECT_EQ(CoCreateInstance(kClass, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, object.ReceiveVoid()), c.hr);
+        EXPECT_EQ(CoCreateInstance(kClass, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, object.ReceiveVoid()),
+                  c.hr);
         EXPECT_FALSE(object);
     }
 }
@@ -96,15 +100,15 @@ TEST(OleColor, TranslatesTheOleColourForms) {
         COLORREF expected;
     };
     const Case cases[] = {
-        {0x000000FF, S_OK, 0x000000FF},      // red stays 0x00BBGGRR
-        {0x00FFFFFF, S_OK, 0x00FFFFFF},      // white
-        {0x80000005, S_OK, 0x00FFFFFF},      // system window colour
-        {0x80000008, S_OK, 0x00000000},      // system window text
-        {0x8000000F, S_OK, 0x00C8D0D4},      // system button face
-        {0x8000001F, E_INVALIDARG, 0},       // past the system table
-        {0x01000003, S_OK, 0x01000003},      // palette index
-        {0x02123456, S_OK, 0x02123456},      // palette-relative colour
-        {0x7F000000, E_INVALIDARG, 0},       // unknown form
+        {0x000000FF, S_OK, 0x000000FF}, // red stays 0x00BBGGRR
+        {0x00FFFFFF, S_OK, 0x00FFFFFF}, // white
+        {0x80000005, S_OK, 0x00FFFFFF}, // system window colour
+        {0x80000008, S_OK, 0x00000000}, // system window text
+        {0x8000000F, S_OK, 0x00C8D0D4}, // system button face
+        {0x8000001F, E_INVALIDARG, 0},  // past the system table
+        {0x01000003, S_OK, 0x01000003}, // palette index
+        {0x02123456, S_OK, 0x02123456}, // palette-relative colour
+        {0x7F000000, E_INVALIDARG, 0},  // unknown form
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.color);
@@ -134,11 +138,11 @@ TEST(CodePage, AnsiIsWindows1252) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         BOOL usedDefault = FALSE;
-        const int size = WideCharToMultiByte(CP_ACP, 0, c.wide.data(), static_cast<int>(c.wide.size()), nullptr, 0,
-                                             nullptr, &usedDefault);
+        const int size = WideCharToMultiByte(CP_ACP, 0, c.wide.data(), static_cast<int>(c.wide.size()),
+                                             nullptr, 0, nullptr, &usedDefault);
         std::string ansi(static_cast<size_t>(size), '\0');
-        EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, c.wide.data(), static_cast<int>(c.wide.size()), ansi.data(), size,
-                                      nullptr, &usedDefault),
+        EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, c.wide.data(), static_cast<int>(c.wide.size()), ansi.data(),
+                                      size, nullptr, &usedDefault),
                   size);
         EXPECT_EQ(ansi, c.ansi);
         EXPECT_EQ(usedDefault != FALSE, c.usedDefault);
@@ -163,4 +167,4 @@ TEST(CodePage, AnsiIsWindows1252) {
     EXPECT_EQ(GetACP(), 1252u);
 }
 
-}  // namespace
+} // namespace

@@ -14,35 +14,39 @@ using quarry::comtest::TemporaryRegistry;
 namespace {
 
 // {6A0E1B52-3C41-4F5D-9E27-1B2C3D4E5F60}
-constexpr IID IID_ITestWidget = {0x6A0E1B52, 0x3C41, 0x4F5D, {0x9E, 0x27, 0x1B, 0x2C, 0x3D, 0x4E, 0x5F, 0x60}};
+constexpr IID IID_ITestWidget = {
+    0x6A0E1B52, 0x3C41, 0x4F5D, {0x9E, 0x27, 0x1B, 0x2C, 0x3D, 0x4E, 0x5F, 0x60}};
 // {6A0E1B53-3C41-4F5D-9E27-1B2C3D4E5F60}
-constexpr CLSID CLSID_TestWidget = {0x6A0E1B53, 0x3C41, 0x4F5D, {0x9E, 0x27, 0x1B, 0x2C, 0x3D, 0x4E, 0x5F, 0x60}};
+constexpr CLSID CLSID_TestWidget = {
+    0x6A0E1B53, 0x3C41, 0x4F5D, {0x9E, 0x27, 0x1B, 0x2C, 0x3D, 0x4E, 0x5F, 0x60}};
 // {6A0E1B54-3C41-4F5D-9E27-1B2C3D4E5F60}
-constexpr GUID LIBID_TestWidgetLib = {0x6A0E1B54, 0x3C41, 0x4F5D, {0x9E, 0x27, 0x1B, 0x2C, 0x3D, 0x4E, 0x5F, 0x60}};
+constexpr GUID LIBID_TestWidgetLib = {
+    0x6A0E1B54, 0x3C41, 0x4F5D, {0x9E, 0x27, 0x1B, 0x2C, 0x3D, 0x4E, 0x5F, 0x60}};
 // {6A0E1B55-3C41-4F5D-9E27-1B2C3D4E5F60}
-constexpr IID DIID_TestEvents = {0x6A0E1B55, 0x3C41, 0x4F5D, {0x9E, 0x27, 0x1B, 0x2C, 0x3D, 0x4E, 0x5F, 0x60}};
+constexpr IID DIID_TestEvents = {
+    0x6A0E1B55, 0x3C41, 0x4F5D, {0x9E, 0x27, 0x1B, 0x2C, 0x3D, 0x4E, 0x5F, 0x60}};
 
 constexpr HRESULT kCapacityFailure = static_cast<HRESULT>(0x80500003u);
 
 // A dual interface in the shape of a control's: property puts and gets, methods with [out] and
 // retval parameters.
 struct ITestWidget : IDispatch {
-    virtual HRESULT STDMETHODCALLTYPE put_Number(LONG value) = 0;                      // 7
-    virtual HRESULT STDMETHODCALLTYPE get_Number(LONG* value) = 0;                     // 8
-    virtual HRESULT STDMETHODCALLTYPE put_Ratio(double value) = 0;                     // 9
-    virtual HRESULT STDMETHODCALLTYPE get_Ratio(double* value) = 0;                    // 10
-    virtual HRESULT STDMETHODCALLTYPE put_Label(BSTR value) = 0;                       // 11
-    virtual HRESULT STDMETHODCALLTYPE get_Label(BSTR* value) = 0;                      // 12
-    virtual HRESULT STDMETHODCALLTYPE put_Flag(VARIANT_BOOL value) = 0;                // 13
-    virtual HRESULT STDMETHODCALLTYPE get_Flag(VARIANT_BOOL* value) = 0;               // 14
-    virtual HRESULT STDMETHODCALLTYPE get_Color(OLE_COLOR* value) = 0;                 // 15
-    virtual HRESULT STDMETHODCALLTYPE put_Color(OLE_COLOR value) = 0;                  // 16
-    virtual HRESULT STDMETHODCALLTYPE Measure(LONG* rows, LONG* cols, double* ratio) = 0;  // 17
-    virtual HRESULT STDMETHODCALLTYPE Mix(BSTR text, double scale, LONG count, BSTR* result) = 0;  // 18
-    virtual HRESULT STDMETHODCALLTYPE Fail() = 0;                                      // 19
+    virtual HRESULT STDMETHODCALLTYPE put_Number(LONG value) = 0;                                 // 7
+    virtual HRESULT STDMETHODCALLTYPE get_Number(LONG* value) = 0;                                // 8
+    virtual HRESULT STDMETHODCALLTYPE put_Ratio(double value) = 0;                                // 9
+    virtual HRESULT STDMETHODCALLTYPE get_Ratio(double* value) = 0;                               // 10
+    virtual HRESULT STDMETHODCALLTYPE put_Label(BSTR value) = 0;                                  // 11
+    virtual HRESULT STDMETHODCALLTYPE get_Label(BSTR* value) = 0;                                 // 12
+    virtual HRESULT STDMETHODCALLTYPE put_Flag(VARIANT_BOOL value) = 0;                           // 13
+    virtual HRESULT STDMETHODCALLTYPE get_Flag(VARIANT_BOOL* value) = 0;                          // 14
+    virtual HRESULT STDMETHODCALLTYPE get_Color(OLE_COLOR* value) = 0;                            // 15
+    virtual HRESULT STDMETHODCALLTYPE put_Color(OLE_COLOR value) = 0;                             // 16
+    virtual HRESULT STDMETHODCALLTYPE Measure(LONG* rows, LONG* cols, double* ratio) = 0;         // 17
+    virtual HRESULT STDMETHODCALLTYPE Mix(BSTR text, double scale, LONG count, BSTR* result) = 0; // 18
+    virtual HRESULT STDMETHODCALLTYPE Fail() = 0;                                                 // 19
 };
 
-}  // namespace
+} // namespace
 
 QUARRY_INTERFACE_TRAITS(ITestWidget, IDispatch);
 
@@ -82,18 +86,24 @@ const MemberDescription kMembers[] = {
     {3, INVOKE_FUNC, u"Fail", nullptr, 0, 19, 0, nullptr},
 };
 
-const InterfaceDescription kEvents = {DIID_TestEvents, u"_TestEvents", TKIND_DISPATCH, 0, nullptr, nullptr, 0};
-const InterfaceDescription kWidgetInterface = {
-    IID_ITestWidget, u"ITestWidget", TKIND_DISPATCH,
-    TYPEFLAG_FDUAL | TYPEFLAG_FNONEXTENSIBLE | TYPEFLAG_FOLEAUTOMATION, u"ITestWidget Interface",
-    kMembers, sizeof kMembers / sizeof kMembers[0]};
+const InterfaceDescription kEvents = {
+    DIID_TestEvents, u"_TestEvents", TKIND_DISPATCH, 0, nullptr, nullptr, 0};
+const InterfaceDescription kWidgetInterface = {IID_ITestWidget,
+                                               u"ITestWidget",
+                                               TKIND_DISPATCH,
+                                               TYPEFLAG_FDUAL | TYPEFLAG_FNONEXTENSIBLE |
+                                                   TYPEFLAG_FOLEAUTOMATION,
+                                               u"ITestWidget Interface",
+                                               kMembers,
+                                               sizeof kMembers / sizeof kMembers[0]};
 const ImplementedInterface kImplemented[] = {{&kWidgetInterface, IMPLTYPEFLAG_FDEFAULT},
                                              {&kEvents, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}};
 const CoClassDescription kCoClass = {CLSID_TestWidget, u"TestWidget", TYPEFLAG_FCANCREATE | TYPEFLAG_FCONTROL,
-                                     u"Test widget", kImplemented, 2};
-const TypeEntryDescription kTypes[] = {{&kEvents, nullptr}, {nullptr, &kCoClass}, {&kWidgetInterface, nullptr}};
-const TypeLibDescription kLibrary = {LIBID_TestWidgetLib, 1, 0, 0, SYS_WIN32, 0, u"TestWidgetLib",
-                                     u"Test Widget Type Library", kTypes, 3};
+                                     u"Test widget",   kImplemented,  2};
+const TypeEntryDescription kTypes[] = {
+    {&kEvents, nullptr}, {nullptr, &kCoClass}, {&kWidgetInterface, nullptr}};
+const TypeLibDescription kLibrary = {
+    LIBID_TestWidgetLib, 1, 0, 0, SYS_WIN32, 0, u"TestWidgetLib", u"Test Widget Type Library", kTypes, 3};
 
 class TestWidget final : public ComObjectImpl<ITestWidget> {
 public:
@@ -118,7 +128,8 @@ public:
     }
     HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
                                      EXCEPINFO* excepInfo, UINT* argErr) override {
-        return m_typeInfo->Invoke(static_cast<ITestWidget*>(this), id, flags, params, result, excepInfo, argErr);
+        return m_typeInfo->Invoke(static_cast<ITestWidget*>(this), id, flags, params, result, excepInfo,
+                                  argErr);
     }
 
     HRESULT STDMETHODCALLTYPE put_Number(LONG value) override {
@@ -213,18 +224,30 @@ HRESULT Put(IDispatch* object, DISPID id, VARIANT value, UINT* argErr = nullptr)
 HRESULT Get(IDispatch* object, DISPID id, VARIANT& result) {
     DISPPARAMS none = {nullptr, nullptr, 0, 0};
     VariantInit(&result);
-    return object->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET | DISPATCH_METHOD, &none, &result, nullptr, nullptr);
+    return object->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET | DISPATCH_METHOD, &none, &result, nullptr,
+                          nullptr);
 }
 
 std::string Show(const VARIANT& v) {
     char buffer[64];
     switch (v.vt) {
-    case VT_I4: std::snprintf(buffer, sizeof buffer, "i4 %d", static_cast<int>(v.lVal)); break;
-    case VT_R8: std::snprintf(buffer, sizeof buffer, "r8 %g", v.dblVal); break;
-    case VT_BOOL: std::snprintf(buffer, sizeof buffer, "bool %d", v.boolVal); break;
-    case VT_UI4: std::snprintf(buffer, sizeof buffer, "ui4 %u", static_cast<unsigned>(v.ulVal)); break;
-    case VT_BSTR: return "bstr '" + quarry::comtest::Narrow(FromBstr(v.bstrVal)) + "'";
-    default: std::snprintf(buffer, sizeof buffer, "vt %u", v.vt); break;
+    case VT_I4:
+        std::snprintf(buffer, sizeof buffer, "i4 %d", static_cast<int>(v.lVal));
+        break;
+    case VT_R8:
+        std::snprintf(buffer, sizeof buffer, "r8 %g", v.dblVal);
+        break;
+    case VT_BOOL:
+        std::snprintf(buffer, sizeof buffer, "bool %d", v.boolVal);
+        break;
+    case VT_UI4:
+        std::snprintf(buffer, sizeof buffer, "ui4 %u", static_cast<unsigned>(v.ulVal));
+        break;
+    case VT_BSTR:
+        return "bstr '" + quarry::comtest::Narrow(FromBstr(v.bstrVal)) + "'";
+    default:
+        std::snprintf(buffer, sizeof buffer, "vt %u", v.vt);
+        break;
     }
     return buffer;
 }
@@ -261,7 +284,8 @@ TEST(ComDispatch, PutsAndGetsPropertiesWithCoercion) {
         {"long from a real too large", 10, r8(1e12), DISP_E_OVERFLOW, "i4 6"},
         {"double from long", 11, i4(3), S_OK, "r8 3"},
         {"double from text", 11, text(u"0.5"), S_OK, "r8 0.5"},
-        {"text from text", DISPID_TEXT, text(u"Zentrik PDF417 Control"), S_OK, "bstr 'Zentrik PDF417 Control'"},
+        {"text from text", DISPID_TEXT, text(u"Zentrik PDF417 Control"), S_OK,
+         "bstr 'Zentrik PDF417 Control'"},
         {"text from long", DISPID_TEXT, i4(12), S_OK, "bstr '12'"},
         {"bool from 1 reads back -1", 12, i4(1), S_OK, "bool -1"},
         {"bool from text", 12, text(u"False"), S_OK, "bool 0"},
@@ -303,7 +327,9 @@ TEST(ComDispatch, FindsMembersByNameWithoutCase) {
         for (const char16_t* name : c.names)
             names.push_back(const_cast<LPOLESTR>(name));
         std::vector<DISPID> ids(names.size(), 12345);
-        EXPECT_EQ(widget->GetIDsOfNames(IID_NULL, names.data(), static_cast<UINT>(names.size()), 0, ids.data()), c.hr);
+        EXPECT_EQ(
+            widget->GetIDsOfNames(IID_NULL, names.data(), static_cast<UINT>(names.size()), 0, ids.data()),
+            c.hr);
         EXPECT_EQ(ids, c.ids);
     }
 }
@@ -315,9 +341,9 @@ TEST(ComDispatch, CallsMethodsWithArgumentsOutParametersAndFailures) {
     args[2] = Variant(VT_BSTR);
     args[2].bstrVal = SysAllocString(u"abc");
     args[1] = Variant(VT_BSTR);
-    args[1].bstrVal = SysAllocString(u"2.5");  // coerced to double
+    args[1].bstrVal = SysAllocString(u"2.5"); // coerced to double
     args[0] = Variant(VT_I2);
-    args[0].iVal = -7;  // coerced to long
+    args[0].iVal = -7; // coerced to long
     DISPPARAMS params = {args, nullptr, 3, 0};
     VARIANT result;
     VariantInit(&result);
@@ -353,7 +379,11 @@ TEST(ComDispatch, CallsMethodsWithArgumentsOutParametersAndFailures) {
     VARIANT wrongOut[3] = {outs[0], outs[1], Variant(VT_I4)};
     DISPID named = 0;
     const Case cases[] = {
-        {"an out parameter given by value", 1, DISPATCH_METHOD, {wrongOut, nullptr, 3, 0}, DISP_E_TYPEMISMATCH},
+        {"an out parameter given by value",
+         1,
+         DISPATCH_METHOD,
+         {wrongOut, nullptr, 3, 0},
+         DISP_E_TYPEMISMATCH},
         {"too few arguments", 1, DISPATCH_METHOD, {outs, nullptr, 2, 0}, DISP_E_BADPARAMCOUNT},
         {"named arguments to a method", 1, DISPATCH_METHOD, {outs, &named, 3, 1}, DISP_E_NONAMEDARGS},
         {"unknown member", 77, DISPATCH_METHOD, {nullptr, nullptr, 0, 0}, DISP_E_MEMBERNOTFOUND},
@@ -368,14 +398,16 @@ TEST(ComDispatch, CallsMethodsWithArgumentsOutParametersAndFailures) {
     // A failing member: its error information comes back in the exception record.
     EXCEPINFO exception{};
     DISPPARAMS none = {nullptr, nullptr, 0, 0};
-    ASSERT_EQ(widget->Invoke(3, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, &exception, nullptr), DISP_E_EXCEPTION);
+    ASSERT_EQ(widget->Invoke(3, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, &exception, nullptr),
+              DISP_E_EXCEPTION);
     EXPECT_EQ(exception.scode, kCapacityFailure);
     EXPECT_EQ(FromBstr(exception.bstrSource), u"Test.Widget.1");
     EXPECT_EQ(FromBstr(exception.bstrDescription), u"size parameter is too small.");
     SysFreeString(exception.bstrSource);
     SysFreeString(exception.bstrDescription);
     SysFreeString(exception.bstrHelpFile);
-    EXPECT_EQ(widget->Invoke(3, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr), kCapacityFailure)
+    EXPECT_EQ(widget->Invoke(3, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr),
+              kCapacityFailure)
         << "without an exception record the member's result comes back";
     SetErrorInfo(0, nullptr);
 }
@@ -436,7 +468,8 @@ TEST(ComDispatch, DescribesTheLibraryItsTypesAndMembers) {
     EXPECT_EQ(FromBstr(help), u"property Number");
     SysFreeString(name);
     SysFreeString(help);
-    EXPECT_EQ(defaultInterface->GetDocumentation(999, &name, nullptr, nullptr, nullptr), TYPE_E_ELEMENTNOTFOUND);
+    EXPECT_EQ(defaultInterface->GetDocumentation(999, &name, nullptr, nullptr, nullptr),
+              TYPE_E_ELEMENTNOTFOUND);
 }
 
 TEST(ComDispatch, RegistersAndRemovesTheTypeLibrary) {
@@ -479,4 +512,4 @@ TEST(ComDispatch, RegistersAndRemovesTheTypeLibrary) {
     EXPECT_EQ(UnRegisterTypeLib(LIBID_TestWidgetLib, 1, 0, 0, SYS_WIN32), TYPE_E_REGISTRYACCESS);
 }
 
-}  // namespace
+} // namespace

@@ -30,7 +30,7 @@ TEST(ComErrorInfo, IsHandedOverOnceAndKeptPerThread) {
     std::thread other([&] {
         ComPtr<IErrorInfo> info;
         otherThreadSaw = GetErrorInfo(0, info.Receive()) == S_FALSE && !info ? u"nothing" : u"something";
-        SetThreadError(u"other", u"other thread's error");  // released when the thread ends
+        SetThreadError(u"other", u"other thread's error"); // released when the thread ends
     });
     other.join();
     EXPECT_EQ(otherThreadSaw, u"nothing");
@@ -63,4 +63,4 @@ TEST(ComErrorInfo, IsHandedOverOnceAndKeptPerThread) {
     EXPECT_EQ(GetErrorInfo(0, again.Receive()), S_FALSE) << "SetErrorInfo(null) clears";
 }
 
-}  // namespace
+} // namespace

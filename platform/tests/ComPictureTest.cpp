@@ -66,7 +66,8 @@ TEST(ComPicture, HoldsAnEnhancedMetafile) {
         VARIANT result;
         VariantInit(&result);
         DISPPARAMS none = {nullptr, nullptr, 0, 0};
-        ASSERT_EQ(picture->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr), S_OK);
+        ASSERT_EQ(picture->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr),
+                  S_OK);
         const long value = result.vt == VT_I2 ? result.iVal : result.lVal;
         EXPECT_EQ("vt " + std::to_string(result.vt) + " value " + std::to_string(value), c.expected);
     }
@@ -109,7 +110,8 @@ TEST(ComPicture, LeavesTheMetafileToTheCallerWhenItDoesNotOwnItOrFails) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ComPtr<IUnknown> picture;
-        EXPECT_EQ(OleCreatePictureIndirect(c.description, c.iid, c.own, c.nullOut ? nullptr : picture.ReceiveVoid()),
+        EXPECT_EQ(OleCreatePictureIndirect(c.description, c.iid, c.own,
+                                           c.nullOut ? nullptr : picture.ReceiveVoid()),
                   c.hr);
         picture.Reset();
         EXPECT_NE(GetEnhMetaFileBits(metafile, 0, nullptr), 0u) << "the metafile is still live";
@@ -122,4 +124,4 @@ TEST(ComPicture, LeavesTheMetafileToTheCallerWhenItDoesNotOwnItOrFails) {
         << "a handle that is not live is refused";
 }
 
-}  // namespace
+} // namespace

@@ -106,7 +106,8 @@ TEST(ComRegistrar, RegistersTheScriptsWithTheirReplacements) {
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, kClass, 0, KEY_READ, &key), ERROR_SUCCESS);
     DWORD flags = 0, size = 4, type = 0;
-    EXPECT_EQ(RegQueryValueExA(key, "Flags", nullptr, &type, reinterpret_cast<BYTE*>(&flags), &size), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueExA(key, "Flags", nullptr, &type, reinterpret_cast<BYTE*>(&flags), &size),
+              ERROR_SUCCESS);
     EXPECT_EQ(type, REG_DWORD);
     EXPECT_EQ(flags, 0x20191u);
     RegCloseKey(key);
@@ -122,8 +123,8 @@ TEST(ComRegistrar, RemovalKeepsNoRemoveKeysAndDropsForceRemoveTrees) {
     ASSERT_EQ(registrar.StringRegister(kAppIdScript), S_OK);
     ASSERT_EQ(registrar.StringRegister(kClassScript), S_OK);
     HKEY stray = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, (std::string(kClass) + "\\Stray\\Deeper").c_str(), 0, nullptr, 0,
-                              KEY_WRITE, nullptr, &stray, nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, (std::string(kClass) + "\\Stray\\Deeper").c_str(), 0,
+                              nullptr, 0, KEY_WRITE, nullptr, &stray, nullptr),
               ERROR_SUCCESS);
     RegCloseKey(stray);
 
@@ -136,10 +137,10 @@ TEST(ComRegistrar, RemovalKeepsNoRemoveKeysAndDropsForceRemoveTrees) {
     };
     const Case cases[] = {
         {"CLSID", true},                                         // NoRemove
-        {"CLSID\\{00000000-0000-0000-0000-000000000001}", true},  // someone else's class
+        {"CLSID\\{00000000-0000-0000-0000-000000000001}", true}, // someone else's class
         {"AppID", true},                                         // NoRemove
         {"AppID\\Other", true},
-        {kClass, false},                                         // ForceRemove, with its stray subkey
+        {kClass, false}, // ForceRemove, with its stray subkey
         {"AppID\\{2F71FC0E-C53C-4629-8E68-64F1F8174177}", false},
         {"AppID\\QuarryWidget.DLL", false},
         {"Zentrik.PDF417Control", false},
@@ -182,4 +183,4 @@ TEST(ComRegistrar, ForceRemoveReplacesAnOldKeyAndBadScriptsWriteNothing) {
     EXPECT_EQ(ReadClassesString("Percent"), "100%");
 }
 
-}  // namespace
+} // namespace

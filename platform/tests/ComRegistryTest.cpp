@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <unistd.h>
 #include <sstream>
+#include <unistd.h>
 #include <vector>
 
 using quarry::comtest::ClassesKeyExists;
@@ -36,7 +36,7 @@ TEST(ComRegistry, SavesToItsFileAndReadsItBack) {
     WriteValue("CLSID\\{89C50E31-CBFE-4AF3-B36F-DFD8FE60ACD0}\\InprocServer32", "ThreadingModel", REG_SZ,
                "Apartment", 10);
     WriteValue("Odd Name\\with space%", "bits", REG_DWORD, &number, 4);
-    WriteValue("Odd Name", "caf\xE9", REG_SZ, "\x80 5", 4);  // Windows-1252: euro sign, e acute
+    WriteValue("Odd Name", "caf\xE9", REG_SZ, "\x80 5", 4); // Windows-1252: euro sign, e acute
 
     ASSERT_TRUE(std::filesystem::exists(registry.File()));
     for (const auto& entry : std::filesystem::directory_iterator(registry.Folder()))
@@ -69,7 +69,8 @@ TEST(ComRegistry, SavesToItsFileAndReadsItBack) {
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, "Odd Name\\with space%", 0, KEY_READ, &key), ERROR_SUCCESS);
     DWORD type = 0, value = 0, size = sizeof value;
-    EXPECT_EQ(RegQueryValueExA(key, "bits", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueExA(key, "bits", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size),
+              ERROR_SUCCESS);
     EXPECT_EQ(type, REG_DWORD);
     EXPECT_EQ(value, number);
     RegCloseKey(key);
@@ -105,7 +106,8 @@ TEST(ComRegistry, ChecksSizesHandlesAndKeyDeletion) {
     ASSERT_EQ(RegOpenKeyExA(root, "A", 0, KEY_READ, &a), ERROR_SUCCESS);
     char small[1];
     DWORD size = sizeof small;
-    EXPECT_EQ(RegQueryValueExA(a, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(small), &size), ERROR_MORE_DATA);
+    EXPECT_EQ(RegQueryValueExA(a, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(small), &size),
+              ERROR_MORE_DATA);
     EXPECT_EQ(size, 2u) << "the size needed comes back";
     size = 0;
     EXPECT_EQ(RegQueryValueExA(a, nullptr, nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
@@ -123,8 +125,8 @@ TEST(ComRegistry, ChecksSizesHandlesAndKeyDeletion) {
 
     const std::string longName(300, 'x');
     HKEY ignored = nullptr;
-    EXPECT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, longName.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &ignored,
-                              nullptr),
+    EXPECT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, longName.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
+                              &ignored, nullptr),
               ERROR_INVALID_PARAMETER);
 }
 
@@ -134,11 +136,11 @@ TEST(ComRegistry, SkipsDamagedLinesOfItsFile) {
         std::ofstream file(registry.File(), std::ios::binary);
         file << "QUARRYREG1\n"
              << "K HKEY_CLASSES_ROOT\\Good\n"
-             << "V @ 1 41004200000000\n"      // "AB"
-             << "V =broken 1 4\n"             // odd hex: skipped
-             << "K HKEY_NOWHERE\\Bad\n"       // unknown root: skipped
-             << "V @ 1 4300000000\n"          // belongs to no key
-             << "K HKEY_CLASSES_ROOT\\%ZZ\n"  // bad escape: skipped
+             << "V @ 1 41004200000000\n"     // "AB"
+             << "V =broken 1 4\n"            // odd hex: skipped
+             << "K HKEY_NOWHERE\\Bad\n"      // unknown root: skipped
+             << "V @ 1 4300000000\n"         // belongs to no key
+             << "K HKEY_CLASSES_ROOT\\%ZZ\n" // bad escape: skipped
              << "garbage line\n";
     }
     EXPECT_EQ(ReadClassesString("Good"), "AB");
@@ -168,4 +170,4 @@ TEST(ComRegistry, ReportsAnUnwritableFileAndNeverFollowsALinkInPlaceOfItsTempora
     EXPECT_EQ(key, nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -43,7 +43,7 @@ TEST(ComStream, ReadsWritesSeeksAndGrows) {
         stream->Seek(Offset(0), STREAM_SEEK_CUR, &now);
         EXPECT_EQ(now.QuadPart, c.position);
     }
-    ASSERT_EQ(stream->Write("!", 1, &done), S_OK);  // at 10: the gap is zero-filled
+    ASSERT_EQ(stream->Write("!", 1, &done), S_OK); // at 10: the gap is zero-filled
     STATSTG stat{};
     ASSERT_EQ(stream->Stat(&stat, STATFLAG_NONAME), S_OK);
     EXPECT_EQ(stat.cbSize.QuadPart, 11u);
@@ -82,7 +82,8 @@ TEST(ComStorage, KeepsNamedStreams) {
     contents.Reset();
 
     ComPtr<IStream> again;
-    ASSERT_EQ(storage->OpenStream(u"contents", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, again.Receive()), S_OK);
+    ASSERT_EQ(storage->OpenStream(u"contents", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, again.Receive()),
+              S_OK);
     char buffer[8] = {};
     ASSERT_EQ(again->Read(buffer, sizeof buffer, &done), S_OK);
     EXPECT_EQ(done, 4u) << "an opened stream starts at 0 and sees what was written";
@@ -122,4 +123,4 @@ TEST(ComStorage, KeepsNamedStreams) {
     EXPECT_EQ(storage->OpenStream(u"Contents", nullptr, STGM_READ, 0, gone.Receive()), STG_E_FILENOTFOUND);
 }
 
-}  // namespace
+} // namespace

@@ -36,7 +36,9 @@ private:
     std::filesystem::path m_file;
 };
 
-inline std::u16string U16(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+inline std::u16string U16(const std::string& ascii) {
+    return std::u16string(ascii.begin(), ascii.end());
+}
 
 inline std::string Narrow(const std::u16string& text) {
     std::string out;
@@ -45,7 +47,9 @@ inline std::string Narrow(const std::u16string& text) {
     return out;
 }
 
-inline std::u16string FromBstr(BSTR text) { return text ? std::u16string(text, SysStringLen(text)) : std::u16string(); }
+inline std::u16string FromBstr(BSTR text) {
+    return text ? std::u16string(text, SysStringLen(text)) : std::u16string();
+}
 
 // Reads a string value of HKCR\path; "<missing>" when the key or value is absent.
 inline std::string ReadClassesString(const std::string& path, const std::string& name = "") {
@@ -71,4 +75,4 @@ inline bool ClassesKeyExists(const std::string& path) {
     return true;
 }
 
-}  // namespace quarry::comtest
+} // namespace quarry::comtest

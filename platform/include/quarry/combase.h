@@ -17,14 +17,16 @@ struct IUnknown {
 using LPUNKNOWN = IUnknown*;
 
 // {00000001-0000-0000-C000-000000000046}
-inline constexpr IID IID_IClassFactory = {0x00000001, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+inline constexpr IID IID_IClassFactory = {
+    0x00000001, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 struct IClassFactory : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppvObject) = 0;
     virtual HRESULT STDMETHODCALLTYPE LockServer(BOOL fLock) = 0;
 };
 
 // {0002E000-0000-0000-C000-000000000046}
-inline constexpr IID IID_IEnumGUID = {0x0002E000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+inline constexpr IID IID_IEnumGUID = {
+    0x0002E000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 struct IEnumGUID : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE Next(ULONG celt, GUID* rgelt, ULONG* pceltFetched) = 0;
     virtual HRESULT STDMETHODCALLTYPE Skip(ULONG celt) = 0;
@@ -64,8 +66,8 @@ QUARRY_PLATFORM_API HRESULT CoGetClassObject(REFCLSID rclsid, DWORD clsContext, 
                                              void** ppv);
 
 // Creates an object of rclsid through its class factory and queries it for riid.
-QUARRY_PLATFORM_API HRESULT CoCreateInstance(REFCLSID rclsid, IUnknown* pUnkOuter, DWORD clsContext, REFIID riid,
-                                             void** ppv);
+QUARRY_PLATFORM_API HRESULT CoCreateInstance(REFCLSID rclsid, IUnknown* pUnkOuter, DWORD clsContext,
+                                             REFIID riid, void** ppv);
 
 // HKCR\{progId}\CLSID. CO_E_CLASSSTRING when the ProgID is not registered.
 QUARRY_PLATFORM_API HRESULT CLSIDFromProgID(LPCOLESTR progId, CLSID* clsid);
@@ -86,4 +88,4 @@ QUARRY_PLATFORM_API HRESULT StringFromIID(REFIID iid, LPOLESTR* text);
 QUARRY_PLATFORM_API HRESULT CLSIDFromString(LPCOLESTR text, CLSID* clsid);
 QUARRY_PLATFORM_API HRESULT IIDFromString(LPCOLESTR text, IID* iid);
 
-}  // extern "C"
+} // extern "C"

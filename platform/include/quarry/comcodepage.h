@@ -27,4 +27,4 @@ QUARRY_PLATFORM_API int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR 
 QUARRY_PLATFORM_API int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int sourceLength,
                                             LPWSTR destination, int destinationSize);
 
-}  // extern "C"
+} // extern "C"

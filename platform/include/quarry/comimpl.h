@@ -13,14 +13,12 @@
 #include <type_traits>
 #include <utility>
 
-template <class Interface>
-struct InterfaceTraits;
+template <class Interface> struct InterfaceTraits;
 
-#define QUARRY_INTERFACE_TRAITS(Interface, BaseInterface)  \
-    template <>                                             \
-    struct InterfaceTraits<Interface> {                     \
-        static constexpr const IID& iid = IID_##Interface;  \
-        using Base = BaseInterface;                         \
+#define QUARRY_INTERFACE_TRAITS(Interface, BaseInterface)                                                    \
+    template <> struct InterfaceTraits<Interface> {                                                          \
+        static constexpr const IID& iid = IID_##Interface;                                                   \
+        using Base = BaseInterface;                                                                          \
     }
 
 QUARRY_INTERFACE_TRAITS(IUnknown, void);
@@ -116,8 +114,7 @@ protected:
     IUnknown* Identity() { return static_cast<IUnknown*>(static_cast<FirstInterface*>(this)); }
 
 private:
-    template <class Top, class Current>
-    bool Match(REFIID iid, void** object) {
+    template <class Top, class Current> bool Match(REFIID iid, void** object) {
         if (iid == InterfaceTraits<Current>::iid) {
             *object = static_cast<Current*>(static_cast<Top*>(this));
             return true;
@@ -132,8 +129,7 @@ private:
 };
 
 // An owning interface pointer: releases on destruction and on reset.
-template <class Interface>
-class ComPtr {
+template <class Interface> class ComPtr {
 public:
     ComPtr() = default;
     // Takes over one reference the caller holds (as from new or an out parameter).

@@ -46,14 +46,16 @@ inline constexpr DWORD kRegistryMaxKeyName = 255;
 
 extern "C" {
 
-QUARRY_PLATFORM_API LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR className, DWORD options,
-                                            REGSAM access, const SECURITY_ATTRIBUTES* security, PHKEY result,
-                                            DWORD* disposition);
+QUARRY_PLATFORM_API LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR className,
+                                            DWORD options, REGSAM access, const SECURITY_ATTRIBUTES* security,
+                                            PHKEY result, DWORD* disposition);
 QUARRY_PLATFORM_API LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR className,
                                             DWORD options, REGSAM access, const SECURITY_ATTRIBUTES* security,
                                             PHKEY result, DWORD* disposition);
-QUARRY_PLATFORM_API LSTATUS RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM access, PHKEY result);
-QUARRY_PLATFORM_API LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM access, PHKEY result);
+QUARRY_PLATFORM_API LSTATUS RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM access,
+                                          PHKEY result);
+QUARRY_PLATFORM_API LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM access,
+                                          PHKEY result);
 QUARRY_PLATFORM_API LSTATUS RegCloseKey(HKEY key);
 
 // Sets a value (name null or empty: the key's default value). REG_SZ data of the A form is
@@ -65,10 +67,10 @@ QUARRY_PLATFORM_API LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD re
 
 // Reads a value. data null: *dataSize receives the size needed. data too small: ERROR_MORE_DATA,
 // *dataSize the size needed, nothing written. Strings come with their terminating NUL.
-QUARRY_PLATFORM_API LSTATUS RegQueryValueExA(HKEY key, LPCSTR valueName, DWORD* reserved, DWORD* type, BYTE* data,
-                                             DWORD* dataSize);
-QUARRY_PLATFORM_API LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, DWORD* reserved, DWORD* type, BYTE* data,
-                                             DWORD* dataSize);
+QUARRY_PLATFORM_API LSTATUS RegQueryValueExA(HKEY key, LPCSTR valueName, DWORD* reserved, DWORD* type,
+                                             BYTE* data, DWORD* dataSize);
+QUARRY_PLATFORM_API LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, DWORD* reserved, DWORD* type,
+                                             BYTE* data, DWORD* dataSize);
 
 QUARRY_PLATFORM_API LSTATUS RegDeleteValueA(HKEY key, LPCSTR valueName);
 QUARRY_PLATFORM_API LSTATUS RegDeleteValueW(HKEY key, LPCWSTR valueName);
@@ -84,9 +86,11 @@ QUARRY_PLATFORM_API LSTATUS RegDeleteTreeW(HKEY key, LPCWSTR subKey);
 // The index-th subkey name (in name order). *nameLength: in, the buffer's characters; out, the
 // characters written without the NUL. ERROR_MORE_DATA when the buffer is too small,
 // ERROR_NO_MORE_ITEMS past the last subkey. className and lastWriteTime may be null.
-QUARRY_PLATFORM_API LSTATUS RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, DWORD* nameLength, DWORD* reserved,
-                                          LPSTR className, DWORD* classLength, FILETIME* lastWriteTime);
-QUARRY_PLATFORM_API LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, DWORD* nameLength, DWORD* reserved,
-                                          LPWSTR className, DWORD* classLength, FILETIME* lastWriteTime);
+QUARRY_PLATFORM_API LSTATUS RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, DWORD* nameLength,
+                                          DWORD* reserved, LPSTR className, DWORD* classLength,
+                                          FILETIME* lastWriteTime);
+QUARRY_PLATFORM_API LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, DWORD* nameLength,
+                                          DWORD* reserved, LPWSTR className, DWORD* classLength,
+                                          FILETIME* lastWriteTime);
 
-}  // extern "C"
+} // extern "C"

@@ -176,7 +176,7 @@ inline constexpr HRESULT CO_E_APPNOTFOUND = (HRESULT)0x800401F5u;
 inline constexpr HRESULT CO_E_DLLNOTFOUND = (HRESULT)0x800401F8u;
 inline constexpr HRESULT CO_E_ERRORINDLL = (HRESULT)0x800401F9u;
 
-#define HRESULT_FROM_WIN32(code) \
+#define HRESULT_FROM_WIN32(code)                                                                             \
     ((HRESULT)(code) <= 0 ? (HRESULT)(code) : (HRESULT)(((uint32_t)(code)&0xFFFFu) | 0x80070000u))
 #define HRESULT_CODE(hr) ((hr)&0xFFFF)
 #define HRESULT_FACILITY(hr) (((hr) >> 16) & 0x1FFF)

@@ -20,9 +20,9 @@ inline constexpr UINT kMaxDescribedParams = 6;
 
 // One parameter of a member.
 struct ParamDescription {
-    const OLECHAR* name;  // null for an unnamed parameter
-    VARTYPE type;         // VT_xxx, | VT_BYREF for pointers
-    USHORT flags;         // PARAMFLAG_FIN / FOUT / FRETVAL
+    const OLECHAR* name; // null for an unnamed parameter
+    VARTYPE type;        // VT_xxx, | VT_BYREF for pointers
+    USHORT flags;        // PARAMFLAG_FIN / FOUT / FRETVAL
 };
 
 // One member (function, property get or property put) of an interface.
@@ -32,9 +32,9 @@ struct MemberDescription {
     const OLECHAR* name;
     const ParamDescription* params;
     UINT paramCount;
-    USHORT vtableSlot;  // index in the interface's vtable; IUnknown::QueryInterface is 0, a dual
-                        // interface's first own member is 7
-    WORD funcFlags;     // FUNCFLAG_xxx (bindable, displaybind, defaultbind ...)
+    USHORT vtableSlot; // index in the interface's vtable; IUnknown::QueryInterface is 0, a dual
+                       // interface's first own member is 7
+    WORD funcFlags;    // FUNCFLAG_xxx (bindable, displaybind, defaultbind ...)
     const OLECHAR* helpString;
 };
 
@@ -42,8 +42,8 @@ struct MemberDescription {
 struct InterfaceDescription {
     IID iid;
     const OLECHAR* name;
-    TYPEKIND kind;     // TKIND_DISPATCH (a dual or pure dispinterface) or TKIND_INTERFACE
-    WORD typeFlags;    // TYPEFLAG_FDUAL | TYPEFLAG_FNONEXTENSIBLE | TYPEFLAG_FOLEAUTOMATION ...
+    TYPEKIND kind;  // TKIND_DISPATCH (a dual or pure dispinterface) or TKIND_INTERFACE
+    WORD typeFlags; // TYPEFLAG_FDUAL | TYPEFLAG_FNONEXTENSIBLE | TYPEFLAG_FOLEAUTOMATION ...
     const OLECHAR* helpString;
     const MemberDescription* members;
     UINT memberCount;
@@ -52,13 +52,13 @@ struct InterfaceDescription {
 // One interface a coclass implements.
 struct ImplementedInterface {
     const InterfaceDescription* type;
-    INT implTypeFlags;  // IMPLTYPEFLAG_FDEFAULT, IMPLTYPEFLAG_FSOURCE
+    INT implTypeFlags; // IMPLTYPEFLAG_FDEFAULT, IMPLTYPEFLAG_FSOURCE
 };
 
 struct CoClassDescription {
     CLSID clsid;
     const OLECHAR* name;
-    WORD typeFlags;  // TYPEFLAG_FCANCREATE | TYPEFLAG_FCONTROL ...
+    WORD typeFlags; // TYPEFLAG_FCANCREATE | TYPEFLAG_FCONTROL ...
     const OLECHAR* helpString;
     const ImplementedInterface* interfaces;
     UINT interfaceCount;
@@ -105,4 +105,4 @@ QUARRY_PLATFORM_API HRESULT UnRegisterTypeLib(REFGUID libid, WORD majorVersion, 
 QUARRY_PLATFORM_API HRESULT LoadRegTypeLib(REFGUID libid, WORD majorVersion, WORD minorVersion, LCID lcid,
                                            ITypeLib** typeLib);
 
-}  // extern "C"
+} // extern "C"
