@@ -321,6 +321,19 @@ TEST(ComDispatch, FindsMembersByNameWithoutCase) {
         {{u"Mix", u"nothing"}, DISP_E_UNKNOWNNAME, {2, DISPID_UNKNOWN}},
         {{u"NoSuchMember"}, DISP_E_UNKNOWNNAME, {DISPID_UNKNOWN}},
     };
+    LPOLESTR label = const_cast<LPOLESTR>(u"LABEL");
+    DISPID labelId = 0;
+    ASSERT_EQ(widget->GetIDsOfNames(IID_NULL, &label, 1, 0, &labelId), S_OK);
+    VARIANT text;
+    VariantInit(&text);
+    text.vt = VT_BSTR;
+    text.bstrVal = SysAllocString(u"by name");
+    ASSERT_EQ(Put(widget.Get(), labelId, text), S_OK);
+    VARIANT readBack;
+    ASSERT_EQ(Get(widget.Get(), labelId, readBack), S_OK);
+    EXPECT_EQ(Show(readBack), "bstr 'by name'");
+    VariantClear(&readBack);
+
     for (const Case& c : cases) {
         SCOPED_TRACE(quarry::comtest::Narrow(c.names[0]));
         std::vector<LPOLESTR> names;

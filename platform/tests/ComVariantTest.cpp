@@ -223,4 +223,66 @@ TEST(ComVariant, ChangeTypeInPlaceAndThroughReferences) {
     EXPECT_EQ(text.vt, VT_EMPTY);
 }
 
+// An automation object whose value property is a number.
+class ValueObject final : public ComObjectImpl<IDispatch> {
+public:
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+        return DISP_E_UNKNOWNNAME;
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS*, VARIANT* result,
+                                     EXCEPINFO*, UINT*) override {
+        if (id != DISPID_VALUE || !(flags & DISPATCH_PROPERTYGET) || result == nullptr)
+            return DISP_E_MEMBERNOTFOUND;
+        VariantInit(result);
+        result->vt = VT_R8;
+        result->dblVal = 41.5;
+        return S_OK;
+    }
+};
+
+TEST(ComVariant, ObjectsConvertThroughTheirValueProperty) {
+    VARIANT object;
+    VariantInit(&object);
+    object.vt = VT_DISPATCH;
+    object.pdispVal = new ValueObject();
+    struct Case {
+        const char* what;
+        VARTYPE target;
+        USHORT flags;
+        HRESULT hr;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"value as long (half to even)", VT_I4, 0, S_OK, "i4 42"},
+        {"value as text", VT_BSTR, 0, S_OK, "bstr '41.5'"},
+        {"value property not wanted", VT_I4, VARIANT_NOVALUEPROP, DISP_E_TYPEMISMATCH, ""},
+        {"as unknown", VT_UNKNOWN, 0, S_OK, "vt 13"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VARIANT result;
+        VariantInit(&result);
+        EXPECT_EQ(VariantChangeType(&result, &object, c.flags, c.target), c.hr);
+        if (c.hr == S_OK) {
+            EXPECT_EQ(Describe(result), c.expected);
+        }
+        VariantClear(&result);
+    }
+    VARIANT copy;
+    VariantInit(&copy);
+    ASSERT_EQ(VariantCopy(&copy, &object), S_OK);
+    EXPECT_EQ(copy.pdispVal, object.pdispVal);
+    EXPECT_EQ(copy.pdispVal->AddRef(), 3u) << "the copy holds its own reference";
+    copy.pdispVal->Release();
+    VariantClear(&copy);
+    EXPECT_EQ(object.pdispVal->AddRef(), 2u);
+    object.pdispVal->Release();
+    VariantClear(&object);
+}
+
 } // namespace
