@@ -74,7 +74,8 @@ void Png(benchmark::State& state) {
     const std::string path = OutputPath(".png");
     int status = -1;
     for (auto _ : state)
-        status = PaintPDF417ImageRaster(symbol.get(), path.c_str(), kPixelsPerModule, 0, 0xFFFFFF, PDF417_RASTER_PNG);
+        status = PaintPDF417ImageRaster(symbol.get(), path.c_str(), kPixelsPerModule, 0, 0xFFFFFF,
+                                        PDF417_RASTER_PNG);
     state.counters["rows"] = PDF417ResultGetNumRows(symbol.get());
     Report(state, path, status);
 }
@@ -153,6 +154,6 @@ BENCHMARK(Svg)->Unit(benchmark::kMillisecond);
 BENCHMARK(EmfFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(EmfHandle)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

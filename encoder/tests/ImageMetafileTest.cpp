@@ -13,8 +13,8 @@
 
 #include <array>
 #include <cstring>
-#include <sstream>
 #include <future>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -72,16 +72,16 @@ TEST(ImageMetafileTest, IntegerSnapRoundsToWholeDots) {
         int expect;
     };
     const Case cases[] = {
-        {33, 300, 33},   // 4 dots
-        {25, 300, 25},   // 3 dots
-        {1, 300, 8},     // one dot at least
-        {0, 300, 8},     // zero: one dot
-        {-7, 300, 8},    // negative: one dot
-        {100, 72, 105},  // 3 dots at 72 dpi
-        {102, 300, 101}, // 33 x 3.1 truncated: 12 dots
-        {99, 300, 101},  // 33 x 3.0: 12 dots as well
-        {254, 100, 254}, // exactly 10 dots
-        {2000000, 1000, 2000001},  // 787402 dots; the product stays in range
+        {33, 300, 33},            // 4 dots
+        {25, 300, 25},            // 3 dots
+        {1, 300, 8},              // one dot at least
+        {0, 300, 8},              // zero: one dot
+        {-7, 300, 8},             // negative: one dot
+        {100, 72, 105},           // 3 dots at 72 dpi
+        {102, 300, 101},          // 33 x 3.1 truncated: 12 dots
+        {99, 300, 101},           // 33 x 3.0: 12 dots as well
+        {254, 100, 254},          // exactly 10 dots
+        {2000000, 1000, 2000001}, // 787402 dots; the product stays in range
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.length) + " at " + std::to_string(c.resolution));
@@ -116,8 +116,8 @@ TEST(ImageMetafileTest, EmfFileImageHasHeaderFrameAndOneRectanglePerDarkModule) 
         EncodedSymbol symbol("", 3, 1, 0, c.ratio);
         ASSERT_EQ(symbol.status(), 0);
         const std::string path = folder.File("symbol.emf");
-        ASSERT_EQ(PaintPDF417ImageVector(symbol.get(), path.c_str(), c.moduleWidth, 300, c.foreColor, c.backColor,
-                                         PDF417_VECTOR_EMF),
+        ASSERT_EQ(PaintPDF417ImageVector(symbol.get(), path.c_str(), c.moduleWidth, 300, c.foreColor,
+                                         c.backColor, PDF417_VECTOR_EMF),
                   0);
         const auto bytes = ReadFileBytes(path);
         ASSERT_GE(bytes.size(), 108u);
@@ -158,7 +158,7 @@ TEST(ImageMetafileTest, EmfFileImageHasHeaderFrameAndOneRectanglePerDarkModule) 
             if (record.type == kCreateBrush)
                 brushColors.push_back(static_cast<uint32_t>(At32(bytes, record.offset + 16)));
             if (record.type == kBitBlt) {
-                EXPECT_EQ(static_cast<uint32_t>(At32(bytes, record.offset + 40)), 0x00F00021u);  // PATCOPY
+                EXPECT_EQ(static_cast<uint32_t>(At32(bytes, record.offset + 40)), 0x00F00021u); // PATCOPY
                 fills.push_back({At32(bytes, record.offset + 24), At32(bytes, record.offset + 28),
                                  At32(bytes, record.offset + 32), At32(bytes, record.offset + 36)});
             }
@@ -200,14 +200,16 @@ TEST(ImageMetafileTest, EveryHandleEndsWithItsOwner) {
     int rows = 0;
     int width = 0;
     const auto modules = ModulesOf(symbol.get(), rows, width);
-    EXPECT_EQ(vantrel2::pdf417encode::WriteEmfBytes(modules.data(), rows, width, out, 33, 102, 300, 0, 0xFFFFFF), 0);
+    EXPECT_EQ(
+        vantrel2::pdf417encode::WriteEmfBytes(modules.data(), rows, width, out, 33, 102, 300, 0, 0xFFFFFF),
+        0);
     EXPECT_EQ(quarry::GdiLiveObjectCount(), baseline);
 
     // A picture too large for 32-bit coordinates cannot be made: null, 100, nothing written.
     EXPECT_EQ(PaintPDF417ImageEMF(symbol.get(), 30000000, 1, 0, 0xFFFFFF), nullptr);
     std::ostringstream none;
-    EXPECT_EQ(vantrel2::pdf417encode::WriteEmfBytes(modules.data(), rows, width, none, 30000000, 30000000, 1, 0,
-                                                    0xFFFFFF),
+    EXPECT_EQ(vantrel2::pdf417encode::WriteEmfBytes(modules.data(), rows, width, none, 30000000, 30000000, 1,
+                                                    0, 0xFFFFFF),
               PDF417_ERR_METAFILE);
     EXPECT_TRUE(none.str().empty());
     EXPECT_EQ(quarry::GdiLiveObjectCount(), baseline);
@@ -258,7 +260,7 @@ TEST(ImageMetafileTest, ClipboardHeldByAnotherOwnerGivesNineAndKeepsItsContent) 
 
     struct Case {
         const char* name;
-        bool otherThread;  // else another window of this thread
+        bool otherThread; // else another window of this thread
     };
     const Case cases[] = {
         {"held by a window of this thread", false},
@@ -282,7 +284,7 @@ TEST(ImageMetafileTest, ClipboardHeldByAnotherOwnerGivesNineAndKeepsItsContent) 
             ASSERT_TRUE(OpenClipboard(reinterpret_cast<HWND>(0x1234)));
         }
         EXPECT_EQ(PaintPDF417ImageClipboard(symbol.get(), 33, 300, 0, 0xFFFFFF), PDF417_ERR_CLIPBOARD);
-        EXPECT_EQ(quarry::GdiLiveObjectCount(), baseline);  // the metafile was not kept
+        EXPECT_EQ(quarry::GdiLiveObjectCount(), baseline); // the metafile was not kept
         if (c.otherThread) {
             release.set_value();
             holder.join();
@@ -338,4 +340,4 @@ TEST(ImageMetafileTest, Emf2SvgDrawsTheMetafileAndItDecodes) {
     }
 }
 
-}  // namespace
+} // namespace

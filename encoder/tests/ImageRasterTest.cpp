@@ -30,7 +30,7 @@ uint32_t LittleEndian32(const unsigned char* p) {
 struct PngChunk {
     std::string type;
     std::vector<unsigned char> data;
-    size_t offset;  // of the chunk's data in the file
+    size_t offset; // of the chunk's data in the file
 };
 
 std::vector<PngChunk> PngChunks(const std::vector<unsigned char>& file) {
@@ -44,7 +44,8 @@ std::vector<PngChunk> PngChunks(const std::vector<unsigned char>& file) {
         if (at + 12 + length > file.size())
             break;
         chunks.push_back({std::string(reinterpret_cast<const char*>(&file[at + 4]), 4),
-                          std::vector<unsigned char>(file.begin() + at + 8, file.begin() + at + 8 + length), at + 8});
+                          std::vector<unsigned char>(file.begin() + at + 8, file.begin() + at + 8 + length),
+                          at + 8});
         at += 12 + length;
     }
     return chunks;
@@ -59,7 +60,8 @@ std::string ChunkOrder(const std::vector<PngChunk>& chunks) {
 }
 
 // The expected picture: rowHeight = (int)(pixels * ratio), drawn by the test helper's renderer.
-GrayImage ExpectedPixels(const std::vector<uint8_t>& modules, int rows, int width, int pixels, int rowHeight) {
+GrayImage ExpectedPixels(const std::vector<uint8_t>& modules, int rows, int width, int pixels,
+                         int rowHeight) {
     GrayImage image;
     image.width = width * pixels;
     image.height = rows * rowHeight;
@@ -78,24 +80,27 @@ TEST(ImageRasterTest, PngHasTheChunksSizeAndPixelsOfTheSymbol) {
         int cols;
         double ratio;
         int pixels;
-        int expectWidth;   // 0: not fixed by the case
+        int expectWidth; // 0: not fixed by the case
         int expectHeight;
     };
     const Case cases[] = {
-        {"", 3, 1, 3.0, 2, 172, 18},   // 3 rows, 1 column (86 modules) at 2 pixels: 172 x 18
-        {"", 3, 1, 3.1, 3, 258, 27},   // 3 px at 3.1 gives rows 9 px high, not 9.3 or 10
-        {"", 3, 1, 3.0, 1, 86, 9},     // 1 px at 3.0: rows 3 px high
-        {"", 3, 1, 2.99, 1, 86, 6},    // 1 px at 2.99: truncated to 2 px
-        {"Hello, PNG 0123456789", 0, 0, 3.1, 4, 0, 0},  // automatic size, 4 px
+        {"", 3, 1, 3.0, 2, 172, 18},                   // 3 rows, 1 column (86 modules) at 2 pixels: 172 x 18
+        {"", 3, 1, 3.1, 3, 258, 27},                   // 3 px at 3.1 gives rows 9 px high, not 9.3 or 10
+        {"", 3, 1, 3.0, 1, 86, 9},                     // 1 px at 3.0: rows 3 px high
+        {"", 3, 1, 2.99, 1, 86, 6},                    // 1 px at 2.99: truncated to 2 px
+        {"Hello, PNG 0123456789", 0, 0, 3.1, 4, 0, 0}, // automatic size, 4 px
     };
     TempFolder folder;
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.data) + " px " + std::to_string(c.pixels) + " ratio " + std::to_string(c.ratio));
+        SCOPED_TRACE(std::string(c.data) + " px " + std::to_string(c.pixels) + " ratio " +
+                     std::to_string(c.ratio));
         // A 3 x 1 symbol holds no data beside level 0's error correction.
         EncodedSymbol symbol(c.data, c.rows, c.cols, c.rows == 3 ? 0 : 2, c.ratio);
         ASSERT_EQ(symbol.status(), 0);
         const std::string path = folder.File("symbol.png");
-        ASSERT_EQ(PaintPDF417ImageRaster(symbol.get(), path.c_str(), c.pixels, 0x000000, 0xFFFFFF, PDF417_RASTER_PNG), 0);
+        ASSERT_EQ(PaintPDF417ImageRaster(symbol.get(), path.c_str(), c.pixels, 0x000000, 0xFFFFFF,
+                                         PDF417_RASTER_PNG),
+                  0);
 
         const auto file = ReadFileBytes(path);
         const auto chunks = PngChunks(file);
@@ -173,15 +178,15 @@ TEST(ImageRasterTest, PngCarriesPaletteTextsAndTheUtcTimeOfWriting) {
 
 TEST(ImageRasterTest, BmpIsAnEightBitImageWithTheStandardTableAndNearestColours) {
     struct Case {
-        int imageType;   // every value but 0 writes a BMP
+        int imageType; // every value but 0 writes a BMP
         int foreColor;
         int backColor;
     };
     const Case cases[] = {
-        {PDF417_RASTER_BMP, 0x000000, 0xFFFFFF},  // black and white are exact table entries
-        {2, 0x123456, 0xFFFFFF},                  // type 2 is a BMP as well; the bars are rounded
-        {3, 0x0000FF, 0xFFFF00},                  // type 3
-        {-1, 0x7F7F7F, 0x000000},                 // type -1
+        {PDF417_RASTER_BMP, 0x000000, 0xFFFFFF}, // black and white are exact table entries
+        {2, 0x123456, 0xFFFFFF},                 // type 2 is a BMP as well; the bars are rounded
+        {3, 0x0000FF, 0xFFFF00},                 // type 3
+        {-1, 0x7F7F7F, 0x000000},                // type -1
     };
     TempFolder folder;
     EncodedSymbol symbol("", 3, 1, 0, 3.0);
@@ -192,7 +197,8 @@ TEST(ImageRasterTest, BmpIsAnEightBitImageWithTheStandardTableAndNearestColours)
     for (const Case& c : cases) {
         SCOPED_TRACE("type " + std::to_string(c.imageType));
         const std::string path = folder.File("symbol.bmp");
-        ASSERT_EQ(PaintPDF417ImageRaster(symbol.get(), path.c_str(), 2, c.foreColor, c.backColor, c.imageType), 0);
+        ASSERT_EQ(
+            PaintPDF417ImageRaster(symbol.get(), path.c_str(), 2, c.foreColor, c.backColor, c.imageType), 0);
         const auto file = ReadFileBytes(path);
         ASSERT_GE(file.size(), 54u + 1024u);
         EXPECT_EQ(file[0], 'B');
@@ -204,7 +210,7 @@ TEST(ImageRasterTest, BmpIsAnEightBitImageWithTheStandardTableAndNearestColours)
         const int imageHeight = static_cast<int>(LittleEndian32(&file[22]));
         EXPECT_EQ(imageWidth, width * 2);
         EXPECT_EQ(imageHeight, rows * 6);
-        EXPECT_EQ(file[28], 8);  // bits per pixel
+        EXPECT_EQ(file[28], 8); // bits per pixel
         // Table entry 0 black, entry 255 white (blue, green, red, 0).
         EXPECT_EQ(std::vector<unsigned char>(file.begin() + 54, file.begin() + 58),
                   (std::vector<unsigned char>{0, 0, 0, 0}));
@@ -266,8 +272,10 @@ TEST(ImageRasterTest, FailuresGiveTheirStatus) {
         SCOPED_TRACE(c.name);
         EncodedSymbol symbol("fail", 0, 0, 2, c.ratio);
         ASSERT_EQ(symbol.status(), 0);
-        const std::string path = c.missingFolder ? folder.File("missing/symbol.img") : folder.File("symbol.img");
-        EXPECT_EQ(PaintPDF417ImageRaster(symbol.get(), path.c_str(), c.pixels, 0, 0xFFFFFF, c.imageType), c.expect);
+        const std::string path =
+            c.missingFolder ? folder.File("missing/symbol.img") : folder.File("symbol.img");
+        EXPECT_EQ(PaintPDF417ImageRaster(symbol.get(), path.c_str(), c.pixels, 0, 0xFFFFFF, c.imageType),
+                  c.expect);
         if (c.imageType == 1 && c.expect == 0) {
             const auto file = ReadFileBytes(path);
             ASSERT_GE(file.size(), 26u);
@@ -314,10 +322,11 @@ TEST(ImageRasterTest, IndependentReadersDecodeTheFiles) {
         EncodedSymbol symbol(c.data, 0, 0, 9, 3.0);
         ASSERT_EQ(symbol.status(), 0);
         const std::string path = folder.File(std::string("decode.") + c.kind);
-        ASSERT_EQ(PaintPDF417ImageRaster(symbol.get(), path.c_str(), c.pixels, c.foreColor, c.backColor, c.imageType),
+        ASSERT_EQ(PaintPDF417ImageRaster(symbol.get(), path.c_str(), c.pixels, c.foreColor, c.backColor,
+                                         c.imageType),
                   0);
         EXPECT_EQ(ReadBackAndDecode(c.kind, path, folder.Path()), c.data);
     }
 }
 
-}  // namespace
+} // namespace

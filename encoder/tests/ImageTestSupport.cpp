@@ -85,8 +85,8 @@ bool ReadBackGray(const std::string& kind, const std::string& path, const std::s
     } else if (kind == "svg") {
         steps.push_back({"rsvg-convert", "-d", "600", "-p", "600", "-b", "white", "-o", png, path});
     } else if (kind == "eps") {
-        steps.push_back({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop", "-sDEVICE=pnggray", "-r600",
-                         "-sOutputFile=" + png, path});
+        steps.push_back({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop", "-sDEVICE=pnggray",
+                         "-r600", "-sOutputFile=" + png, path});
     } else if (kind == "emf") {
         const std::string svg = workFolder + "/readback-emf.svg";
         steps.push_back({"emf2svg-conv", "-i", path, "-o", svg});
@@ -105,7 +105,8 @@ bool ReadBackGray(const std::string& kind, const std::string& path, const std::s
     return testsupport::ReadPngGray(kind == "png" ? path : png, image, &message);
 }
 
-std::string ReadBackAndDecode(const std::string& kind, const std::string& path, const std::string& workFolder) {
+std::string ReadBackAndDecode(const std::string& kind, const std::string& path,
+                              const std::string& workFolder) {
     testsupport::GrayImage image;
     std::string message;
     if (!ReadBackGray(kind, path, workFolder, image, message))
@@ -133,4 +134,4 @@ std::vector<uint8_t> ModulesOf(IPdf417Result* result, int& rows, int& width) {
     return std::vector<uint8_t>(buffer.get(), buffer.get() + static_cast<size_t>(rows) * width);
 }
 
-}  // namespace quarry::imagetest
+} // namespace quarry::imagetest

@@ -46,7 +46,8 @@ bool ReadBackGray(const std::string& kind, const std::string& path, const std::s
 
 // Reads back, binarises at mid-grey and decodes; the decoded bytes, or an error text starting
 // with "!".
-std::string ReadBackAndDecode(const std::string& kind, const std::string& path, const std::string& workFolder);
+std::string ReadBackAndDecode(const std::string& kind, const std::string& path,
+                              const std::string& workFolder);
 
 // An encoded symbol owned for the test's scope.
 class EncodedSymbol {
@@ -66,4 +67,4 @@ private:
 // The module array of a result (rows x width bytes, 1 dark).
 std::vector<uint8_t> ModulesOf(IPdf417Result* result, int& rows, int& width);
 
-}  // namespace quarry::imagetest
+} // namespace quarry::imagetest

@@ -38,17 +38,17 @@ TEST(ImageVectorTest, SinglePrecisionSnapKeepsTheFraction) {
     struct Case {
         float length;
         int resolution;
-        const char* expect;  // printed with six decimals
+        const char* expect; // printed with six decimals
     };
     const Case cases[] = {
-        {33.0f, 300, "33.866665"},                       // 4 dots
-        {static_cast<float>(33 * 3.1), 300, "101.599998"},  // 102.3 -> 12 dots, 101.6
-        {1.0f, 300, "8.466666"},                         // below one dot: one dot
-        {0.0f, 300, "8.466666"},                         // zero: one dot
-        {-20.0f, 300, "8.466666"},                       // negative: one dot
-        {25.0f, 300, "25.400000"},                       // 2.95 dots -> 3
-        {100.0f, 72, "105.833336"},                      // 2.83 dots -> 3 at 72 dpi
-        {50.8f, 1000, "50.799999"},                      // exactly 20 dots
+        {33.0f, 300, "33.866665"},                         // 4 dots
+        {static_cast<float>(33 * 3.1), 300, "101.599998"}, // 102.3 -> 12 dots, 101.6
+        {1.0f, 300, "8.466666"},                           // below one dot: one dot
+        {0.0f, 300, "8.466666"},                           // zero: one dot
+        {-20.0f, 300, "8.466666"},                         // negative: one dot
+        {25.0f, 300, "25.400000"},                         // 2.95 dots -> 3
+        {100.0f, 72, "105.833336"},                        // 2.83 dots -> 3 at 72 dpi
+        {50.8f, 1000, "50.799999"},                        // exactly 20 dots
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.length) + " at " + std::to_string(c.resolution));
@@ -78,7 +78,8 @@ TEST(ImageVectorTest, SvgTextIsExact) {
     std::ostringstream bare;
     vantrel2::pdf417encode::WriteSvg(modules, 2, 3, bare, 2.0f, 6.0f, nullptr, 0, 0xFFFFFF);
     EXPECT_EQ(Lines(bare.str())[3], "<svg width=\"6\" height=\"12\" version=\"1.1\" ");
-    EXPECT_EQ(Lines(bare.str())[6], "<rect x=\"0\" y=\"0\" width=\"2\" height=\"6\" style=\"fill:#000000;\" />");
+    EXPECT_EQ(Lines(bare.str())[6],
+              "<rect x=\"0\" y=\"0\" width=\"2\" height=\"6\" style=\"fill:#000000;\" />");
 }
 
 TEST(ImageVectorTest, EpsTextIsExact) {
@@ -87,37 +88,36 @@ TEST(ImageVectorTest, EpsTextIsExact) {
     EXPECT_EQ(vantrel2::pdf417encode::WriteEps(modules, 2, 2, out, 50.0f, 150.0f, 0xFF8000, 0x000000, "Maker",
                                                "Name"),
               0);
-    const std::string expected =
-        "%!PS-Adobe-3.0 EPSF-3.0\n"
-        "%%Creator: Maker\n"
-        "%%Title: Name\n"
-        "%%Pages: 0\n"
-        "%%BoundingBox: 0 0 3 9\n"
-        "%%EndComments\n"
-        "0.02835 0.02835 scale\n"
-        "newpath\n"
-        "0.00 0.00 0.00 setrgbcolor\n"
-        "0 0 moveto\n"
-        "100.00 0 rlineto\n"
-        "0 300.00 rlineto\n"
-        "-100.00 0 rlineto\n"
-        "0 -300.00 rlineto\n"
-        "fill\n"
-        "1.00 0.50 0.00 setrgbcolor\n"
-        "50.00 300.00 moveto\n"
-        "50.00 0 rlineto\n"
-        "0 -150.00 rlineto\n"
-        "-50.00 0 rlineto\n"
-        "0 150.00 rlineto\n"
-        "fill\n"
-        "0.00 150.00 moveto\n"
-        "50.00 0 rlineto\n"
-        "0 -150.00 rlineto\n"
-        "-50.00 0 rlineto\n"
-        "0 150.00 rlineto\n"
-        "fill\n"
-        "\n"
-        "showpage\n";
+    const std::string expected = "%!PS-Adobe-3.0 EPSF-3.0\n"
+                                 "%%Creator: Maker\n"
+                                 "%%Title: Name\n"
+                                 "%%Pages: 0\n"
+                                 "%%BoundingBox: 0 0 3 9\n"
+                                 "%%EndComments\n"
+                                 "0.02835 0.02835 scale\n"
+                                 "newpath\n"
+                                 "0.00 0.00 0.00 setrgbcolor\n"
+                                 "0 0 moveto\n"
+                                 "100.00 0 rlineto\n"
+                                 "0 300.00 rlineto\n"
+                                 "-100.00 0 rlineto\n"
+                                 "0 -300.00 rlineto\n"
+                                 "fill\n"
+                                 "1.00 0.50 0.00 setrgbcolor\n"
+                                 "50.00 300.00 moveto\n"
+                                 "50.00 0 rlineto\n"
+                                 "0 -150.00 rlineto\n"
+                                 "-50.00 0 rlineto\n"
+                                 "0 150.00 rlineto\n"
+                                 "fill\n"
+                                 "0.00 150.00 moveto\n"
+                                 "50.00 0 rlineto\n"
+                                 "0 -150.00 rlineto\n"
+                                 "-50.00 0 rlineto\n"
+                                 "0 150.00 rlineto\n"
+                                 "fill\n"
+                                 "\n"
+                                 "showpage\n";
     EXPECT_EQ(out.str(), expected);
 
     // Without creator and title the two lines are left out.
@@ -140,17 +140,21 @@ TEST(ImageVectorTest, ExportSnapsSizesAndWritesOneShapePerDarkModule) {
     TempFolder folder;
 
     const std::string svgPath = folder.File("symbol.svg");
-    ASSERT_EQ(PaintPDF417ImageVector(symbol.get(), svgPath.c_str(), 33, 300, 0, 0xFFFFFF, PDF417_VECTOR_SVG), 0);
+    ASSERT_EQ(PaintPDF417ImageVector(symbol.get(), svgPath.c_str(), 33, 300, 0, 0xFFFFFF, PDF417_VECTOR_SVG),
+              0);
     const auto svg = Lines(ReadFileText(svgPath));
     ASSERT_EQ(svg.size(), static_cast<size_t>(5 + 1 + dark + 1));
     EXPECT_EQ(svg[3], "<svg width=\"29.1253mm\" height=\"3.048mm\" version=\"1.1\" ");
-    EXPECT_EQ(svg[5], "<rect x=\"0mm\" y=\"0mm\" width=\"29.1253mm\" height=\"3.048mm\" style=\"fill:#ffffff;\" />");
+    EXPECT_EQ(svg[5],
+              "<rect x=\"0mm\" y=\"0mm\" width=\"29.1253mm\" height=\"3.048mm\" style=\"fill:#ffffff;\" />");
     // The first module of every row is dark (start pattern); row 1's first rect is at y 1.016mm.
-    EXPECT_EQ(svg[6], "<rect x=\"0mm\" y=\"0mm\" width=\"0.338667mm\" height=\"1.016mm\" style=\"fill:#000000;\" />");
+    EXPECT_EQ(svg[6],
+              "<rect x=\"0mm\" y=\"0mm\" width=\"0.338667mm\" height=\"1.016mm\" style=\"fill:#000000;\" />");
     EXPECT_EQ(svg.back(), "</svg>");
 
     const std::string epsPath = folder.File("symbol.eps");
-    ASSERT_EQ(PaintPDF417ImageVector(symbol.get(), epsPath.c_str(), 33, 300, 0, 0xFFFFFF, PDF417_VECTOR_EPS), 0);
+    ASSERT_EQ(PaintPDF417ImageVector(symbol.get(), epsPath.c_str(), 33, 300, 0, 0xFFFFFF, PDF417_VECTOR_EPS),
+              0);
     const std::string eps = ReadFileText(epsPath);
     const auto epsLines = Lines(eps);
     EXPECT_EQ(epsLines[1], "%%Creator: PDF417Typerune");
@@ -187,8 +191,10 @@ TEST(ImageVectorTest, FailuresGiveTheirStatus) {
     TempFolder folder;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = c.missingFolder ? folder.File("missing/symbol.out") : folder.File("symbol.out");
-        EXPECT_EQ(PaintPDF417ImageVector(symbol.get(), path.c_str(), 33, 300, 0, 0xFFFFFF, c.imageType), c.expect);
+        const std::string path =
+            c.missingFolder ? folder.File("missing/symbol.out") : folder.File("symbol.out");
+        EXPECT_EQ(PaintPDF417ImageVector(symbol.get(), path.c_str(), 33, 300, 0, 0xFFFFFF, c.imageType),
+                  c.expect);
         std::FILE* file = std::fopen(path.c_str(), "rb");
         EXPECT_EQ(file != nullptr, c.emptyFileLeft);
         if (file) {
@@ -227,4 +233,4 @@ TEST(ImageVectorTest, IndependentRenderersDecodeTheFiles) {
     }
 }
 
-}  // namespace
+} // namespace

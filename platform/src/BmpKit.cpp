@@ -12,7 +12,7 @@ namespace {
 
 constexpr uint32_t kFileHeaderSize = 14;
 constexpr uint32_t kInfoHeaderSize = 40;
-constexpr uint32_t kPixelsPerMetre = 2835;  // 72 dots per inch
+constexpr uint32_t kPixelsPerMetre = 2835; // 72 dots per inch
 
 struct FileCloser {
     void operator()(std::FILE* file) const {
@@ -44,11 +44,11 @@ public:
     }
 
 private:
-    uint32_t m_key = 0xFFFFFFFF;  // no colour has this key
+    uint32_t m_key = 0xFFFFFFFF; // no colour has this key
     uint8_t m_index = 0;
 };
 
-}  // namespace
+} // namespace
 
 BmpImage::BmpImage() : m_pixels(1) {}
 
@@ -83,7 +83,9 @@ RgbaPixel* BmpImage::PixelAt(int x, int y) {
     return &m_pixels[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)];
 }
 
-const RgbaPixel* BmpImage::PixelAt(int x, int y) const { return const_cast<BmpImage*>(this)->PixelAt(x, y); }
+const RgbaPixel* BmpImage::PixelAt(int x, int y) const {
+    return const_cast<BmpImage*>(this)->PixelAt(x, y);
+}
 
 const std::array<RgbaPixel, 256>& BmpImage::StandardColorTable() {
     static const std::array<RgbaPixel, 256> table = [] {
@@ -120,8 +122,8 @@ bool BmpImage::WriteToFile(const char* fileName) const {
     if (!fileName)
         return false;
     const bool indexed = m_bitDepth == 8;
-    const uint32_t stride = indexed ? (static_cast<uint32_t>(m_width) + 3) & ~3u
-                                    : (static_cast<uint32_t>(m_width) * 3 + 3) & ~3u;
+    const uint32_t stride =
+        indexed ? (static_cast<uint32_t>(m_width) + 3) & ~3u : (static_cast<uint32_t>(m_width) * 3 + 3) & ~3u;
     const uint32_t tableSize = indexed ? 256 * 4 : 0;
     const uint32_t pixelOffset = kFileHeaderSize + kInfoHeaderSize + tableSize;
     const uint64_t imageSize = static_cast<uint64_t>(stride) * static_cast<uint64_t>(m_height);
@@ -133,19 +135,19 @@ bool BmpImage::WriteToFile(const char* fileName) const {
     head.push_back('B');
     head.push_back('M');
     Put32(head, static_cast<uint32_t>(pixelOffset + imageSize));
-    Put32(head, 0);  // reserved
+    Put32(head, 0); // reserved
     Put32(head, pixelOffset);
     Put32(head, kInfoHeaderSize);
     Put32(head, static_cast<uint32_t>(m_width));
-    Put32(head, static_cast<uint32_t>(m_height));  // positive: rows stored bottom-up
-    Put16(head, 1);                                // planes
+    Put32(head, static_cast<uint32_t>(m_height)); // positive: rows stored bottom-up
+    Put16(head, 1);                               // planes
     Put16(head, static_cast<uint32_t>(m_bitDepth));
-    Put32(head, 0);  // no compression
+    Put32(head, 0); // no compression
     Put32(head, static_cast<uint32_t>(imageSize));
     Put32(head, kPixelsPerMetre);
     Put32(head, kPixelsPerMetre);
-    Put32(head, indexed ? 256 : 0);  // colours used
-    Put32(head, 0);                  // all important
+    Put32(head, indexed ? 256 : 0); // colours used
+    Put32(head, 0);                 // all important
     if (indexed) {
         for (const RgbaPixel& entry : StandardColorTable()) {
             head.push_back(entry.blue);
@@ -179,4 +181,4 @@ bool BmpImage::WriteToFile(const char* fileName) const {
     return std::fclose(file.release()) == 0;
 }
 
-}  // namespace quarry::bmpkit
+} // namespace quarry::bmpkit

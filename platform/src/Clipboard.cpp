@@ -19,13 +19,13 @@ struct ClipboardState {
     std::thread::id ownerThread;
     HWND ownerWindow = nullptr;
     bool changedWhileOpen = false;
-    std::vector<std::pair<UINT, HANDLE>> data;  // in the order the formats were placed
-    std::vector<std::string> registeredNames;   // format kFirstRegisteredFormat + i
+    std::vector<std::pair<UINT, HANDLE>> data; // in the order the formats were placed
+    std::vector<std::string> registeredNames;  // format kFirstRegisteredFormat + i
     quarry::ClipboardForwardHook hook;
 };
 
 ClipboardState& State() {
-    static ClipboardState* state = new ClipboardState();  // content outlives static destructors
+    static ClipboardState* state = new ClipboardState(); // content outlives static destructors
     return *state;
 }
 
@@ -42,7 +42,7 @@ void FreeData(UINT format, HANDLE data) {
 
 bool IsAcceptableData(UINT format, HANDLE data) {
     if (!data)
-        return false;  // delayed rendering is not offered
+        return false; // delayed rendering is not offered
     if (format == CF_ENHMETAFILE)
         return GetEnhMetaFileBits(static_cast<HENHMETAFILE>(data), 0, nullptr) > 0;
     if (!GlobalLock(data))
@@ -78,7 +78,7 @@ quarry::ClipboardItem ItemOf(const ClipboardState& state, UINT format, HANDLE da
     return item;
 }
 
-}  // namespace
+} // namespace
 
 BOOL OpenClipboard(HWND hwnd) {
     ClipboardState& state = State();
@@ -109,8 +109,9 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
     std::lock_guard<std::mutex> lock(state.mutex);
     if (!HeldByCaller(state) || format == 0 || !IsAcceptableData(format, data))
         return nullptr;
-    auto same = std::find_if(state.data.begin(), state.data.end(),
-                             [format](const std::pair<UINT, HANDLE>& entry) { return entry.first == format; });
+    auto same =
+        std::find_if(state.data.begin(), state.data.end(),
+                     [format](const std::pair<UINT, HANDLE>& entry) { return entry.first == format; });
     try {
         if (same == state.data.end()) {
             state.data.emplace_back(format, data);
@@ -163,7 +164,7 @@ BOOL CloseClipboard() {
             for (const auto& [format, data] : state.data)
                 content.push_back(ItemOf(state, format, data));
         } catch (...) {
-            return TRUE;  // the clipboard itself is closed and intact; only forwarding is lost
+            return TRUE; // the clipboard itself is closed and intact; only forwarding is lost
         }
     }
     // Outside the lock: the hook may open the clipboard itself.
@@ -215,4 +216,4 @@ ClipboardForwardHook SetClipboardForwardHook(ClipboardForwardHook hook) {
     return hook;
 }
 
-}  // namespace quarry
+} // namespace quarry

@@ -15,13 +15,13 @@ constexpr uint32_t kEmrSelectObject = 37;
 constexpr uint32_t kEmrCreateBrushIndirect = 39;
 constexpr uint32_t kEmrDeleteObject = 40;
 constexpr uint32_t kEmrBitBlt = 76;
-constexpr uint32_t kEmfSignature = 0x464D4520;  // " EMF"
+constexpr uint32_t kEmfSignature = 0x464D4520; // " EMF"
 constexpr uint32_t kEmfVersion = 0x00010000;
-constexpr uint32_t kHeaderSize = 108;           // with the pixel-format and micrometre extensions
+constexpr uint32_t kHeaderSize = 108; // with the pixel-format and micrometre extensions
 constexpr uint32_t kStockWhiteBrush = 0x80000000;
 constexpr uint32_t kPatCopy = 0x00F00021;
 constexpr uint32_t kBitBltSize = 100;
-constexpr uint32_t kFloatOne = 0x3F800000;      // 1.0f
+constexpr uint32_t kFloatOne = 0x3F800000; // 1.0f
 
 void Append32(std::vector<uint8_t>& bytes, uint32_t value) {
     const uint8_t little[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
@@ -36,7 +36,7 @@ void AppendRect(std::vector<uint8_t>& bytes, const RECT& rect) {
     Append32(bytes, static_cast<uint32_t>(rect.bottom));
 }
 
-}  // namespace
+} // namespace
 
 EnhMetaFileRecorder::EnhMetaFileRecorder(const DeviceMetrics& reference, const RECT* frame,
                                          std::u16string description)
@@ -59,9 +59,13 @@ void EnhMetaFileRecorder::BeginRecord(uint32_t type, uint32_t size) {
     ++m_recordCount;
 }
 
-void EnhMetaFileRecorder::Put32(uint32_t value) { Append32(m_records, value); }
+void EnhMetaFileRecorder::Put32(uint32_t value) {
+    Append32(m_records, value);
+}
 
-void EnhMetaFileRecorder::PutRect(const RECT& rect) { AppendRect(m_records, rect); }
+void EnhMetaFileRecorder::PutRect(const RECT& rect) {
+    AppendRect(m_records, rect);
+}
 
 void EnhMetaFileRecorder::AddBounds(const RECT& inclusive) {
     if (!m_hasBounds) {
@@ -97,9 +101,9 @@ uint32_t EnhMetaFileRecorder::SlotOf(Brush& brush) {
     const uint32_t slot = static_cast<uint32_t>(free - m_slots.begin()) + 1;
     BeginRecord(kEmrCreateBrushIndirect, 24);
     Put32(slot);
-    Put32(0);  // solid style
+    Put32(0); // solid style
     Put32(brush.Color());
-    Put32(0);  // no hatch
+    Put32(0); // no hatch
     return slot;
 }
 
@@ -159,15 +163,15 @@ bool EnhMetaFileRecorder::OnFillRect(const RECT& logical, const RECT& /*device*/
     Put32(static_cast<uint32_t>(logical.right - logical.left));
     Put32(static_cast<uint32_t>(logical.bottom - logical.top));
     Put32(kPatCopy);
-    Put32(0);  // source x
-    Put32(0);  // source y
+    Put32(0); // source x
+    Put32(0); // source y
     const uint32_t identity[6] = {kFloatOne, 0, 0, kFloatOne, 0, 0};
     for (uint32_t value : identity)
         Put32(value);
-    Put32(0);  // source background colour
-    Put32(0);  // source colour usage
+    Put32(0); // source background colour
+    Put32(0); // source colour usage
     for (int i = 0; i < 4; ++i)
-        Put32(0);  // no source bitmap
+        Put32(0); // no source bitmap
     return true;
 }
 
@@ -185,10 +189,12 @@ std::vector<uint8_t> EnhMetaFileRecorder::Finish() {
     if (!m_hasFrame) {
         // The bounds in 0.01 mm, inclusive, as the format expects.
         auto toHimetricX = [&](LONG x) {
-            return static_cast<LONG>(static_cast<int64_t>(x) * device.widthMicrometres / 10 / device.widthPixels);
+            return static_cast<LONG>(static_cast<int64_t>(x) * device.widthMicrometres / 10 /
+                                     device.widthPixels);
         };
         auto toHimetricY = [&](LONG y) {
-            return static_cast<LONG>(static_cast<int64_t>(y) * device.heightMicrometres / 10 / device.heightPixels);
+            return static_cast<LONG>(static_cast<int64_t>(y) * device.heightMicrometres / 10 /
+                                     device.heightPixels);
         };
         frame = RECT{toHimetricX(m_bounds.left), toHimetricY(m_bounds.top), toHimetricX(m_bounds.right + 1),
                      toHimetricY(m_bounds.bottom + 1)};
@@ -203,19 +209,19 @@ std::vector<uint8_t> EnhMetaFileRecorder::Finish() {
     Append32(bytes, kEmfSignature);
     Append32(bytes, kEmfVersion);
     Append32(bytes, totalSize);
-    Append32(bytes, m_recordCount + 2);  // with the header and the EOF record
+    Append32(bytes, m_recordCount + 2); // with the header and the EOF record
     // Handle-table entries, entry 0 being the metafile itself.
-    Append32(bytes, static_cast<uint32_t>(m_slots.size() + 1) & 0xFFFF);  // nHandles, sReserved 0
+    Append32(bytes, static_cast<uint32_t>(m_slots.size() + 1) & 0xFFFF); // nHandles, sReserved 0
     Append32(bytes, static_cast<uint32_t>(m_description.size()));
     Append32(bytes, m_description.empty() ? 0 : kHeaderSize);
-    Append32(bytes, 0);  // no palette entries
+    Append32(bytes, 0); // no palette entries
     Append32(bytes, static_cast<uint32_t>(device.widthPixels));
     Append32(bytes, static_cast<uint32_t>(device.heightPixels));
     Append32(bytes, static_cast<uint32_t>(device.widthMillimetres));
     Append32(bytes, static_cast<uint32_t>(device.heightMillimetres));
-    Append32(bytes, 0);  // no pixel format
+    Append32(bytes, 0); // no pixel format
     Append32(bytes, 0);
-    Append32(bytes, 0);  // not OpenGL
+    Append32(bytes, 0); // not OpenGL
     Append32(bytes, static_cast<uint32_t>(device.widthMicrometres));
     Append32(bytes, static_cast<uint32_t>(device.heightMicrometres));
     for (char16_t c : m_description) {
@@ -226,10 +232,10 @@ std::vector<uint8_t> EnhMetaFileRecorder::Finish() {
     std::copy(bytes.begin(), bytes.end(), m_records.begin());
     Append32(m_records, kEmrEof);
     Append32(m_records, eofSize);
-    Append32(m_records, 0);   // no palette entries
-    Append32(m_records, 16);  // where they would start
+    Append32(m_records, 0);  // no palette entries
+    Append32(m_records, 16); // where they would start
     Append32(m_records, eofSize);
     return std::move(m_records);
 }
 
-}  // namespace quarry::gdi
+} // namespace quarry::gdi

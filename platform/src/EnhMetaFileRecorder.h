@@ -48,12 +48,12 @@ private:
     bool m_hasFrame;
     RECT m_frame;
     std::u16string m_description;
-    std::vector<uint8_t> m_records;  // header space, then the records
+    std::vector<uint8_t> m_records; // header space, then the records
     uint32_t m_recordCount = 0;
-    std::vector<const Brush*> m_slots;  // slot i + 1 holds m_slots[i]; null when free
-    uint32_t m_selectedSlot = 0;        // 0: the default (stock) brush
+    std::vector<const Brush*> m_slots; // slot i + 1 holds m_slots[i]; null when free
+    uint32_t m_selectedSlot = 0;       // 0: the default (stock) brush
     bool m_hasBounds = false;
     RECT m_bounds{0, 0, -1, -1};
 };
 
-}  // namespace quarry::gdi
+} // namespace quarry::gdi

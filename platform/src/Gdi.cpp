@@ -20,7 +20,9 @@ namespace {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
-DeviceContext* FindDc(HDC hdc) { return FindObject<DeviceContext>(hdc, ObjectKind::DeviceContext); }
+DeviceContext* FindDc(HDC hdc) {
+    return FindObject<DeviceContext>(hdc, ObjectKind::DeviceContext);
+}
 
 // The description runs to its second NUL (application name, NUL, picture name, NUL) and keeps
 // the closing NUL after that, as the format stores it.
@@ -37,12 +39,13 @@ std::u16string DescriptionText(LPCWSTR description) {
     return std::u16string(description, length) + u'\0';
 }
 
-}  // namespace
+} // namespace
 
 HDC GetDC(HWND hwnd) {
     if (hwnd)
-        return nullptr;  // this platform has no windows of its own
-    return static_cast<HDC>(HandleTable::Instance().Add(std::make_unique<quarry::gdi::ScreenDeviceContext>()));
+        return nullptr; // this platform has no windows of its own
+    return static_cast<HDC>(
+        HandleTable::Instance().Add(std::make_unique<quarry::gdi::ScreenDeviceContext>()));
 }
 
 int ReleaseDC(HWND, HDC hdc) {
@@ -62,7 +65,7 @@ int GetDeviceCaps(HDC hdc, int index) {
 
 HDC CreateEnhMetaFileW(HDC referenceDc, LPCWSTR fileName, const RECT* frame, LPCWSTR description) {
     if (fileName)
-        return nullptr;  // memory metafiles only
+        return nullptr; // memory metafiles only
     HandleTable& table = HandleTable::Instance();
     Lock lock(table.Mutex());
     quarry::gdi::DeviceMetrics metrics = quarry::gdi::ScreenMetrics();
@@ -174,6 +177,8 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
 BOOL DeleteObject(HGDIOBJ object) {
     HandleTable& table = HandleTable::Instance();
     Lock lock(table.Mutex());
+    if (table.Find(object, ObjectKind::Region))
+        return table.Remove(object) ? TRUE : FALSE; // regions are copied into a DC, never held
     auto* brush = FindObject<Brush>(object, ObjectKind::Brush);
     if (!brush)
         return FALSE;
@@ -199,4 +204,6 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brushHandle) {
     }
 }
 
-size_t quarry::GdiLiveObjectCount() { return HandleTable::Instance().Count(); }
+size_t quarry::GdiLiveObjectCount() {
+    return HandleTable::Instance().Count();
+}

@@ -10,7 +10,49 @@ const DeviceMetrics& ScreenMetrics() {
     return metrics;
 }
 
-DeviceContext::~DeviceContext() { --m_selectedBrush->selectCount; }
+DeviceContext::~DeviceContext() {
+    --m_selectedBrush->selectCount;
+    for (const SavedState& saved : m_savedStates)
+        --saved.brush->selectCount;
+}
+
+void DeviceContext::SetClipRect(const RECT* device) {
+    m_hasClip = device != nullptr;
+    m_clip = device ? *device : RECT{0, 0, 0, 0};
+}
+
+int DeviceContext::SaveState() {
+    m_savedStates.push_back(SavedState{m_mapMode, m_viewportOrigin, m_selectedBrush, m_hasClip, m_clip});
+    ++m_selectedBrush->selectCount;
+    OnStateSaved();
+    return static_cast<int>(m_savedStates.size());
+}
+
+bool DeviceContext::RestoreState(int level) {
+    const int depth = static_cast<int>(m_savedStates.size());
+    const int target = level < 0 ? depth + level + 1 : level; // the depth whose state comes back
+    if (level == 0 || target < 1 || target > depth)
+        return false;
+    const SavedState saved = m_savedStates[static_cast<size_t>(target - 1)];
+    for (int i = target - 1; i < depth; ++i)
+        --m_savedStates[static_cast<size_t>(i)].brush->selectCount;
+    m_savedStates.resize(static_cast<size_t>(target - 1));
+    m_mapMode = saved.mapMode;
+    m_viewportOrigin = saved.viewportOrigin;
+    m_hasClip = saved.hasClip;
+    m_clip = saved.clip;
+    --m_selectedBrush->selectCount;
+    m_selectedBrush = saved.brush;
+    ++m_selectedBrush->selectCount;
+    OnStateRestored(depth - target + 1);
+    return true;
+}
+
+void DeviceContext::OnStateRestored(int) {
+    OnMapModeChanged(m_mapMode);
+    OnViewportOriginChanged(m_viewportOrigin);
+    OnBrushSelected(*m_selectedBrush);
+}
 
 int DeviceContext::DeviceCaps(int index) const {
     switch (index) {
@@ -80,7 +122,7 @@ LONG ToLong(double value) {
     return static_cast<LONG>(value);
 }
 
-}  // namespace
+} // namespace
 
 POINT DeviceContext::ToDevice(POINT logical) const {
     double x = 0;
@@ -103,4 +145,4 @@ RECT DeviceContext::ToDevice(const RECT& logical) const {
     return RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
-}  // namespace quarry::gdi
+} // namespace quarry::gdi

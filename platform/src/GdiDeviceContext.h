@@ -7,13 +7,15 @@
 
 #include "GdiObjects.h"
 
+#include <vector>
+
 namespace quarry::gdi {
 
 // Sizes of the device a DC draws for (pixels and millimetres).
 struct DeviceMetrics {
     int widthPixels = 1920;
     int heightPixels = 1080;
-    int widthMillimetres = 508;     // 96 dots per inch
+    int widthMillimetres = 508; // 96 dots per inch
     int heightMillimetres = 286;
     int widthMicrometres = 508000;
     int heightMicrometres = 285750;
@@ -25,7 +27,8 @@ const DeviceMetrics& ScreenMetrics();
 
 class DeviceContext : public GdiObject {
 public:
-    explicit DeviceContext(const DeviceMetrics& metrics) : m_metrics(metrics), m_selectedBrush(StockWhiteBrush()) {}
+    explicit DeviceContext(const DeviceMetrics& metrics)
+        : m_metrics(metrics), m_selectedBrush(StockWhiteBrush()) {}
     ~DeviceContext() override;
     ObjectKind Kind() const override { return ObjectKind::DeviceContext; }
 
@@ -54,12 +57,27 @@ public:
     // Told before a brush that this DC may know is freed.
     virtual void OnBrushDeleted(Brush& /*brush*/) {}
 
+    // The clip rectangle in device units (right and bottom excluded), or null when none is
+    // selected. Raster DCs paint only inside it.
+    const RECT* ClipRect() const { return m_hasClip ? &m_clip : nullptr; }
+    void SetClipRect(const RECT* device);
+
+    // SaveDC and RestoreDC: the mapping mode, viewport origin, selected brush and clip rectangle.
+    // SaveState returns the new depth (1 for the first save); RestoreState takes a depth (> 0)
+    // or a count of levels back (< 0) and fails for a level that was never saved.
+    int SaveState();
+    bool RestoreState(int level);
+
 protected:
     virtual void OnMapModeChanged(int /*mode*/) {}
     virtual void OnViewportOriginChanged(POINT /*origin*/) {}
     virtual void OnBrushSelected(Brush& /*brush*/) {}
     // logical as given; device normalised, right and bottom excluded.
     virtual bool OnFillRect(const RECT& logical, const RECT& device, Brush& brush) = 0;
+    virtual void OnStateSaved() {}
+    // levelsBack (>= 1) states were dropped; by default the restored values are announced
+    // through the hooks above.
+    virtual void OnStateRestored(int levelsBack);
 
 private:
     // Device coordinates before rounding.
@@ -69,6 +87,17 @@ private:
     int m_mapMode = MM_TEXT;
     POINT m_viewportOrigin{0, 0};
     Brush* m_selectedBrush;
+    bool m_hasClip = false;
+    RECT m_clip{0, 0, 0, 0};
+
+    struct SavedState {
+        int mapMode;
+        POINT viewportOrigin;
+        Brush* brush; // holds one select count while saved, so it is not deleted under us
+        bool hasClip;
+        RECT clip;
+    };
+    std::vector<SavedState> m_savedStates;
 };
 
 // The screen's DC: drawing on it is accepted and shows nowhere.
@@ -80,4 +109,4 @@ protected:
     bool OnFillRect(const RECT&, const RECT&, Brush&) override { return true; }
 };
 
-}  // namespace quarry::gdi
+} // namespace quarry::gdi

@@ -5,7 +5,7 @@
 namespace quarry::gdi {
 
 HandleTable& HandleTable::Instance() {
-    static HandleTable* table = new HandleTable();  // outlives static destructors that free handles
+    static HandleTable* table = new HandleTable(); // outlives static destructors that free handles
     return *table;
 }
 
@@ -34,8 +34,9 @@ GdiObject* HandleTable::Find(const void* handle, ObjectKind kind) const {
 
 std::unique_ptr<GdiObject> HandleTable::Release(const void* handle) {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    auto found = std::find_if(m_objects.begin(), m_objects.end(),
-                              [handle](const std::unique_ptr<GdiObject>& object) { return object.get() == handle; });
+    auto found =
+        std::find_if(m_objects.begin(), m_objects.end(),
+                     [handle](const std::unique_ptr<GdiObject>& object) { return object.get() == handle; });
     if (found == m_objects.end())
         return nullptr;
     std::unique_ptr<GdiObject> object = std::move(*found);
@@ -66,4 +67,4 @@ size_t HandleTable::Count() const {
     return count;
 }
 
-}  // namespace quarry::gdi
+} // namespace quarry::gdi

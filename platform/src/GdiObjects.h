@@ -13,7 +13,7 @@
 
 namespace quarry::gdi {
 
-enum class ObjectKind { DeviceContext, Brush, EnhMetaFile };
+enum class ObjectKind { DeviceContext, Brush, EnhMetaFile, Region, MetaFile };
 
 class GdiObject {
 public:
@@ -76,9 +76,8 @@ private:
     std::vector<std::unique_ptr<GdiObject>> m_objects;
 };
 
-template <typename T>
-T* FindObject(const void* handle, ObjectKind kind) {
+template <typename T> T* FindObject(const void* handle, ObjectKind kind) {
     return static_cast<T*>(HandleTable::Instance().Find(handle, kind));
 }
 
-}  // namespace quarry::gdi
+} // namespace quarry::gdi

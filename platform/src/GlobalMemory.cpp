@@ -22,16 +22,16 @@ struct BlockTable {
 };
 
 BlockTable& Table() {
-    static BlockTable* table = new BlockTable();  // outlives static destructors that free blocks
+    static BlockTable* table = new BlockTable(); // outlives static destructors that free blocks
     return *table;
 }
 
-}  // namespace
+} // namespace
 
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T size) {
     // One byte at least, so that every block has an address of its own.
     auto* bytes = static_cast<unsigned char*>((flags & GMEM_ZEROINIT) ? std::calloc(size ? size : 1, 1)
-                                                                        : std::malloc(size ? size : 1));
+                                                                      : std::malloc(size ? size : 1));
     if (!bytes)
         return nullptr;
     BlockTable& table = Table();

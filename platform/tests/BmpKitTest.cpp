@@ -30,10 +30,10 @@ TEST(BmpKitTest, SizesDepthsAndPixels) {
         bool accepted;
     };
     const Case cases[] = {
-        {0, 5, false},   // zero width
-        {5, -1, false},  // negative height
+        {0, 5, false},  // zero width
+        {5, -1, false}, // negative height
         {3, 2, true},
-        {1 << 20, 1 << 20, false},  // beyond what the format can hold
+        {1 << 20, 1 << 20, false}, // beyond what the format can hold
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
@@ -58,12 +58,12 @@ TEST(BmpKitTest, NearestEntryOfTheStandardTable) {
         int expect;
     };
     const Case cases[] = {
-        {0, 0, 0, 0},          // black is exact
-        {255, 255, 255, 255},  // white is exact
-        {255, 0, 0, 0xE0},     // pure red: red 7, green 0, blue 0
-        {0, 0, 255, 0x03},     // pure blue
-        {0x12, 0x34, 0x56, (0 << 5) | (1 << 2) | 1},  // red 18 -> 0, green 52 -> 36, blue 86 -> 85
-        {19, 0, 0, 1 << 5},  // 19 is nearer red level 36 than 0
+        {0, 0, 0, 0},                                // black is exact
+        {255, 255, 255, 255},                        // white is exact
+        {255, 0, 0, 0xE0},                           // pure red: red 7, green 0, blue 0
+        {0, 0, 255, 0x03},                           // pure blue
+        {0x12, 0x34, 0x56, (0 << 5) | (1 << 2) | 1}, // red 18 -> 0, green 52 -> 36, blue 86 -> 85
+        {19, 0, 0, 1 << 5},                          // 19 is nearer red level 36 than 0
         // Halfway between red levels 0 and 36 (both at distance 18): the first entry wins.
         {18, 0, 0, 0},
     };
@@ -80,15 +80,16 @@ TEST(BmpKitTest, WritesAnEightBitFileBottomUpWithPaddedRows) {
     BmpImage image;
     image.SetBitDepth(8);
     ASSERT_TRUE(image.SetSize(3, 2));
-    *image.PixelAt(0, 0) = {0, 0, 0, 0};  // top left black
+    *image.PixelAt(0, 0) = {0, 0, 0, 0}; // top left black
     ASSERT_TRUE(image.WriteToFile(path.c_str()));
     EXPECT_FALSE(image.WriteToFile((std::string(folder) + "/missing/image.bmp").c_str()));
 
     std::ifstream in(path, std::ios::binary);
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_EQ(bytes.size(), 14u + 40u + 1024u + 2 * 4);  // rows of 3 bytes padded to 4
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                           std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 14u + 40u + 1024u + 2 * 4); // rows of 3 bytes padded to 4
     EXPECT_EQ(At32(bytes, 2), bytes.size());
-    EXPECT_EQ(At32(bytes, 46), 256u);  // colours used
+    EXPECT_EQ(At32(bytes, 46), 256u); // colours used
     const size_t pixels = 14 + 40 + 1024;
     // Bottom row first: all white; then the top row with the black pixel first.
     EXPECT_EQ(std::vector<unsigned char>(bytes.begin() + pixels, bytes.end()),
@@ -97,4 +98,4 @@ TEST(BmpKitTest, WritesAnEightBitFileBottomUpWithPaddedRows) {
     rmdir(folder);
 }
 
-}  // namespace
+} // namespace

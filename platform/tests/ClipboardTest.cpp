@@ -41,14 +41,14 @@ TEST(GlobalMemoryTest, BlocksCountLocksAndRefuseStaleHandles) {
     EXPECT_EQ(GlobalSize(block), 16u);
     auto* bytes = static_cast<unsigned char*>(GlobalLock(block));
     ASSERT_NE(bytes, nullptr);
-    EXPECT_EQ(bytes[15], 0);  // zero-filled
+    EXPECT_EQ(bytes[15], 0); // zero-filled
     EXPECT_NE(GlobalLock(block), nullptr);
-    EXPECT_TRUE(GlobalUnlock(block));   // still locked once
-    EXPECT_FALSE(GlobalUnlock(block));  // now unlocked
+    EXPECT_TRUE(GlobalUnlock(block));  // still locked once
+    EXPECT_FALSE(GlobalUnlock(block)); // now unlocked
     EXPECT_EQ(GlobalFree(block), nullptr);
     EXPECT_EQ(GlobalSize(block), 0u);
     EXPECT_EQ(GlobalLock(block), nullptr);
-    EXPECT_EQ(GlobalFree(block), block);  // not a live block any more
+    EXPECT_EQ(GlobalFree(block), block); // not a live block any more
 }
 
 TEST(ClipboardTest, OneOwnerAtATime) {
@@ -61,7 +61,8 @@ TEST(ClipboardTest, OneOwnerAtATime) {
     const Case cases[] = {
         {"same thread, no window, twice", nullptr, nullptr, true},
         {"same window twice", reinterpret_cast<HWND>(0x10), reinterpret_cast<HWND>(0x10), true},
-        {"another window of the same thread", reinterpret_cast<HWND>(0x10), reinterpret_cast<HWND>(0x20), false},
+        {"another window of the same thread", reinterpret_cast<HWND>(0x10), reinterpret_cast<HWND>(0x20),
+         false},
         {"no window after a window", reinterpret_cast<HWND>(0x10), nullptr, false},
     };
     for (const Case& c : cases) {
@@ -73,14 +74,14 @@ TEST(ClipboardTest, OneOwnerAtATime) {
         other.join();
         EXPECT_FALSE(otherThreadOpened);
         EXPECT_TRUE(CloseClipboard());
-        EXPECT_FALSE(CloseClipboard());  // closed already
+        EXPECT_FALSE(CloseClipboard()); // closed already
     }
     // Without holding the clipboard nothing can be placed or read.
     HGLOBAL block = TextBlock("x");
     EXPECT_FALSE(EmptyClipboard());
     EXPECT_EQ(SetClipboardData(CF_TEXT, block), nullptr);
     EXPECT_EQ(GetClipboardData(CF_TEXT), nullptr);
-    EXPECT_EQ(GlobalFree(block), nullptr);  // still the caller's
+    EXPECT_EQ(GlobalFree(block), nullptr); // still the caller's
 }
 
 TEST(ClipboardTest, TakesOverDataAndFreesWhatItReplaces) {
@@ -91,10 +92,10 @@ TEST(ClipboardTest, TakesOverDataAndFreesWhatItReplaces) {
     HGLOBAL second = TextBlock("second");
     EXPECT_EQ(SetClipboardData(CF_TEXT, first), first);
     EXPECT_EQ(SetClipboardData(CF_TEXT, second), second);
-    EXPECT_EQ(GlobalSize(first), 0u);  // freed by the clipboard
+    EXPECT_EQ(GlobalSize(first), 0u); // freed by the clipboard
     HENHMETAFILE picture = SmallMetafile();
     EXPECT_EQ(SetClipboardData(CF_ENHMETAFILE, picture), picture);
-    EXPECT_EQ(SetClipboardData(CF_ENHMETAFILE, nullptr), nullptr);  // no delayed rendering
+    EXPECT_EQ(SetClipboardData(CF_ENHMETAFILE, nullptr), nullptr); // no delayed rendering
     int notAHandle = 0;
     EXPECT_EQ(SetClipboardData(CF_ENHMETAFILE, &notAHandle), nullptr);
     EXPECT_EQ(GetClipboardData(CF_ENHMETAFILE), picture);
@@ -113,12 +114,12 @@ TEST(ClipboardTest, TakesOverDataAndFreesWhatItReplaces) {
 TEST(ClipboardTest, RegisteredFormatsKeepTheirNumber) {
     const UINT rtf = RegisterClipboardFormatA("Rich Text Format");
     EXPECT_GE(rtf, 0xC000u);
-    EXPECT_EQ(RegisterClipboardFormatA("rich text format"), rtf);  // case does not matter
+    EXPECT_EQ(RegisterClipboardFormatA("rich text format"), rtf); // case does not matter
     EXPECT_NE(RegisterClipboardFormatA("Another Format"), rtf);
     EXPECT_EQ(RegisterClipboardFormatA(""), 0u);
     EXPECT_EQ(RegisterClipboardFormatA(nullptr), 0u);
     char name[8];
-    EXPECT_EQ(GetClipboardFormatNameA(rtf, name, sizeof name), 7);  // cut to the buffer
+    EXPECT_EQ(GetClipboardFormatNameA(rtf, name, sizeof name), 7); // cut to the buffer
     EXPECT_STREQ(name, "Rich Te");
     EXPECT_EQ(GetClipboardFormatNameA(CF_TEXT, name, sizeof name), 0);
 }
@@ -141,7 +142,7 @@ TEST(ClipboardTest, HookGetsTheContentWhenTheClipboardCloses) {
     std::vector<BYTE> pictureBytes(GetEnhMetaFileBits(picture, 0, nullptr));
     GetEnhMetaFileBits(picture, static_cast<UINT>(pictureBytes.size()), pictureBytes.data());
     SetClipboardData(CF_ENHMETAFILE, picture);
-    EXPECT_TRUE(calls.empty());  // nothing before the close
+    EXPECT_TRUE(calls.empty()); // nothing before the close
     CloseClipboard();
 
     // Opening and closing without a change forwards nothing.
@@ -161,4 +162,4 @@ TEST(ClipboardTest, HookGetsTheContentWhenTheClipboardCloses) {
     ResetClipboard();
 }
 
-}  // namespace
+} // namespace

@@ -64,7 +64,8 @@ TEST(GdiTest, StaleAndForeignHandlesFailInsteadOfCrashing) {
         {"unknown map mode", SetMapMode(screen, 99) != 0},
         {"closing the screen as a metafile", CloseEnhMetaFile(screen) != nullptr},
         {"deleting a brush as a metafile", DeleteEnhMetaFile(reinterpret_cast<HENHMETAFILE>(brush)) != 0},
-        {"metafile bits of a brush", GetEnhMetaFileBits(reinterpret_cast<HENHMETAFILE>(brush), 0, nullptr) != 0},
+        {"metafile bits of a brush",
+         GetEnhMetaFileBits(reinterpret_cast<HENHMETAFILE>(brush), 0, nullptr) != 0},
         {"a metafile with a file name", CreateEnhMetaFileW(nullptr, u"x.emf", nullptr, nullptr) != nullptr},
     };
     for (const Case& c : cases) {
@@ -72,9 +73,9 @@ TEST(GdiTest, StaleAndForeignHandlesFailInsteadOfCrashing) {
         EXPECT_FALSE(c.result);
     }
     EXPECT_EQ(ReleaseDC(nullptr, screen), 1);
-    EXPECT_EQ(ReleaseDC(nullptr, screen), 0);  // already released
+    EXPECT_EQ(ReleaseDC(nullptr, screen), 0); // already released
     EXPECT_TRUE(DeleteObject(brush));
-    EXPECT_FALSE(DeleteObject(brush));  // already deleted
+    EXPECT_FALSE(DeleteObject(brush)); // already deleted
     EXPECT_EQ(quarry::GdiLiveObjectCount(), baseline);
 }
 
@@ -83,7 +84,7 @@ TEST(GdiTest, SelectedBrushIsNotDeletedUntilDeselected) {
     HBRUSH first = CreateSolidBrush(RGB(255, 0, 0));
     HBRUSH second = CreateSolidBrush(RGB(0, 255, 0));
     HGDIOBJ original = SelectObject(screen, first);
-    ASSERT_NE(original, nullptr);  // the DC's stock brush
+    ASSERT_NE(original, nullptr); // the DC's stock brush
     EXPECT_FALSE(DeleteObject(first));
     EXPECT_EQ(SelectObject(screen, second), first);
     EXPECT_TRUE(DeleteObject(first));
@@ -94,7 +95,7 @@ TEST(GdiTest, SelectedBrushIsNotDeletedUntilDeselected) {
 
 TEST(GdiTest, MetafileRecordsHeaderDrawingAndEof) {
     const size_t baseline = quarry::GdiLiveObjectCount();
-    const RECT frame{0, 0, 2540, 1270};  // 25.4 mm x 12.7 mm
+    const RECT frame{0, 0, 2540, 1270}; // 25.4 mm x 12.7 mm
     HDC dc = CreateEnhMetaFileW(nullptr, nullptr, &frame, u"app\0picture\0");
     ASSERT_NE(dc, nullptr);
     EXPECT_EQ(SetMapMode(dc, MM_HIMETRIC), MM_TEXT);
@@ -105,23 +106,23 @@ TEST(GdiTest, MetafileRecordsHeaderDrawingAndEof) {
     const RECT right{1270, 0, 2540, -1270};
     EXPECT_NE(FillRect(dc, &whole, red), 0);
     EXPECT_NE(FillRect(dc, &left, blue), 0);
-    EXPECT_NE(FillRect(dc, &right, blue), 0);  // same brush: no new create or select
+    EXPECT_NE(FillRect(dc, &right, blue), 0); // same brush: no new create or select
     EXPECT_TRUE(DeleteObject(blue));
     EXPECT_TRUE(DeleteObject(red));
     HENHMETAFILE metafile = CloseEnhMetaFile(dc);
     ASSERT_NE(metafile, nullptr);
-    EXPECT_EQ(GetMapMode(dc), 0);  // the recording DC is gone
+    EXPECT_EQ(GetMapMode(dc), 0); // the recording DC is gone
 
     const auto bytes = BitsOf(metafile);
-    const std::vector<int32_t> expected{kHeader, kSetMapMode, kCreateBrush, kSelect, kBitBlt, kCreateBrush,
-                                        kSelect, kBitBlt,     kBitBlt,      kSelect, kDelete, kDelete,
-                                        kEof};
+    const std::vector<int32_t> expected{kHeader,      kSetMapMode, kCreateBrush, kSelect, kBitBlt,
+                                        kCreateBrush, kSelect,     kBitBlt,      kBitBlt, kSelect,
+                                        kDelete,      kDelete,     kEof};
     EXPECT_EQ(RecordTypes(bytes), expected);
-    EXPECT_EQ(At32(bytes, 32), 2540);  // frame right
-    EXPECT_EQ(At32(bytes, 36), 1270);  // frame bottom
+    EXPECT_EQ(At32(bytes, 32), 2540); // frame right
+    EXPECT_EQ(At32(bytes, 36), 1270); // frame bottom
     EXPECT_EQ(At32(bytes, 52), static_cast<int32_t>(expected.size()));
-    EXPECT_EQ(At32(bytes, 56) & 0xFFFF, 3);  // two brush slots and the reserved entry
-    EXPECT_EQ(At32(bytes, 60), 13);          // "app" NUL "picture" NUL NUL
+    EXPECT_EQ(At32(bytes, 56) & 0xFFFF, 3); // two brush slots and the reserved entry
+    EXPECT_EQ(At32(bytes, 60), 13);         // "app" NUL "picture" NUL NUL
     // Bounds: 1 inch at 96 dpi is 96 pixels, half an inch 48.
     EXPECT_EQ(At32(bytes, 8), 0);
     EXPECT_EQ(At32(bytes, 12), 0);
@@ -139,13 +140,13 @@ TEST(GdiTest, MetafileWithoutFrameTakesItFromTheBounds) {
     HDC dc = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(dc, nullptr);
     HBRUSH brush = CreateSolidBrush(0);
-    const RECT pixels{10, 20, 106, 68};  // MM_TEXT: device pixels
+    const RECT pixels{10, 20, 106, 68}; // MM_TEXT: device pixels
     FillRect(dc, &pixels, brush);
-    HENHMETAFILE metafile = CloseEnhMetaFile(dc);  // the brush is still alive: left out cleanly
+    HENHMETAFILE metafile = CloseEnhMetaFile(dc); // the brush is still alive: left out cleanly
     EXPECT_TRUE(DeleteObject(brush));
     const auto bytes = BitsOf(metafile);
     EXPECT_EQ(RecordTypes(bytes).back(), kEof);
-    EXPECT_EQ(At32(bytes, 60), 0);  // no description
+    EXPECT_EQ(At32(bytes, 60), 0); // no description
     EXPECT_EQ(At32(bytes, 64), 0);
     // Pixels 10..105 x 20..67 at 96 dpi in 0.01 mm.
     EXPECT_EQ(At32(bytes, 24), 264);
@@ -155,4 +156,4 @@ TEST(GdiTest, MetafileWithoutFrameTakesItFromTheBounds) {
     DeleteEnhMetaFile(metafile);
 }
 
-}  // namespace
+} // namespace

@@ -15,7 +15,7 @@ int ImageSide(int modules, int pixelsPerModule) {
     return pixels > INT_MAX || pixels < INT_MIN ? -1 : static_cast<int>(pixels);
 }
 
-}  // namespace
+} // namespace
 
 int WriteBmp(const unsigned char* modules, int rows, int width, const char* filename, int pixelsPerModule,
              int rowHeight, int foreColor, int backColor) {
@@ -46,4 +46,4 @@ int WriteBmp(const unsigned char* modules, int rows, int width, const char* file
     return image.WriteToFile(filename) ? kImageOk : kImageFileError;
 }
 
-}  // namespace vantrel2::pdf417encode
+} // namespace vantrel2::pdf417encode

@@ -10,16 +10,21 @@ namespace vantrel2::pdf417encode {
 namespace {
 
 // Formats with '.' as the decimal point whatever the global locale.
-boost::format Format(const char* pattern) { return boost::format(pattern, std::locale::classic()); }
-
-// A colour byte scaled by 1/256, as the colour operators take it.
-double Component(int color, int shift) { return static_cast<float>((color >> shift) & 0xFF) * 0.00390625f; }
-
-void WriteColor(std::ostream& out, int color) {
-    out << Format("%.2f %.2f %.2f setrgbcolor\n") % Component(color, 16) % Component(color, 8) % Component(color, 0);
+boost::format Format(const char* pattern) {
+    return boost::format(pattern, std::locale::classic());
 }
 
-}  // namespace
+// A colour byte scaled by 1/256, as the colour operators take it.
+double Component(int color, int shift) {
+    return static_cast<float>((color >> shift) & 0xFF) * 0.00390625f;
+}
+
+void WriteColor(std::ostream& out, int color) {
+    out << Format("%.2f %.2f %.2f setrgbcolor\n") % Component(color, 16) % Component(color, 8) %
+               Component(color, 0);
+}
+
+} // namespace
 
 int WriteEps(const unsigned char* modules, int rows, int width, std::ostream& out, float moduleWidth,
              float moduleHeight, int foreColor, int backColor, const char* creator, const char* title) {
@@ -61,7 +66,8 @@ int WriteEps(const unsigned char* modules, int rows, int width, std::ostream& ou
         for (int column = 0; column < width; ++column) {
             if (!(modules[row * width + column] & 1))
                 continue;
-            out << moveTo % static_cast<double>(static_cast<float>(column) * moduleWidth) % static_cast<double>(top);
+            out << moveTo % static_cast<double>(static_cast<float>(column) * moduleWidth) %
+                       static_cast<double>(top);
             out << right % moduleWide << down % moduleHigh << left % moduleWide << up % moduleHigh;
             out << "fill\n";
         }
@@ -70,4 +76,4 @@ int WriteEps(const unsigned char* modules, int rows, int width, std::ostream& ou
     return 0;
 }
 
-}  // namespace vantrel2::pdf417encode
+} // namespace vantrel2::pdf417encode

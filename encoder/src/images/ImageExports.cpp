@@ -42,12 +42,13 @@ int PaintRaster(IPdf417Result* encodeResult, const char* filename, int pixelsPer
     BuildModuleArray(encodeResult, modules, rows, width);
     const int rowHeight = ScaledLength(pixelsPerModule, encodeResult->GetYHeight());
     if (imageType == PDF417_RASTER_PNG)
-        return WritePng(modules.get(), rows, width, filename, pixelsPerModule, rowHeight, foreColor, backColor);
+        return WritePng(modules.get(), rows, width, filename, pixelsPerModule, rowHeight, foreColor,
+                        backColor);
     return WriteBmp(modules.get(), rows, width, filename, pixelsPerModule, rowHeight, foreColor, backColor);
 }
 
-int PaintVector(IPdf417Result* encodeResult, const char* filename, int moduleWidth, int resolution, int foreColor,
-                int backColor, int imageType) {
+int PaintVector(IPdf417Result* encodeResult, const char* filename, int moduleWidth, int resolution,
+                int foreColor, int backColor, int imageType) {
     using namespace vantrel2::pdf417encode;
     ModuleBuffer modules;
     int rows = 0;
@@ -62,8 +63,10 @@ int PaintVector(IPdf417Result* encodeResult, const char* filename, int moduleWid
     switch (imageType) {
     case PDF417_VECTOR_SVG: {
         const float snappedWidth = SnapModuleSize(static_cast<float>(moduleWidth), resolution) * 0.01f;
-        const float snappedHeight = SnapModuleSize(static_cast<float>(moduleWidth * ratio), resolution) * 0.01f;
-        return WriteSvg(modules.get(), rows, width, out, snappedWidth, snappedHeight, "mm", foreColor, backColor);
+        const float snappedHeight =
+            SnapModuleSize(static_cast<float>(moduleWidth * ratio), resolution) * 0.01f;
+        return WriteSvg(modules.get(), rows, width, out, snappedWidth, snappedHeight, "mm", foreColor,
+                        backColor);
     }
     case PDF417_VECTOR_EMF:
         return WriteEmfBytes(modules.get(), rows, width, out, moduleWidth, ScaledLength(moduleWidth, ratio),
@@ -75,7 +78,7 @@ int PaintVector(IPdf417Result* encodeResult, const char* filename, int moduleWid
                         "PDF417Typerune", nullptr);
     }
     default:
-        return PDF417_ERR_INVALID_ARG;  // the file stays, empty
+        return PDF417_ERR_INVALID_ARG; // the file stays, empty
     }
 }
 
@@ -91,10 +94,10 @@ HENHMETAFILE MakeMetafile(IPdf417Result* encodeResult, int moduleWidth, int reso
                                 backColor);
 }
 
-}  // namespace
+} // namespace
 
-int PaintPDF417ImageRaster(IPdf417Result* encodeResult, const char* filename, int pixelsPerModule, int foreColor,
-                           int backColor, int imageType) {
+int PaintPDF417ImageRaster(IPdf417Result* encodeResult, const char* filename, int pixelsPerModule,
+                           int foreColor, int backColor, int imageType) {
     if (!encodeResult)
         return PDF417_ERR_INVALID_ARG;
     try {

@@ -7,7 +7,7 @@ namespace vantrel2::pdf417encode {
 
 int SnapModuleSize(int length, int resolution) {
     if (resolution <= 0)
-        return length;  // no dot grid to snap to
+        return length; // no dot grid to snap to
     // The product is taken in 64 bits: a length and resolution whose product leaves the 32-bit
     // range still snap to the right size instead of wrapping.
     const int64_t product = static_cast<int64_t>(length) * resolution;
@@ -28,4 +28,4 @@ float SnapModuleSize(float length, int resolution) {
     return dots * 2.54f * 1000.0f / static_cast<float>(resolution);
 }
 
-}  // namespace vantrel2::pdf417encode
+} // namespace vantrel2::pdf417encode

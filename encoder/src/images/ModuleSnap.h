@@ -14,4 +14,4 @@ int SnapModuleSize(int length, int resolution);
 // 33 at 300 dpi gives 33.866665f; 102.3 at 300 dpi gives 101.6f.
 float SnapModuleSize(float length, int resolution);
 
-}  // namespace vantrel2::pdf417encode
+} // namespace vantrel2::pdf417encode

@@ -87,7 +87,7 @@ png_uint_32 ImageSide(int modules, int pixelsPerModule) {
     return pixels < 0 || pixels > INT_MAX ? 0 : static_cast<png_uint_32>(pixels);
 }
 
-}  // namespace
+} // namespace
 
 int WritePng(const unsigned char* modules, int rows, int width, const char* filename, int pixelsPerModule,
              int rowHeight, int foreColor, int backColor) {
@@ -102,8 +102,15 @@ int WritePng(const unsigned char* modules, int rows, int width, const char* file
         return kImagePngError;
     }
     ModuleBuffer rowBuffer;
-    PngJob job{modules, rows, width, pixelsPerModule, rowHeight, ImageSide(width, pixelsPerModule),
-               ImageSide(rows, rowHeight), {ToPngColor(foreColor), ToPngColor(backColor)}, &rowBuffer};
+    PngJob job{modules,
+               rows,
+               width,
+               pixelsPerModule,
+               rowHeight,
+               ImageSide(width, pixelsPerModule),
+               ImageSide(rows, rowHeight),
+               {ToPngColor(foreColor), ToPngColor(backColor)},
+               &rowBuffer};
     const bool written = RunPngWrite(png, info, file, job);
     png_destroy_write_struct(&png, &info);
     // Data still buffered is written at close; a failure there is a failure to write the image.
@@ -111,4 +118,4 @@ int WritePng(const unsigned char* modules, int rows, int width, const char* file
     return written && closed ? kImageOk : kImagePngError;
 }
 
-}  // namespace vantrel2::pdf417encode
+} // namespace vantrel2::pdf417encode

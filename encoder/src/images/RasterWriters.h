@@ -7,8 +7,8 @@ namespace vantrel2::pdf417encode {
 
 // Raster statuses.
 constexpr int kImageOk = 0;
-constexpr int kImageFileError = 10;  // the file cannot be created or written
-constexpr int kImagePngError = 11;   // libpng cannot set up the image or fails while writing
+constexpr int kImageFileError = 10; // the file cannot be created or written
+constexpr int kImagePngError = 11;  // libpng cannot set up the image or fails while writing
 
 // An 8-bit palette PNG (index 0 foreColor, index 1 backColor) with the time of writing and a
 // title and author text, compressed at level 9. Returns 0, 10 (file not opened, nothing else
@@ -22,4 +22,4 @@ int WritePng(const unsigned char* modules, int rows, int width, const char* file
 int WriteBmp(const unsigned char* modules, int rows, int width, const char* filename, int pixelsPerModule,
              int rowHeight, int foreColor, int backColor);
 
-}  // namespace vantrel2::pdf417encode
+} // namespace vantrel2::pdf417encode

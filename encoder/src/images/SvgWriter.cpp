@@ -25,7 +25,7 @@ void WriteRect(std::ostream& out, boost::format& rect, double x, double y, doubl
     WriteLine(out, (rect % x % unit % y % unit % width % unit % height % unit % (color & 0xFFFFFF)).str());
 }
 
-}  // namespace
+} // namespace
 
 int WriteSvg(const unsigned char* modules, int rows, int width, std::ostream& out, float moduleWidth,
              float moduleHeight, const char* unit, int foreColor, int backColor) {
@@ -39,7 +39,8 @@ int WriteSvg(const unsigned char* modules, int rows, int width, std::ostream& ou
     // The size as a stream writes a float by default (six significant digits, %g style).
     std::ostringstream size;
     size.imbue(std::locale::classic());
-    size << "<svg width=\"" << totalWidth << unit << "\" height=\"" << totalHeight << unit << "\" version=\"1.1\" ";
+    size << "<svg width=\"" << totalWidth << unit << "\" height=\"" << totalHeight << unit
+         << "\" version=\"1.1\" ";
     WriteLine(out, size.str());
     WriteLine(out, "xmlns=\"http://www.w3.org/2000/svg\">");
     boost::format rect(kRectFormat, std::locale::classic());
@@ -47,10 +48,10 @@ int WriteSvg(const unsigned char* modules, int rows, int width, std::ostream& ou
     for (int row = 0; row < rows; ++row)
         for (int column = 0; column < width; ++column)
             if (modules[row * width + column] & 1)
-                WriteRect(out, rect, static_cast<float>(column) * moduleWidth, static_cast<float>(row) * moduleHeight,
-                          moduleWidth, moduleHeight, unit, foreColor);
+                WriteRect(out, rect, static_cast<float>(column) * moduleWidth,
+                          static_cast<float>(row) * moduleHeight, moduleWidth, moduleHeight, unit, foreColor);
     WriteLine(out, "</svg>");
     return 0;
 }
 
-}  // namespace vantrel2::pdf417encode
+} // namespace vantrel2::pdf417encode

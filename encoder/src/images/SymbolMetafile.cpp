@@ -20,9 +20,11 @@ COLORREF ToColorRef(int color) {
                static_cast<BYTE>(color & 0xFF));
 }
 
-bool FitsInt(int64_t value) { return value >= INT_MIN && value <= INT_MAX; }
+bool FitsInt(int64_t value) {
+    return value >= INT_MIN && value <= INT_MAX;
+}
 
-}  // namespace
+} // namespace
 
 HENHMETAFILE CreateSymbolMetafile(const unsigned char* modules, int rows, int width, int moduleWidth,
                                   int moduleHeight, int resolution, int foreColor, int backColor) {
@@ -62,8 +64,8 @@ HENHMETAFILE CreateSymbolMetafile(const unsigned char* modules, int rows, int wi
 
 int WriteEmfBytes(const unsigned char* modules, int rows, int width, std::ostream& out, int moduleWidth,
                   int moduleHeight, int resolution, int foreColor, int backColor) {
-    HENHMETAFILE metafile =
-        CreateSymbolMetafile(modules, rows, width, moduleWidth, moduleHeight, resolution, foreColor, backColor);
+    HENHMETAFILE metafile = CreateSymbolMetafile(modules, rows, width, moduleWidth, moduleHeight, resolution,
+                                                 foreColor, backColor);
     if (!metafile)
         return kMetafileError;
     const UINT size = GetEnhMetaFileBits(metafile, 0, nullptr);
@@ -81,4 +83,4 @@ int WriteEmfBytes(const unsigned char* modules, int rows, int width, std::ostrea
     return 0;
 }
 
-}  // namespace vantrel2::pdf417encode
+} // namespace vantrel2::pdf417encode

@@ -9,8 +9,8 @@
 namespace vantrel2::pdf417encode {
 
 // Metafile statuses.
-constexpr int kMetafileError = 100;     // the metafile cannot be made
-constexpr int kMetafileBitsError = -1;  // the metafile's bytes cannot be read
+constexpr int kMetafileError = 100;    // the metafile cannot be made
+constexpr int kMetafileBitsError = -1; // the metafile's bytes cannot be read
 
 // Draws a module array into a new memory metafile: the background, then one filled rectangle per
 // dark module. moduleWidth and moduleHeight (0.01 mm) are snapped at resolution (dpi); colours
@@ -25,4 +25,4 @@ HENHMETAFILE CreateSymbolMetafile(const unsigned char* modules, int rows, int wi
 int WriteEmfBytes(const unsigned char* modules, int rows, int width, std::ostream& out, int moduleWidth,
                   int moduleHeight, int resolution, int foreColor, int backColor);
 
-}  // namespace vantrel2::pdf417encode
+} // namespace vantrel2::pdf417encode

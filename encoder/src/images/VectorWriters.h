@@ -17,4 +17,4 @@ int WriteSvg(const unsigned char* modules, int rows, int width, std::ostream& ou
 int WriteEps(const unsigned char* modules, int rows, int width, std::ostream& out, float moduleWidth,
              float moduleHeight, int foreColor, int backColor, const char* creator, const char* title);
 
-}  // namespace vantrel2::pdf417encode
+} // namespace vantrel2::pdf417encode

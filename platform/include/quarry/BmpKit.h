@@ -55,4 +55,4 @@ private:
     std::vector<RgbaPixel> m_pixels;
 };
 
-}  // namespace quarry::bmpkit
+} // namespace quarry::bmpkit

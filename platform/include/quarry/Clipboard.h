@@ -73,4 +73,4 @@ using ClipboardForwardHook = std::function<void(const std::vector<ClipboardItem>
 // Installs the hook (an empty function removes it) and returns the one it replaces.
 QUARRY_PLATFORM_API ClipboardForwardHook SetClipboardForwardHook(ClipboardForwardHook hook);
 
-}  // namespace quarry
+} // namespace quarry

@@ -39,20 +39,27 @@ inline constexpr int MM_TEXT = 1;
 inline constexpr int MM_HIMETRIC = 3;
 
 // GetDeviceCaps indices.
-inline constexpr int HORZSIZE = 4;   // width in millimetres
-inline constexpr int VERTSIZE = 6;   // height in millimetres
-inline constexpr int HORZRES = 8;    // width in pixels
-inline constexpr int VERTRES = 10;   // height in pixels
+inline constexpr int HORZSIZE = 4; // width in millimetres
+inline constexpr int VERTSIZE = 6; // height in millimetres
+inline constexpr int HORZRES = 8;  // width in pixels
+inline constexpr int VERTRES = 10; // height in pixels
 inline constexpr int LOGPIXELSX = 88;
 inline constexpr int LOGPIXELSY = 90;
 
 // Colour references are 0x00BBGGRR.
 inline constexpr COLORREF RGB(BYTE red, BYTE green, BYTE blue) {
-    return static_cast<COLORREF>(red) | (static_cast<COLORREF>(green) << 8) | (static_cast<COLORREF>(blue) << 16);
+    return static_cast<COLORREF>(red) | (static_cast<COLORREF>(green) << 8) |
+           (static_cast<COLORREF>(blue) << 16);
 }
-inline constexpr BYTE GetRValue(COLORREF color) { return static_cast<BYTE>(color & 0xFF); }
-inline constexpr BYTE GetGValue(COLORREF color) { return static_cast<BYTE>((color >> 8) & 0xFF); }
-inline constexpr BYTE GetBValue(COLORREF color) { return static_cast<BYTE>((color >> 16) & 0xFF); }
+inline constexpr BYTE GetRValue(COLORREF color) {
+    return static_cast<BYTE>(color & 0xFF);
+}
+inline constexpr BYTE GetGValue(COLORREF color) {
+    return static_cast<BYTE>((color >> 8) & 0xFF);
+}
+inline constexpr BYTE GetBValue(COLORREF color) {
+    return static_cast<BYTE>((color >> 16) & 0xFF);
+}
 
 // The device context of the whole screen for hwnd null (the only window this platform knows);
 // give it back with ReleaseDC. Returns 1 when the DC was released, 0 otherwise.

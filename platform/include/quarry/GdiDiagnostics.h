@@ -10,4 +10,4 @@ namespace quarry {
 
 QUARRY_PLATFORM_API size_t GdiLiveObjectCount();
 
-}  // namespace quarry
+} // namespace quarry
