@@ -200,6 +200,27 @@ void FillException(HRESULT failure, EXCEPINFO& info) {
     }
 }
 
+// Where an [out] parameter of type (VT_xxx | VT_BYREF) writes: a reference of exactly that type,
+// or a referenced VARIANT (as script hosts pass them), which is first made of the parameter's
+// type (an empty one) or converted to it. Null when the argument cannot take the value.
+void* OutTarget(const VARIANT& argument, VARTYPE type) {
+    if (argument.vt == type)
+        return argument.byref;
+    if (argument.vt != (VT_VARIANT | VT_BYREF) || argument.pvarVal == nullptr)
+        return nullptr;
+    VARIANT* inner = argument.pvarVal;
+    const VARTYPE base = type & ~VT_BYREF;
+    if (inner->vt & (VT_BYREF | VT_ARRAY))
+        return nullptr;
+    if (inner->vt == VT_EMPTY) {
+        VariantInit(inner);
+        inner->vt = base;
+    } else if (inner->vt != base && FAILED(VariantChangeType(inner, inner, 0, base))) {
+        return nullptr;
+    }
+    return &inner->lVal; // the start of the value union, whatever member the type uses
+}
+
 // Owns the converted argument values until the call is over.
 struct ConvertedArguments {
     std::array<VARIANT, kMaxDescribedParams> values;
@@ -253,12 +274,13 @@ HRESULT InvokeDescribedMember(void* instance, const MemberDescription* members, 
         const VARIANT& argument = params->rgvarg[position];
         const VARTYPE type = member->params[i].type;
         if (type & VT_BYREF) {
-            if (argument.vt != type || argument.byref == nullptr) {
+            void* target = OutTarget(argument, type);
+            if (target == nullptr) {
                 if (argErr != nullptr)
                     *argErr = position;
                 return DISP_E_TYPEMISMATCH;
             }
-            slots[i].integer = reinterpret_cast<intptr_t>(argument.byref);
+            slots[i].integer = reinterpret_cast<intptr_t>(target);
             continue;
         }
         if (!IsSupportedValueType(type))

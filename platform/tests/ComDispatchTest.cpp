@@ -382,6 +382,33 @@ TEST(ComDispatch, CallsMethodsWithArgumentsOutParametersAndFailures) {
     EXPECT_EQ(cols, 3);
     EXPECT_EQ(ratio, 0.25);
 
+    // Script hosts pass referenced VARIANTs: an empty one takes the parameter's type, another
+    // is converted to it first.
+    VARIANT inner[3];
+    VariantInit(&inner[0]);
+    VariantInit(&inner[1]);
+    inner[1].vt = VT_I2;
+    inner[1].iVal = 5;
+    VariantInit(&inner[2]);
+    inner[2].vt = VT_BSTR;
+    inner[2].bstrVal = SysAllocString(u"text");
+    VARIANT scriptOuts[3];
+    for (int i = 0; i < 3; ++i) {
+        scriptOuts[i] = Variant(VT_VARIANT | VT_BYREF);
+        scriptOuts[i].pvarVal = &inner[i];
+    }
+    DISPPARAMS scriptParams = {scriptOuts, nullptr, 3, 0};
+    EXPECT_EQ(widget->Invoke(1, IID_NULL, 0, DISPATCH_METHOD, &scriptParams, nullptr, nullptr, nullptr),
+              DISP_E_TYPEMISMATCH)
+        << "a word cannot become the rows";
+    SysFreeString(inner[2].bstrVal);
+    inner[2].vt = VT_EMPTY;
+    ASSERT_EQ(widget->Invoke(1, IID_NULL, 0, DISPATCH_METHOD, &scriptParams, nullptr, nullptr, nullptr),
+              S_OK);
+    EXPECT_EQ(Show(inner[2]), "i4 10");
+    EXPECT_EQ(Show(inner[1]), "i4 3");
+    EXPECT_EQ(Show(inner[0]), "r8 0.25");
+
     struct Case {
         const char* what;
         DISPID id;

@@ -9,7 +9,8 @@
 // VT_DISPATCH, VT_UNKNOWN, VT_UI1, VT_ERROR, each optionally | VT_BYREF for a pointer parameter
 // ([out] / [out, retval]); VT_R4 only | VT_BYREF. Members take at most kMaxDescribedParams
 // parameters (the retval included) and return HRESULT. An [out] parameter that is not the retval
-// takes a VT_BYREF argument of exactly its type.
+// takes a VT_BYREF argument of exactly its type, or a VT_VARIANT | VT_BYREF one (as script hosts
+// pass them) that is made of, or converted to, the parameter's type.
 //
 // Lifetime: the description tables must outlive every object made from them (keep them static).
 #pragma once
