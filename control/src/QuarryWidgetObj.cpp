@@ -504,49 +504,6 @@ HRESULT CQuarryWidgetObj::put_YHeight(double newVal) {
     return SetWithTakeBack(m_yHeight, newVal);
 }
 
-// ---------------------------------------------------------------- outputs (not part of this build)
-
-HRESULT CQuarryWidgetObj::get_Picture(IPictureDisp** pVal) {
-    if (pVal)
-        *pVal = nullptr;
-    return E_NOTIMPL;
-}
-
-HRESULT CQuarryWidgetObj::GetActualAttributes(LONG*, LONG*, LONG*, double*) {
-    return E_NOTIMPL;
-}
-
-HRESULT CQuarryWidgetObj::CopyToClipboard() {
-    return E_NOTIMPL;
-}
-
-// A host that marked the control safe for untrusted callers gets no file written, whatever the
-// writers can do.
-HRESULT CQuarryWidgetObj::ExportImageRaster(BSTR, LONG, LONG) {
-    if (m_safetyOptions & INTERFACESAFE_FOR_UNTRUSTED_CALLER)
-        return E_ACCESSDENIED;
-    return E_NOTIMPL;
-}
-
-HRESULT CQuarryWidgetObj::ExportImageVector(BSTR, LONG) {
-    if (m_safetyOptions & INTERFACESAFE_FOR_UNTRUSTED_CALLER)
-        return E_ACCESSDENIED;
-    return E_NOTIMPL;
-}
-
-HRESULT CQuarryWidgetObj::OnDraw(HDC, const RECTL&) {
-    return E_NOTIMPL;
-}
-
-HRESULT CQuarryWidgetObj::IDataObject_GetData(FORMATETC*, STGMEDIUM* pmedium) {
-    if (pmedium) {
-        pmedium->tymed = TYMED_NULL;
-        pmedium->hGlobal = nullptr;
-        pmedium->pUnkForRelease = nullptr;
-    }
-    return E_NOTIMPL;
-}
-
 // ---------------------------------------------------------------- ISupportErrorInfo
 
 HRESULT CQuarryWidgetObj::InterfaceSupportsErrorInfo(REFIID riid) {

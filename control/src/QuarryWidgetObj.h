@@ -1,8 +1,8 @@
 // CQuarryWidgetObj: the PDF417 barcode control (coclass PDF417Control). It holds the encoding
 // properties, re-encodes the symbol whenever one of them changes, reports encoder failures through
 // COM error information, persists its properties, and answers the interfaces a host expects of a
-// windowless control. Drawing and the data outputs (screen, data object, picture, clipboard,
-// files) are not part of this build: those members answer E_NOTIMPL.
+// windowless control. It draws the symbol into the host's device context and hands it out as a
+// data object's metafile, a picture, a clipboard metafile and image files.
 //
 // Threading: apartment-threaded; every call arrives on the thread that created the object.
 // Ownership: the control holds exactly one reference to its current encode result, if any.
@@ -233,8 +233,10 @@ public:
     // The current result (no reference added), null when the last encode failed.
     vantrel2::IPdf417Result* CurrentResult() const { return m_currentResult; }
 
-    // The drawing hook and the data object's metafile; not part of this build.
+    // Draws the current symbol centred on bounds, clipped to them (the DC prepared by Draw: device
+    // units for screen and memory DCs, as they come for metafile DCs). S_OK or the encode failure.
     HRESULT OnDraw(HDC hdc, const RECTL& bounds);
+    // The data object's picture: a METAFILEPICT block holding a Windows metafile of the extent.
     HRESULT IDataObject_GetData(FORMATETC* pformatetcIn, STGMEDIUM* pmedium);
 
 private:
@@ -257,6 +259,14 @@ private:
 
     HRESULT InternalQueryInterface(REFIID riid, void** ppv);
     HRESULT GetControlTypeInfo(ITypeInfo** typeInfo);
+
+    // The encode-failure step every output begins with: S_OK when a current result exists or can
+    // be made again, else the reported encoder failure.
+    HRESULT EnsureSymbol();
+    // The ModuleWidth text in hundredths of a millimetre (20 mils when it does not parse).
+    float ModuleWidthHimetric() const;
+    // The symbol as an enhanced metafile for the picture and the clipboard (the caller's), or null.
+    HENHMETAFILE MakeSymbolMetafile() const;
 
     // Stores a new value of an encoding property, re-encodes, and puts the old value back when
     // the encode fails.

@@ -2,6 +2,9 @@
 // object's advise connections, quick activation, site and services.
 #include "QuarryWidgetObj.h"
 
+#include <quarry/GdiRegions.h>
+
+#include <algorithm>
 #include <cstring>
 
 namespace quarrywidget {
@@ -47,7 +50,23 @@ HRESULT CQuarryWidgetObj::Draw(DWORD dwDrawAspect, LONG, void*, DVTARGETDEVICE*,
         return DV_E_DVASPECT;
     if (!hdcDraw || !lprcBounds)
         return E_INVALIDARG;
-    return OnDraw(hdcDraw, *lprcBounds);
+    const DWORD type = GetObjectType(hdcDraw);
+    if (type == OBJ_METADC || type == OBJ_ENHMETADC)
+        return OnDraw(hdcDraw, *lprcBounds);
+    // A screen, printer or memory DC is drawn in device units from zero origins; the bounds are
+    // turned into device units first and the DC's own state is given back afterwards.
+    POINT corners[2] = {{lprcBounds->left, lprcBounds->top}, {lprcBounds->right, lprcBounds->bottom}};
+    if (!LPtoDP(hdcDraw, corners, 2))
+        return E_INVALIDARG;
+    const RECTL deviceBounds{std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y),
+                             std::max(corners[0].x, corners[1].x), std::max(corners[0].y, corners[1].y)};
+    const int saved = SaveDC(hdcDraw);
+    SetMapMode(hdcDraw, MM_TEXT);
+    SetViewportOrgEx(hdcDraw, 0, 0, nullptr);
+    const HRESULT drawn = OnDraw(hdcDraw, deviceBounds);
+    if (saved)
+        RestoreDC(hdcDraw, saved);
+    return drawn;
 }
 
 HRESULT CQuarryWidgetObj::GetColorSet(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, LOGPALETTE** ppColorSet) {

@@ -1,0 +1,389 @@
+// The control's outputs: drawing into the host, the data object's metafile picture, the Picture
+// property, the clipboard, image files and the actual attributes of the current symbol.
+#include "QuarryWidgetObj.h"
+
+#include "AnsiText.h"
+#include "SymbolPainter.h"
+
+#include "LengthUnits.h"
+#include "Pdf417Result.h"
+#include "images/RasterWriters.h"
+#include "images/SymbolMetafile.h"
+#include "images/VectorWriters.h"
+#include "images/ModuleSnap.h"
+
+#include <quarry/Clipboard.h>
+#include <quarry/GdiRegions.h>
+#include <quarry/GlobalMemory.h>
+#include <quarry/WinMetaFile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <new>
+#include <vector>
+
+namespace quarrywidget {
+
+namespace {
+
+using vantrel2::I2DBitPattern;
+using vantrel2::IPdf417Result;
+namespace writers = vantrel2::pdf417encode;
+
+constexpr UINT kGmemDdeShare = 0x2000;
+constexpr COLORREF kBlack = 0x000000;
+constexpr COLORREF kWhite = 0xFFFFFF;
+
+// The longest module side an output takes, in hundredths of a millimetre (one metre): keeps the
+// integer sizes, their products with a resolution and the symbol's extent inside 32 bits whatever
+// length text a host stores.
+constexpr float kLargestModule = 100000.0f;
+
+// A length cut to what the painters and writers can take, truncated toward zero.
+int WholeLength(float length) {
+    if (!(length > 0.0f))
+        return 0;
+    return static_cast<int>(std::min(length, kLargestModule));
+}
+
+// The colour reference of an OLE colour; a value the translation rejects draws in fallback.
+COLORREF ColorRef(OLE_COLOR color, COLORREF fallback) {
+    COLORREF translated = 0;
+    return SUCCEEDED(OleTranslateColor(color, nullptr, &translated)) ? translated : fallback;
+}
+
+// The encoder library's 0xRRGGBB form of a colour reference (0x00BBGGRR).
+int LibraryColor(COLORREF color) {
+    return static_cast<int>(((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF));
+}
+
+// The module matrix of a result, one byte per module (1 dark), row after row from the top.
+struct ModuleArray {
+    std::vector<unsigned char> modules;
+    int rows = 0;
+    int width = 0;
+};
+
+bool ReadModules(IPdf417Result* result, ModuleArray& array) {
+    I2DBitPattern* pattern = nullptr;
+    if (FAILED(result->QueryInterface(vantrel2::IID_I2DBitPattern, reinterpret_cast<void**>(&pattern))) || !pattern)
+        return false;
+    array.rows = pattern->GetHeight();
+    array.width = pattern->GetWidth();
+    array.modules.assign(static_cast<size_t>(array.rows) * static_cast<size_t>(array.width), 0);
+    for (int r = 0; r < array.rows; ++r)
+        for (int c = 0; c < array.width; ++c)
+            array.modules[static_cast<size_t>(r) * static_cast<size_t>(array.width) + static_cast<size_t>(c)] =
+                pattern->GetModule(r, c) ? 1 : 0;
+    pattern->Release();
+    return true;
+}
+
+// Keeps a DC's clip region, clips to a rectangle, and puts the kept region back at the end.
+class BoundsClip {
+public:
+    BoundsClip(HDC hdc, const RECTL& bounds) : m_hdc(hdc) {
+        m_kept = CreateRectRgn(0, 0, 0, 0);
+        if (m_kept && GetClipRgn(hdc, m_kept) != 1) {
+            DeleteObject(m_kept);
+            m_kept = nullptr;
+        }
+        // When the region cannot be made the symbol is drawn without clipping.
+        m_bounds = CreateRectRgn(bounds.left, bounds.top, bounds.right, bounds.bottom);
+        if (m_bounds)
+            SelectClipRgn(hdc, m_bounds);
+    }
+    ~BoundsClip() {
+        if (m_bounds) {
+            SelectClipRgn(m_hdc, m_kept);
+            DeleteObject(m_bounds);
+        }
+        if (m_kept)
+            DeleteObject(m_kept);
+    }
+    BoundsClip(const BoundsClip&) = delete;
+    BoundsClip& operator=(const BoundsClip&) = delete;
+
+private:
+    HDC m_hdc;
+    HRGN m_kept = nullptr;
+    HRGN m_bounds = nullptr;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- shared steps
+
+HRESULT CQuarryWidgetObj::EnsureSymbol() {
+    if (m_currentResult)
+        return S_OK;
+    const int status = RebuildSymbol();
+    return status == 0 ? S_OK : ReportEncoderError(status);
+}
+
+float CQuarryWidgetObj::ModuleWidthHimetric() const {
+    float value = 20.0f;
+    UnitType unit = UNIT_MILS;
+    if (!ParseMeasurement(m_moduleWidth.c_str(), &value, &unit)) {
+        value = 20.0f;
+        unit = UNIT_MILS;
+    }
+    if (unit == UNIT_UNKNOWN)
+        unit = UNIT_MILS;
+    return ConvertUnits(value, unit, UNIT_HIMETRIC);
+}
+
+HENHMETAFILE CQuarryWidgetObj::MakeSymbolMetafile() const {
+    ModuleArray array;
+    if (!ReadModules(m_currentResult, array))
+        return nullptr;
+    const float width = ModuleWidthHimetric();
+    const double ratio = m_currentResult->GetYHeight();
+    return writers::CreateSymbolMetafile(array.modules.data(), array.rows, array.width, WholeLength(width),
+                                         WholeLength(static_cast<float>(width * ratio)), m_targetDPI,
+                                         LibraryColor(ColorRef(m_foreColor, kBlack)),
+                                         LibraryColor(ColorRef(m_backColor, kWhite)));
+}
+
+// ---------------------------------------------------------------- drawing
+
+HRESULT CQuarryWidgetObj::OnDraw(HDC hdc, const RECTL& bounds) {
+    try {
+        BoundsClip clip(hdc, bounds);
+        const HRESULT ensured = EnsureSymbol();
+        if (FAILED(ensured))
+            return ensured;
+        const float width = ModuleWidthHimetric();
+        I2DBitPattern* pattern = nullptr;
+        if (FAILED(m_currentResult->QueryInterface(vantrel2::IID_I2DBitPattern, reinterpret_cast<void**>(&pattern))) ||
+            !pattern)
+            return E_UNEXPECTED;
+        const RECT area{bounds.left, bounds.top, bounds.right, bounds.bottom};
+        PaintSymbol(WholeLength(width), WholeLength(static_cast<float>(width * m_yHeight)), area, hdc, pattern,
+                    m_targetDPI, ColorRef(m_foreColor, kBlack), ColorRef(m_backColor, kWhite));
+        pattern->Release();
+        return S_OK;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+HRESULT CQuarryWidgetObj::IDataObject_GetData(FORMATETC* pformatetcIn, STGMEDIUM* pmedium) {
+    try {
+        const HRESULT ensured = EnsureSymbol();
+        if (FAILED(ensured))
+            return ensured;
+        if (!pmedium)
+            return E_POINTER;
+        pmedium->tymed = TYMED_NULL;
+        pmedium->hGlobal = nullptr;
+        pmedium->pUnkForRelease = nullptr;
+        if (!pformatetcIn || (pformatetcIn->tymed & TYMED_MFPICT) == 0)
+            return DV_E_FORMATETC;
+
+        const SIZEL extent = m_extent;
+        HDC recorder = CreateMetaFileW(nullptr);
+        if (!recorder)
+            return E_UNEXPECTED;
+        SaveDC(recorder);
+        SetMapMode(recorder, MM_HIMETRIC);
+        ModuleArray array;
+        if (ReadModules(m_currentResult, array)) {
+            const float width = ModuleWidthHimetric();
+            const RECT target{0, 0, extent.cx, -extent.cy};
+            PaintSymbolInRect(WholeLength(width), WholeLength(static_cast<float>(width * m_yHeight)), m_targetDPI,
+                              target, array.modules.data(), array.rows, array.width, ColorRef(m_foreColor, kBlack),
+                              ColorRef(m_backColor, kWhite), recorder);
+        }
+        RestoreDC(recorder, -1);
+        HMETAFILE metafile = CloseMetaFile(recorder);
+        if (!metafile)
+            return E_UNEXPECTED;
+
+        // The block holds this platform's METAFILEPICT, whose handle is pointer-sized.
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | kGmemDdeShare, sizeof(METAFILEPICT));
+        auto* picture = block ? static_cast<METAFILEPICT*>(GlobalLock(block)) : nullptr;
+        if (!picture) {
+            if (block)
+                GlobalFree(block);
+            DeleteMetaFile(metafile);
+            return STG_E_MEDIUMFULL;
+        }
+        picture->mm = MM_HIMETRIC;
+        picture->xExt = extent.cx;
+        picture->yExt = extent.cy;
+        picture->hMF = metafile;
+        GlobalUnlock(block);
+        pmedium->tymed = TYMED_MFPICT;
+        pmedium->hMetaFilePict = block;
+        pmedium->pUnkForRelease = nullptr;
+        return S_OK;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+// ---------------------------------------------------------------- picture and clipboard
+
+HRESULT CQuarryWidgetObj::get_Picture(IPictureDisp** pVal) {
+    try {
+        const HRESULT ensured = EnsureSymbol();
+        if (FAILED(ensured))
+            return ensured;
+        HENHMETAFILE metafile = MakeSymbolMetafile();
+        if (!metafile) {
+            if (pVal)
+                *pVal = nullptr;
+            return E_FAIL;
+        }
+        PICTDESC description{};
+        description.cbSizeofstruct = sizeof(PICTDESC);
+        description.picType = static_cast<UINT>(PICTYPE_ENHMETAFILE);
+        description.emf.hemf = metafile;
+        // The picture owns the metafile once it exists; on failure the handle is still ours.
+        const HRESULT created =
+            OleCreatePictureIndirect(&description, IID_IDispatch, TRUE, reinterpret_cast<void**>(pVal));
+        if (FAILED(created))
+            DeleteEnhMetaFile(metafile);
+        return created;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+HRESULT CQuarryWidgetObj::CopyToClipboard() {
+    try {
+        const HRESULT ensured = EnsureSymbol();
+        if (FAILED(ensured))
+            return ensured;
+        HENHMETAFILE metafile = MakeSymbolMetafile();
+        if (!metafile)
+            return E_FAIL;
+        bool taken = false;
+        if (OpenClipboard(nullptr)) {
+            EmptyClipboard();
+            taken = SetClipboardData(CF_ENHMETAFILE, metafile) != nullptr;
+            CloseClipboard();
+        }
+        // A busy clipboard is not an error of this call; the metafile is simply not placed.
+        if (!taken)
+            DeleteEnhMetaFile(metafile);
+        return S_OK;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+HRESULT CQuarryWidgetObj::GetActualAttributes(LONG* Rows, LONG* Cols, LONG* SecurityLevel, double* AspectRatio) {
+    try {
+        const HRESULT ensured = EnsureSymbol();
+        if (FAILED(ensured))
+            return ensured;
+        if (!Rows || !Cols || !SecurityLevel || !AspectRatio)
+            return E_POINTER;
+        *Cols = m_currentResult->GetNumCols();
+        *Rows = m_currentResult->GetNumRows();
+        *SecurityLevel = m_currentResult->GetSecurityLevel();
+        *AspectRatio = m_currentResult->GetAspectRatio();
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+// ---------------------------------------------------------------- files
+
+// A host that marked the control safe for untrusted callers gets no file written, whatever the
+// writers can do.
+HRESULT CQuarryWidgetObj::ExportImageRaster(BSTR filename, LONG pixelsPerModule, LONG imageType) {
+    if (m_safetyOptions & INTERFACESAFE_FOR_UNTRUSTED_CALLER)
+        return E_ACCESSDENIED;
+    try {
+        const HRESULT ensured = EnsureSymbol();
+        if (FAILED(ensured))
+            return ensured;
+        ModuleArray array;
+        if (!ReadModules(m_currentResult, array))
+            return E_UNEXPECTED;
+        const double ratio = m_currentResult->GetYHeight();
+        const int foreColor = LibraryColor(ColorRef(m_foreColor, kBlack));
+        const int backColor = LibraryColor(ColorRef(m_backColor, kWhite));
+        const std::string name = NarrowFromBstr(filename);
+        const double rowHeight = std::trunc(static_cast<double>(pixelsPerModule) * ratio);
+        const int rows = static_cast<int>(std::clamp(rowHeight, -2147483648.0, 2147483647.0));
+        // The writers' status is not passed on: the call reports success once the symbol exists.
+        if (imageType == 0)
+            writers::WritePng(array.modules.data(), array.rows, array.width, name.c_str(), pixelsPerModule, rows,
+                              foreColor, backColor);
+        else
+            writers::WriteBmp(array.modules.data(), array.rows, array.width, name.c_str(), pixelsPerModule, rows,
+                              foreColor, backColor);
+        return S_OK;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+HRESULT CQuarryWidgetObj::ExportImageVector(BSTR filename, LONG imageType) {
+    if (m_safetyOptions & INTERFACESAFE_FOR_UNTRUSTED_CALLER)
+        return E_ACCESSDENIED;
+    try {
+        const HRESULT ensured = EnsureSymbol();
+        if (FAILED(ensured))
+            return ensured;
+        if (imageType < 1 || imageType > 3)
+            return E_FAIL;
+        const float width = ModuleWidthHimetric();
+        const double ratio = m_currentResult->GetYHeight();
+        const int moduleWidth = WholeLength(width);
+        const int moduleHeight = WholeLength(static_cast<float>(width * ratio));
+        const int dpi = m_targetDPI;
+        const int foreColor = LibraryColor(ColorRef(m_foreColor, kBlack));
+        const int backColor = LibraryColor(ColorRef(m_backColor, kWhite));
+        ModuleArray array;
+        if (!ReadModules(m_currentResult, array))
+            return E_UNEXPECTED;
+
+        std::ofstream out(NarrowFromBstr(filename), std::ios::binary | std::ios::out | std::ios::trunc);
+        if (!out.is_open())
+            return E_FAIL;
+        const unsigned char* modules = array.modules.data();
+        switch (imageType) {
+        case 1:
+            writers::WriteSvg(modules, array.rows, array.width, out,
+                              static_cast<float>(writers::SnapModuleSize(moduleWidth, dpi) * 0.01),
+                              static_cast<float>(writers::SnapModuleSize(moduleHeight, dpi) * 0.01), "mm", foreColor,
+                              backColor);
+            break;
+        case 2:
+            writers::WriteEmfBytes(modules, array.rows, array.width, out, moduleWidth, moduleHeight, dpi, foreColor,
+                                   backColor);
+            break;
+        default:
+            writers::WriteEps(modules, array.rows, array.width, out,
+                              static_cast<float>(writers::SnapModuleSize(moduleWidth, dpi)),
+                              static_cast<float>(writers::SnapModuleSize(moduleHeight, dpi)), foreColor, backColor,
+                              "PDF417Typerune", nullptr);
+            break;
+        }
+        out.close();
+        return S_OK;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+} // namespace quarrywidget
