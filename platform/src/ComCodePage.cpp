@@ -73,6 +73,21 @@ UINT GetACP() {
     return CP_WINDOWS_1252;
 }
 
+namespace {
+constexpr LCID kEnglishUnitedStates = 0x0409;
+thread_local LCID threadLocale = kEnglishUnitedStates;
+} // namespace
+
+LCID GetThreadLocale() {
+    return threadLocale;
+}
+
+BOOL SetThreadLocale(LCID locale) {
+    threadLocale =
+        (locale == LOCALE_SYSTEM_DEFAULT || locale == LOCALE_USER_DEFAULT) ? kEnglishUnitedStates : locale;
+    return TRUE;
+}
+
 int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR source, int sourceLength, LPSTR destination,
                         int destinationSize, LPCSTR defaultChar, BOOL* usedDefaultChar) {
     const Page page = PageOf(codePage);

@@ -5,6 +5,8 @@
 
 #include <dlfcn.h>
 
+#include <thread>
+
 using quarry::comtest::TemporaryRegistry;
 
 namespace {
@@ -165,6 +167,17 @@ TEST(CodePage, AnsiIsWindows1252) {
     EXPECT_EQ(wide[0], u'\u00E9');
     EXPECT_EQ(wide[1], u'\uFFFD');
     EXPECT_EQ(GetACP(), 1252u);
+
+    const LCID kept = GetThreadLocale();
+    EXPECT_EQ(kept, 0x0409u);
+    EXPECT_TRUE(SetThreadLocale(0x0407));
+    EXPECT_EQ(GetThreadLocale(), 0x0407u);
+    LCID otherThread = 0;
+    std::thread([&] { otherThread = GetThreadLocale(); }).join();
+    EXPECT_EQ(otherThread, 0x0409u) << "the locale is the thread's own";
+    EXPECT_TRUE(SetThreadLocale(LOCALE_SYSTEM_DEFAULT));
+    EXPECT_EQ(GetThreadLocale(), 0x0409u);
+    SetThreadLocale(kept);
 }
 
 } // namespace

@@ -20,6 +20,11 @@ extern "C" {
 
 QUARRY_PLATFORM_API UINT GetACP();
 
+// The calling thread's locale (0x0409 until set). LOCALE_SYSTEM_DEFAULT and LOCALE_USER_DEFAULT
+// stand for 0x0409, the one locale here; every locale converts with the ANSI code page above.
+QUARRY_PLATFORM_API LCID GetThreadLocale();
+QUARRY_PLATFORM_API BOOL SetThreadLocale(LCID locale);
+
 QUARRY_PLATFORM_API int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceLength,
                                             LPSTR destination, int destinationSize, LPCSTR defaultChar,
                                             BOOL* usedDefaultChar);
