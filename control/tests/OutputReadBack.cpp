@@ -88,7 +88,7 @@ bool ReadBackRgb(const std::string& kind, const std::string& path, RgbImage& ima
     const std::string svg = path + ".readback.svg";
     std::vector<std::vector<std::string>> steps;
     if (kind == "bmp") {
-        steps.push_back({"convert", path, "-colorspace", "Gray", "PNG24:" + png});
+        steps.push_back({"convert", path, "PNG24:" + png});
     } else if (kind == "svg") {
         steps.push_back({"rsvg-convert", "-d", "600", "-p", "600", "-b", "white", "-o", png, path});
     } else if (kind == "eps") {
