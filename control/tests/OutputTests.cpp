@@ -100,8 +100,9 @@ TEST_F(OutputTest, CopyToClipboardPlacesTheMetafileAndIgnoresABusyClipboard) {
         CloseClipboard();
         const size_t liveBefore = quarry::GdiLiveObjectCount();
         HWND otherOwner = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x5150));
-        if (c.busy)
+        if (c.busy) {
             ASSERT_TRUE(OpenClipboard(otherOwner));
+        }
         EXPECT_EQ(m_control->CopyToClipboard(), S_OK);
         if (c.busy) {
             EXPECT_EQ(quarry::GdiLiveObjectCount(), liveBefore);
