@@ -5,14 +5,14 @@
 
 #include <quarry/shellfolders.h>
 
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -40,23 +40,32 @@ bool FileExists(const std::string& path) {
 }
 
 // A copy of the file with carriage returns taken out, so that a file written with CR LF line
-// ends loads like one written here. Empty when the file cannot be read.
+// ends loads like one written here. False when the file cannot be read.
 bool WriteWithoutCarriageReturns(const std::string& from, const std::string& to) {
-    std::ifstream in(from, std::ios::binary);
-    if (!in)
+    struct stat info;
+    if (stat(from.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return false;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    FILE* in = std::fopen(from.c_str(), "rb");
+    if (in == nullptr)
         return false;
     std::string cleaned;
-    cleaned.reserve(text.size());
-    for (char c : text) {
-        if (c != '\r')
-            cleaned.push_back(c);
+    char chunk[4096];
+    size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof(chunk), in)) > 0) {
+        for (size_t i = 0; i < got; ++i) {
+            if (chunk[i] != '\r')
+                cleaned.push_back(chunk[i]);
+        }
     }
-    std::ofstream out(to, std::ios::binary | std::ios::trunc);
-    out << cleaned;
-    return static_cast<bool>(out);
+    const bool readFailed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (readFailed)
+        return false;
+    FILE* out = std::fopen(to.c_str(), "wb");
+    if (out == nullptr)
+        return false;
+    const bool written = std::fwrite(cleaned.data(), 1, cleaned.size(), out) == cleaned.size();
+    return std::fclose(out) == 0 && written;
 }
 
 } // namespace
@@ -118,13 +127,21 @@ void AppSettings::Load() {
     m_config->open(kSectionTableSize);
     m_mainBound = m_optionsBound = false;
 
-    const std::string normalised = m_filePath + ".load-" + std::to_string(getpid());
+    // ACE reads lines up to the line feed; a private copy without carriage returns lets a file
+    // with CR LF line ends load as well.
+    const char* temporaryFolder = getenv("TMPDIR");
+    std::string normalised = std::string(temporaryFolder != nullptr && *temporaryFolder != '\0' ? temporaryFolder : "/tmp") +
+                             "/quarrydesk-settings-XXXXXX";
     int imported = -1;
-    if (WriteWithoutCarriageReturns(m_filePath, normalised)) {
-        ACE_Registry_ImpExp importer(*m_config);
-        imported = importer.import_config(normalised.c_str());
+    const int descriptor = mkstemp(normalised.data());
+    if (descriptor >= 0) {
+        close(descriptor);
+        if (WriteWithoutCarriageReturns(m_filePath, normalised)) {
+            ACE_Registry_ImpExp importer(*m_config);
+            imported = importer.import_config(normalised.c_str());
+        }
+        std::remove(normalised.c_str());
     }
-    std::remove(normalised.c_str());
     if (imported == -1) {
         m_loadFailed = true;
         return;

@@ -7,6 +7,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -79,20 +80,66 @@ BOOL FreeLibrary(HMODULE module) {
     return dlclose(module) == 0 ? TRUE : FALSE;
 }
 
-DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
+namespace {
+
+std::string ModulePath(HMODULE module) {
     std::string path;
     if (module == nullptr) {
         char resolved[PATH_MAX];
         if (realpath("/proc/self/exe", resolved) == nullptr)
-            return 0;
+            return std::string();
         path = resolved;
     } else {
         struct link_map* map = nullptr;
         if (dlinfo(module, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr || map->l_name == nullptr ||
             map->l_name[0] == '\0')
-            return 0;
+            return std::string();
         char resolved[PATH_MAX];
         path = realpath(map->l_name, resolved) != nullptr ? std::string(resolved) : std::string(map->l_name);
     }
-    return CopyPath(path, fileName, size);
+    return path;
+}
+
+} // namespace
+
+DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
+    const std::string path = ModulePath(module);
+    return path.empty() ? 0 : CopyPath(path, fileName, size);
+}
+
+DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size) {
+    const std::string path = ModulePath(module);
+    if (path.empty() || fileName == nullptr || size == 0)
+        return 0;
+    // Paths are UTF-8 here; decode them into UTF-16 code units.
+    std::u16string wide;
+    for (size_t i = 0; i < path.size();) {
+        const unsigned char lead = static_cast<unsigned char>(path[i]);
+        uint32_t code = lead;
+        size_t extra = 0;
+        if (lead >= 0xF0)
+            code = lead & 0x07, extra = 3;
+        else if (lead >= 0xE0)
+            code = lead & 0x0F, extra = 2;
+        else if (lead >= 0xC0)
+            code = lead & 0x1F, extra = 1;
+        ++i;
+        for (size_t k = 0; k < extra && i < path.size(); ++k, ++i)
+            code = (code << 6) | (static_cast<unsigned char>(path[i]) & 0x3F);
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            wide.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
+            wide.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+        } else {
+            wide.push_back(static_cast<char16_t>(code));
+        }
+    }
+    if (wide.size() >= size) {
+        std::copy(wide.begin(), wide.begin() + (size - 1), fileName);
+        fileName[size - 1] = 0;
+        return size;
+    }
+    std::copy(wide.begin(), wide.end(), fileName);
+    fileName[wide.size()] = 0;
+    return static_cast<DWORD>(wide.size());
 }

@@ -25,3 +25,6 @@ QUARRY_PLATFORM_API BOOL FreeLibrary(HMODULE module);
 // of `size` characters. Returns the characters written without the NUL; a path that does not fit
 // is cut to size - 1 characters with a NUL and `size` is returned. Returns 0 on failure.
 QUARRY_PLATFORM_API DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
+
+// As GetModuleFileNameA, with the path in UTF-16.
+QUARRY_PLATFORM_API DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size);

@@ -1,0 +1,526 @@
+// The desktop program's dialogs under Qt Test on the offscreen platform, with the real encoder
+// library beside the test program and the settings in a fresh folder.
+#include "AboutDialog.h"
+#include "AppSettings.h"
+#include "ExportCommands.h"
+#include "FontModuleWidth.h"
+#include "MainDialog.h"
+#include "OptionsDialog.h"
+
+#include <quarry/Clipboard.h>
+#include <quarry/Decode.h>
+
+#include <QtCore/QFile>
+#include <QtCore/QPointer>
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtGui/QImage>
+#include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QMessageBox>
+
+#include <dlfcn.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Answers the next modal dialog that opens: message boxes are recorded and closed, file dialogs
+// get the given name and are accepted.
+class ModalAnswerer : public QObject {
+public:
+    explicit ModalAnswerer(QString fileName = QString()) : m_fileName(std::move(fileName)) {
+        connect(&m_timer, &QTimer::timeout, this, [this] { Answer(); });
+        m_timer.start(10);
+    }
+    QStringList messages;
+    int fileDialogs = 0;
+    QString chosen;
+
+private:
+    void Answer() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr)
+            return;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            messages << box->windowTitle() + "|" + box->text() + "|" + box->informativeText();
+            box->done(QMessageBox::Ok);
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            if (dialog == m_answered)
+                return; // answered already; it is on its way out
+            // Let the dialog settle (its folder model loads in the background) before answering.
+            if (++m_ticks < 10)
+                return;
+            m_ticks = 0;
+            ++fileDialogs;
+            m_answered = dialog;
+            dialog->setOption(QFileDialog::DontConfirmOverwrite);
+            // The name is given once; a dialog that stays open after that is cancelled.
+            if (m_fileName.isEmpty() || fileDialogs > 1) {
+                dialog->reject();
+                return;
+            }
+            const QFileInfo target(m_fileName);
+            dialog->setDirectory(target.absolutePath());
+            dialog->selectFile(target.fileName());
+            // selectFile leaves a name box that has the focus alone; type the name into it.
+            if (auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                nameBox->setText(target.fileName());
+            chosen = dialog->selectedFiles().join(",");
+            QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+        }
+    }
+    int m_ticks = 0;
+    QPointer<QFileDialog> m_answered;
+    QString m_fileName;
+    QTimer m_timer;
+};
+
+template <typename Widget>
+Widget* Child(QObject* dialog, const char* name) {
+    Widget* widget = dialog->findChild<Widget*>(QString::fromLatin1(name));
+    if (widget == nullptr)
+        qFatal("no widget %s", name);
+    return widget;
+}
+
+QByteArray FileStart(const QString& path, int bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.read(bytes);
+}
+
+// Decodes a PNG file with the independent decoder.
+quarry::testsupport::Decoded DecodePng(const QString& path) {
+    quarry::testsupport::GrayImage image;
+    std::string error;
+    if (!quarry::testsupport::ReadPngGray(path.toStdString(), image, &error)) {
+        quarry::testsupport::Decoded failed;
+        failed.error = error;
+        return failed;
+    }
+    // The writers leave no quiet zone; give the decoder one.
+    const int margin = 20;
+    quarry::testsupport::GrayImage framed;
+    framed.width = image.width + 2 * margin;
+    framed.height = image.height + 2 * margin;
+    framed.pixels.assign(static_cast<size_t>(framed.width) * framed.height, 255);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            framed.pixels[static_cast<size_t>(y + margin) * framed.width + x + margin] =
+                image.pixels[static_cast<size_t>(y) * image.width + x];
+    return quarry::testsupport::DecodeGray(framed);
+}
+
+// Converts an image file to PNG with ImageMagick (an independent reader) and decodes it.
+quarry::testsupport::Decoded DecodeThroughConvert(const QString& path, const QString& format) {
+    const QString png = path + ".converted.png";
+    QProcess::execute(QStringLiteral("convert"), {format + ":" + path, png});
+    return DecodePng(png);
+}
+
+std::string ClipboardText(UINT format) {
+    std::string text;
+    if (!OpenClipboard(nullptr))
+        return text;
+    if (HANDLE data = GetClipboardData(format)) {
+        const char* bytes = static_cast<const char*>(GlobalLock(data));
+        if (bytes != nullptr)
+            text.assign(bytes, strnlen(bytes, GlobalSize(data)));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+} // namespace
+
+class DialogTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_config;
+    QTemporaryDir m_files;
+
+    QString SettingsFile() const { return m_config.filePath(QStringLiteral("zentrik/quarrydesk.conf")); }
+    void WriteSettings(const QByteArray& text) {
+        QDir().mkpath(m_config.filePath(QStringLiteral("zentrik")));
+        QFile file(SettingsFile());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+    void RemoveSettings() { QFile::remove(SettingsFile()); }
+    static void Make(MainDialog& dialog, const QString& data) {
+        Child<QTextEdit>(&dialog, "edtData")->setPlainText(data);
+        QTest::mouseClick(Child<QPushButton>(&dialog, "btnMake"), Qt::LeftButton);
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_config.isValid());
+        qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
+    }
+    void init() { RemoveSettings(); }
+
+    void constructionFillsListsAndShowsTheLibrary() {
+        MainDialog dialog;
+        auto* level = Child<QComboBox>(&dialog, "cmbSecurityLevel");
+        QCOMPARE(level->count(), 10);
+        QCOMPARE(level->itemText(0), QStringLiteral("0"));
+        QCOMPARE(level->itemText(9), QStringLiteral("9 (auto)"));
+        QCOMPARE(level->currentData().toInt(), 9);
+        auto* rows = Child<QComboBox>(&dialog, "cmbRows");
+        QCOMPARE(rows->count(), 89);
+        QCOMPARE(rows->itemText(0), QStringLiteral("0 (auto)"));
+        QCOMPARE(rows->itemData(1).toInt(), 3);
+        QCOMPARE(rows->itemText(88), QStringLiteral("90"));
+        QCOMPARE(rows->currentIndex(), 0);
+        auto* cols = Child<QComboBox>(&dialog, "cmbCols");
+        QCOMPARE(cols->count(), 31);
+        QCOMPARE(cols->itemData(30).toInt(), 30);
+        auto* fontName = Child<QComboBox>(&dialog, "cmbFontName");
+        QCOMPARE(fontName->count(), 4);
+        QCOMPARE(fontName->currentText(), QStringLiteral("ZTK PDF417 N3")); // default setting
+        auto* fontSize = Child<QComboBox>(&dialog, "cmbFontSize");
+        QCOMPARE(fontSize->count(), 6);
+        QCOMPARE(fontSize->itemText(5), QStringLiteral("18 points"));
+        QCOMPARE(fontSize->currentData().toInt(), 8); // the default 8, not the fallback 10
+        auto* ratio = Child<QLineEdit>(&dialog, "leAspectRatio");
+        QCOMPARE(ratio->text(), QStringLiteral("0.00"));
+        auto* validator = qobject_cast<const QDoubleValidator*>(ratio->validator());
+        QVERIFY(validator != nullptr);
+        QCOMPARE(validator->bottom(), 0.0);
+        QCOMPARE(validator->top(), 100.0);
+        QCOMPARE(validator->decimals(), 2);
+        QCOMPARE(validator->notation(), QDoubleValidator::StandardNotation);
+        QCOMPARE(Child<QLabel>(&dialog, "lblXDimMils")->text(), QStringLiteral("12.51mils"));
+        QCOMPARE(Child<QLabel>(&dialog, "lblXDimMM")->text(), QStringLiteral("0.3087mm"));
+        QCOMPARE(Child<QLabel>(&dialog, "lblResultText")->text(), QString());
+        QCOMPARE(Child<QLabel>(&dialog, "lblDllVer")->text(), QStringLiteral("4.1 (build 3687)"));
+        QVERIFY(Child<QTextEdit>(&dialog, "lblDllPath")->toPlainText().endsWith(QStringLiteral("/libquarrycore4_x64.so")));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Quarry Desk 4"));
+        QCOMPARE(dialog.size(), QSize(494, 435));
+        QCOMPARE(Child<QLabel>(&dialog, "label_3")->text(), QStringLiteral("Security Level \n(0-9, 9 auto)"));
+        QVERIFY(!Child<QPushButton>(&dialog, "btnMake")->autoDefault());
+        QVERIFY(Child<QPushButton>(&dialog, "btnHelp")->autoDefault());
+        QVERIFY(!Child<QPushButton>(&dialog, "btnMake")->icon().isNull());
+        QVERIFY(Child<QPushButton>(&dialog, "btnAbout")->icon().isNull());
+        QVERIFY(Child<QTextEdit>(&dialog, "lblDllPath")->isReadOnly());
+    }
+
+    void storedChoicesThatMatchNoItemLeaveTheFirst() {
+        WriteSettings("[main] \n\"FontName\"=\"Arial\"\n\"FontSize\"=dword:00000009\n\"AspectRatio\"=dword:00000032\n"
+                      "\"SecurityLevel\"=dword:00000003\n\"Rows\"=dword:0000000a\n");
+        MainDialog dialog;
+        QCOMPARE(Child<QComboBox>(&dialog, "cmbFontName")->currentText(), QStringLiteral("ZTK PDF417 N2"));
+        QCOMPARE(Child<QComboBox>(&dialog, "cmbFontSize")->currentData().toInt(), 8);
+        QCOMPARE(Child<QLineEdit>(&dialog, "leAspectRatio")->text(), QStringLiteral("0.50"));
+        QCOMPARE(Child<QComboBox>(&dialog, "cmbSecurityLevel")->currentData().toInt(), 9); // never restored
+        QCOMPARE(Child<QComboBox>(&dialog, "cmbRows")->currentIndex(), 0);
+    }
+
+    void missingFontSizeStartsOnTen() {
+        WriteSettings("[main] \n\"FontName\"=\"ZTK PDF417 N4\"\n");
+        MainDialog dialog;
+        QCOMPARE(Child<QComboBox>(&dialog, "cmbFontName")->currentText(), QStringLiteral("ZTK PDF417 N4"));
+        QCOMPARE(Child<QComboBox>(&dialog, "cmbFontSize")->currentData().toInt(), 10);
+    }
+
+    void makingABarcodeShowsTheResult() {
+        MainDialog dialog;
+        Child<QComboBox>(&dialog, "cmbFontSize")->setCurrentIndex(1); // 10 points
+        ModalAnswerer answerer;
+        Make(dialog, QStringLiteral("PDF417 from the desktop"));
+        QVERIFY(answerer.messages.isEmpty());
+        const QString summary = Child<QLabel>(&dialog, "lblResultText")->text();
+        const QRegularExpression pattern(QStringLiteral("^Security Level: (\\d)\nRows: (\\d+) Cols: (\\d+)\nAspect Ratio: \\d+\\.\\d\\d$"));
+        const QRegularExpressionMatch match = pattern.match(summary);
+        QVERIFY2(match.hasMatch(), qPrintable(summary));
+        QVERIFY(match.captured(2).toInt() >= 3);
+        QVERIFY(match.captured(3).toInt() >= 1);
+        QCOMPARE(Child<QLabel>(&dialog, "lblXDimMils")->text(), QStringLiteral("11.12 mils"));
+        QCOMPARE(Child<QLabel>(&dialog, "lblXDimMM")->text(), QStringLiteral("0.28 mm"));
+        const QPixmap* preview = nullptr;
+        QPixmap pixmap = Child<QLabel>(&dialog, "lblBarcode")->pixmap();
+        preview = &pixmap;
+        QVERIFY(!preview->isNull());
+        QCOMPARE(preview->size(), QSize(251, 191));
+        const QImage image = preview->toImage();
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+        QVERIFY(dark > 50); // the barcode string's lines were drawn
+
+        // The compact box and the chosen rows reach the encoder; the summary shows the result's.
+        Child<QCheckBox>(&dialog, "cbCompactPDF")->setChecked(true);
+        Child<QComboBox>(&dialog, "cmbRows")->setCurrentIndex(Child<QComboBox>(&dialog, "cmbRows")->findData(20));
+        Make(dialog, QStringLiteral("PDF417 from the desktop"));
+        QVERIFY(Child<QLabel>(&dialog, "lblResultText")->text().contains(QStringLiteral("Rows: 20 ")));
+    }
+
+    void emptyDataDoesNothing() {
+        MainDialog dialog;
+        ModalAnswerer answerer;
+        Make(dialog, QString());
+        QTest::qWait(50);
+        QVERIFY(answerer.messages.isEmpty());
+        QCOMPARE(Child<QLabel>(&dialog, "lblResultText")->text(), QString());
+        QCOMPARE(Child<QLabel>(&dialog, "lblXDimMils")->text(), QStringLiteral("12.51mils"));
+        QVERIFY(Child<QLabel>(&dialog, "lblBarcode")->pixmap().isNull());
+    }
+
+    void encodeFailureShowsTheMessageAndKeepsTheResult() {
+        MainDialog dialog;
+        Make(dialog, QStringLiteral("first"));
+        const QString summary = Child<QLabel>(&dialog, "lblResultText")->text();
+        const QImage preview = Child<QLabel>(&dialog, "lblBarcode")->pixmap().toImage();
+        Child<QComboBox>(&dialog, "cmbFontName")->setCurrentIndex(3);
+        ModalAnswerer answerer;
+        Make(dialog, QString(2400, QLatin1Char('A')));
+        QCOMPARE(answerer.messages.size(), 1);
+        QCOMPARE(answerer.messages[0], QStringLiteral("|Error occurred during encoding.|The data encoded exceeds the max "
+                                                      "capacity of a PDF417 symbol."));
+        QCOMPARE(Child<QLabel>(&dialog, "lblResultText")->text(), summary);
+        QCOMPARE(Child<QLabel>(&dialog, "lblXDimMils")->text(), QStringLiteral("8.90 mils")); // still N3 at 8 points
+        QCOMPARE(Child<QLabel>(&dialog, "lblBarcode")->pixmap().toImage(), preview);
+        // The previous result is still current: the copy command still has it.
+        QMetaObject::invokeMethod(&dialog, "OnCopyRTF");
+        QVERIFY(!ClipboardText(CF_TEXT).empty());
+    }
+
+    void dataReachesTheEncoderAsLatin1() {
+        MainDialog dialog;
+        Make(dialog, QString::fromUtf8("A\u20ac\u00e9\nB"));
+        const QString png = m_files.filePath(QStringLiteral("latin1.png"));
+        ModalAnswerer answerer(png);
+        QMetaObject::invokeMethod(&dialog, "onExport");
+        QCOMPARE(answerer.fileDialogs, 1);
+        const quarry::testsupport::Decoded decoded = DecodePng(png);
+        QVERIFY2(decoded.ok, decoded.error.c_str());
+        QCOMPARE(QByteArray::fromStdString(decoded.bytes), QByteArray("A?\xe9\nB"));
+    }
+
+    void choicesAreStoredAtTheEnd() {
+        {
+            MainDialog dialog;
+            Child<QComboBox>(&dialog, "cmbFontName")->setCurrentIndex(3);
+            Child<QComboBox>(&dialog, "cmbFontSize")->setCurrentIndex(5);
+            Child<QComboBox>(&dialog, "cmbRows")->setCurrentIndex(2);
+            Child<QComboBox>(&dialog, "cmbCols")->setCurrentIndex(4);
+            Child<QComboBox>(&dialog, "cmbSecurityLevel")->setCurrentIndex(4);
+            Child<QLineEdit>(&dialog, "leAspectRatio")->setText(QString());
+        }
+        AppSettings settings;
+        QCOMPARE(settings.getFontName(), std::string("ZTK PDF417 N6"));
+        QCOMPARE(settings.getFontSize(), 18u);
+        QCOMPARE(settings.getAspectRatio(), 0.0);
+        QFile file(SettingsFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QVERIFY(text.contains("\"Rows\"=dword:00000004\n"));
+        QVERIFY(text.contains("\"Cols\"=dword:00000004\n"));
+        QVERIFY(text.contains("\"SecurityLevel\"=dword:00000004\n"));
+        QVERIFY(text.contains("\"CompactPDF417\"=dword:00000000\n"));
+    }
+
+    void exportPicksTheTypeByTheEnding() {
+        MainDialog dialog;
+        Make(dialog, QStringLiteral("export 123"));
+        struct Case {
+            const char* name;
+            QByteArray magic;
+            const char* decodeAs; // ImageMagick format to decode through, or null
+        };
+        const Case cases[] = {
+            {"code.PNG", QByteArray("\x89PNG", 4), "png"},         // upper-case ending
+            {"code.Png", QByteArray("\x89PNG", 4), "png"},         // mixed case
+            {"testemf", QByteArray("\x01\x00\x00\x00", 4), nullptr}, // no dot needed: an EMF header record
+            {"code.jpg", QByteArray("BM"), "bmp"},                 // other endings: BMP under the name given
+            {"code.bmp", QByteArray("BM"), "bmp"},                 // BMP by name
+            {"code.svg", QByteArray("<"), nullptr},                // SVG text
+            {"code.eps", QByteArray("%!PS"), nullptr},             // EPS text
+        };
+        int index = 0;
+        for (const Case& c : cases) {
+            // A folder of its own per case, so no name resembles one already there.
+            const QString folder = m_files.filePath(QStringLiteral("export%1").arg(++index));
+            QVERIFY(QDir().mkpath(folder));
+            const QString path = folder + "/" + QString::fromLatin1(c.name);
+            ModalAnswerer answerer(path);
+            QMetaObject::invokeMethod(&dialog, "onExport");
+            QVERIFY2(QFile::exists(path), qPrintable(QString::fromLatin1(c.name) + ": " + QDir(folder).entryList(QDir::Files).join(",") + " " + answerer.chosen));
+            QVERIFY2(FileStart(path, c.magic.size()) == c.magic, c.name);
+            if (c.decodeAs != nullptr) {
+                const quarry::testsupport::Decoded decoded = DecodeThroughConvert(path, QString::fromLatin1(c.decodeAs));
+                QVERIFY2(decoded.ok, c.name);
+                QCOMPARE(QByteArray::fromStdString(decoded.bytes), QByteArray("export 123"));
+            }
+        }
+        const QByteArray emf = FileStart(m_files.filePath(QStringLiteral("export3/testemf")), 44);
+        QCOMPARE(emf.mid(40, 4), QByteArray(" EMF"));
+    }
+
+    void commandsDoNothingWithoutAResult() {
+        MainDialog dialog;
+        OpenClipboard(nullptr);
+        EmptyClipboard();
+        CloseClipboard();
+        ModalAnswerer answerer(m_files.filePath(QStringLiteral("never.png")));
+        QMetaObject::invokeMethod(&dialog, "onExport");
+        QMetaObject::invokeMethod(&dialog, "OnCopyRTF");
+        QMetaObject::invokeMethod(&dialog, "OnCopyEMF");
+        QTest::qWait(50);
+        QCOMPARE(answerer.fileDialogs, 0);
+        QVERIFY(!QFile::exists(m_files.filePath(QStringLiteral("never.png"))));
+        QVERIFY(!IsClipboardFormatAvailable(CF_TEXT));
+        QVERIFY(!IsClipboardFormatAvailable(CF_ENHMETAFILE));
+    }
+
+    void copyPutsTextRichTextAndPicture() {
+        MainDialog dialog;
+        Make(dialog, QStringLiteral("copy me"));
+        struct Case {
+            int fontIndex;
+            int sizeIndex;
+            const char* fontName;
+            const char* sizeControl;
+        };
+        const Case cases[] = {
+            {1, 5, "ZTK PDF417 N3", "\\fs36 "}, // 18 points in half points
+            {3, 0, "ZTK PDF417 N6", "\\fs16 "}, // 8 points, another font, no new make
+        };
+        for (const Case& c : cases) {
+            Child<QComboBox>(&dialog, "cmbFontName")->setCurrentIndex(c.fontIndex);
+            Child<QComboBox>(&dialog, "cmbFontSize")->setCurrentIndex(c.sizeIndex);
+            QMetaObject::invokeMethod(&dialog, "OnCopyRTF");
+            const std::string text = ClipboardText(CF_TEXT);
+            const std::string rtf = ClipboardText(RegisterClipboardFormatA("Rich Text Format"));
+            QVERIFY(!text.empty());
+            QVERIFY(text.find('\r') == std::string::npos);
+            QVERIFY(text.back() != '\n');
+            QCOMPARE(QByteArray::fromStdString(rtf), QByteArray::fromStdString(BarcodeRichText(c.fontName, c.sizeIndex == 5 ? 18 : 8, text)));
+            QVERIFY(rtf.find(std::string("{\\fonttbl{\\f0\\fnil\\fcharset0 ") + c.fontName + ";}}") != std::string::npos);
+            QVERIFY(rtf.find(c.sizeControl) != std::string::npos);
+            const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
+            size_t paragraphs = 0;
+            for (size_t at = rtf.find("\\par\r\n"); at != std::string::npos; at = rtf.find("\\par\r\n", at + 1))
+                ++paragraphs;
+            QCOMPARE(static_cast<int>(paragraphs), lines);
+        }
+        QMetaObject::invokeMethod(&dialog, "OnCopyEMF");
+        QVERIFY(IsClipboardFormatAvailable(CF_ENHMETAFILE));
+    }
+
+    void helpWithoutAFileDoesNothing() {
+        MainDialog dialog;
+        ModalAnswerer answerer;
+        QMetaObject::invokeMethod(&dialog, "OnBtnHelp");
+        QTest::qWait(30);
+        QVERIFY(answerer.messages.isEmpty());
+    }
+
+    void optionsDialogShowsTheDefaults() {
+        AppSettings settings;
+        OptionsDialog dialog(&settings, nullptr);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Program Options"));
+        QCOMPARE(Child<QLineEdit>(&dialog, "leYHeight")->text(), QStringLiteral("3.10"));
+        QVERIFY(Child<QCheckBox>(&dialog, "cbYHeight")->isChecked());
+        QCOMPARE(Child<QLineEdit>(&dialog, "leForeColor")->text(), QStringLiteral("000000"));
+        QCOMPARE(Child<QLineEdit>(&dialog, "leBackColor")->text(), QStringLiteral("ffffff"));
+        QCOMPARE(Child<QLineEdit>(&dialog, "leXDim")->text(), QStringLiteral("20 mils"));
+        QVERIFY(Child<QCheckBox>(&dialog, "cbXDim")->isChecked());
+        QCOMPARE(Child<QLineEdit>(&dialog, "leResolution")->text(), QStringLiteral("600"));
+        QCOMPARE(Child<QLineEdit>(&dialog, "lePixelsPerModule")->text(), QStringLiteral("2"));
+        auto* resolution = qobject_cast<const QIntValidator*>(Child<QLineEdit>(&dialog, "leResolution")->validator());
+        QVERIFY(resolution != nullptr);
+        QCOMPARE(resolution->bottom(), 50);
+        QCOMPARE(resolution->top(), 5000);
+    }
+
+    void optionsDialogOkWritesAndSaves() {
+        struct Case {
+            const char* name;
+            std::function<void(OptionsDialog&)> edit;
+            std::function<void(const AppSettings&)> check;
+        };
+        const Case cases[] = {
+            {"colour with 0x", [](OptionsDialog& d) { Child<QLineEdit>(&d, "leForeColor")->setText("0x00ff00"); },
+             [](const AppSettings& s) { QCOMPARE(s.getForeColor(), 0x00FF00u); }},
+            {"resolution below the validator's bottom",
+             [](OptionsDialog& d) { Child<QLineEdit>(&d, "leResolution")->setText("5"); },
+             [](const AppSettings& s) { QCOMPARE(s.getResolution(), 5u); }},
+            {"y height truncated", [](OptionsDialog& d) { Child<QLineEdit>(&d, "leYHeight")->setText("2.01"); },
+             [](const AppSettings& s) { QCOMPARE(s.getYHeight(), 2.0); }},
+            {"empty back colour is black", [](OptionsDialog& d) { Child<QLineEdit>(&d, "leBackColor")->setText(""); },
+             [](const AppSettings& s) { QCOMPARE(s.getBackColor(), 0u); }},
+            {"empty y height keeps the stored one", [](OptionsDialog& d) { Child<QLineEdit>(&d, "leYHeight")->setText(""); },
+             [](const AppSettings& s) { QCOMPARE(s.getYHeight(), 3.1); }},
+            {"module width text",
+             [](OptionsDialog& d) {
+                 Child<QCheckBox>(&d, "cbXDim")->setChecked(false);
+                 Child<QLineEdit>(&d, "leXDim")->setText("0.5 mm");
+             },
+             [](const AppSettings& s) {
+                 QCOMPARE(s.getXDim(), std::string("0.5 mm"));
+                 QVERIFY(!s.getXDimValueFromFontSize());
+             }},
+        };
+        for (const Case& c : cases) {
+            RemoveSettings();
+            AppSettings settings;
+            {
+                OptionsDialog dialog(&settings, nullptr);
+                c.edit(dialog);
+                QTimer::singleShot(0, [&dialog] {
+                    QTest::mouseClick(Child<QDialogButtonBox>(&dialog, "okButtonGroup")->button(QDialogButtonBox::Ok),
+                                      Qt::LeftButton);
+                });
+                QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+            }
+            QVERIFY2(QFile::exists(SettingsFile()), c.name); // saved at once
+            AppSettings reloaded;
+            c.check(reloaded);
+            if (QTest::currentTestFailed())
+                qWarning("case: %s", c.name);
+        }
+    }
+
+    void optionsDialogCancelWritesNothing() {
+        AppSettings settings;
+        {
+            OptionsDialog dialog(&settings, nullptr);
+            Child<QLineEdit>(&dialog, "leForeColor")->setText("ff0000");
+            QTimer::singleShot(0, [&dialog] {
+                QTest::mouseClick(Child<QDialogButtonBox>(&dialog, "okButtonGroup")->button(QDialogButtonBox::Cancel),
+                                  Qt::LeftButton);
+            });
+            QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+        }
+        QVERIFY(!QFile::exists(SettingsFile()));
+        QCOMPARE(settings.getForeColor(), 0u);
+    }
+
+    void aboutDialogTitleAndPress() {
+        AboutDialog dialog(nullptr);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("About PDF417 Typerune"));
+        QCOMPARE(Child<QLabel>(&dialog, "lblProductTitle")->text(), QStringLiteral("PDF417 Typerune 4.1a (build 3826)"));
+        QCOMPARE(Child<QLabel>(&dialog, "label_4")->text().size(), 56);
+        QCOMPARE(Child<QLabel>(&dialog, "label")->text().size(), 289);
+        QVERIFY(!Child<QLabel>(&dialog, "lblPicture")->pixmap().isNull());
+        QCOMPARE(Child<QLabel>(&dialog, "lblPicture")->pixmap().size(), QSize(124, 195));
+        QTimer::singleShot(0, [&dialog] {
+            // The press alone closes it: no release follows.
+            QTest::mousePress(Child<QPushButton>(&dialog, "btnOK"), Qt::LeftButton);
+        });
+        QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+    }
+};
+
+QTEST_MAIN(DialogTest)
+#include "DialogTest.moc"

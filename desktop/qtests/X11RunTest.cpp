@@ -1,0 +1,193 @@
+// The real program on a real X server (the test runs under its own Xvfb): it starts, shows its
+// window, makes a barcode, reaches the desktop clipboard and ends with exit code 0; without an
+// encoder library it shows its critical message and ends with exit code 1.
+#include <quarry/Decode.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtTest/QtTest>
+
+#include <dlfcn.h>
+
+namespace {
+
+QString Run(const QString& program, const QStringList& arguments, int* exitCode = nullptr) {
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(30000);
+    if (exitCode != nullptr)
+        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+}
+
+QByteArray RunBytes(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(30000);
+    return process.readAllStandardOutput();
+}
+
+// The id of the first window with this exact name, once it is mapped; empty when none appears.
+QString WaitForWindow(const QString& name) {
+    for (int attempt = 0; attempt < 300; ++attempt) {
+        const QString ids = Run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^" + QRegularExpression::escape(name) + "$"});
+        if (!ids.isEmpty())
+            return ids.split('\n').first();
+        QTest::qWait(100);
+    }
+    return QString();
+}
+
+void Click(const QString& window, int x, int y) {
+    Run(QStringLiteral("xdotool"), {"mousemove", "--sync", "--window", window, QString::number(x), QString::number(y)});
+    Run(QStringLiteral("xdotool"), {"click", "1"});
+    QTest::qWait(300);
+}
+
+// The barcode string the encoder library gives for the data with the program's default choices.
+QByteArray ExpectedBarcodeString(const QByteArray& data) {
+    void* library = dlopen((qEnvironmentVariable("QUARRY_BIN_DIR") + "/libquarrycore4_x64.so").toLocal8Bit().constData(), RTLD_NOW);
+    if (library == nullptr)
+        return QByteArray();
+    using Encode = int (*)(const char*, int, int, int, int, double, double, void**);
+    using GetString = int (*)(void*, char*, int*, const char*);
+    using Destroy = void (*)(void*);
+    auto encode = reinterpret_cast<Encode>(dlsym(library, "PDF417Encode"));
+    auto getString = reinterpret_cast<GetString>(dlsym(library, "PDF417ResultGetBarcodeString"));
+    auto destroy = reinterpret_cast<Destroy>(dlsym(library, "DestroyPDF417EncodeResult"));
+    QByteArray text;
+    void* result = nullptr;
+    if (encode != nullptr && encode(data.constData(), 0, 0, 9, 1, 0.0, 3.1, &result) == 0) {
+        QByteArray buffer(9216, '\0');
+        int size = buffer.size();
+        if (getString(result, buffer.data(), &size, "\n") == 0)
+            text = QByteArray(buffer.constData());
+        destroy(result);
+    }
+    dlclose(library);
+    return text;
+}
+
+} // namespace
+
+class X11RunTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("needs an X server (run under xvfb-run)");
+    }
+
+    void programRunsMakesCopiesAndCloses() {
+        QTemporaryDir config;
+        QTemporaryDir work;
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        program.setProcessEnvironment(environment);
+        program.start(qEnvironmentVariable("QUARRY_BIN_DIR") + "/quarrydesk", {});
+        QVERIFY(program.waitForStarted());
+        const QString window = WaitForWindow(QStringLiteral("Quarry Desk 4"));
+        QVERIFY2(!window.isEmpty(), "the main window did not show");
+
+        Click(window, 60, 100); // into the data box
+        Run(QStringLiteral("xdotool"), {"type", "--delay", "20", "Hello X11"});
+        Click(window, 219, 53); // Make Barcode
+        const QString shot = work.filePath(QStringLiteral("window.png"));
+        Run(QStringLiteral("import"), {"-window", window, shot});
+        const QImage image(shot);
+        QVERIFY(!image.isNull());
+        int dark = 0;
+        for (int y = 210; y < 400 && y < image.height(); ++y)
+            for (int x = 10; x < 260 && x < image.width(); ++x)
+                dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+        QVERIFY2(dark > 50, "no preview was drawn");
+
+        Click(window, 70, 183); // Copy (RTF)
+        const QByteArray expected = ExpectedBarcodeString("Hello X11");
+        QVERIFY(!expected.isEmpty());
+        const QByteArray text = RunBytes(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "text/plain", "-o"});
+        QCOMPARE(text, expected);
+        const QByteArray rtf = RunBytes(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "text/rtf", "-o"});
+        QVERIFY(rtf.startsWith("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 ZTK PDF417 N3;}}"));
+        QVERIFY(rtf.contains("\\fs16 "));
+        QVERIFY(rtf.endsWith("}\r\n"));
+
+        Click(window, 219, 183); // Copy (EMF)
+        const QByteArray emf = RunBytes(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "image/emf", "-o"});
+        QVERIFY(emf.size() > 88);
+        QCOMPARE(emf.mid(40, 4), QByteArray(" EMF"));
+        const QString emfFile = work.filePath(QStringLiteral("copy.emf"));
+        QFile file(emfFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(emf);
+        file.close();
+        const QString svg = work.filePath(QStringLiteral("copy.svg"));
+        const QString png = work.filePath(QStringLiteral("copy.png"));
+        Run(QStringLiteral("emf2svg-conv"), {"-i", emfFile, "-o", svg});
+        Run(QStringLiteral("rsvg-convert"), {"-b", "white", "-z", "4", "-o", png, svg});
+        quarry::testsupport::GrayImage gray;
+        QVERIFY(quarry::testsupport::ReadPngGray(png.toStdString(), gray));
+        const int margin = 40;
+        quarry::testsupport::GrayImage framed;
+        framed.width = gray.width + 2 * margin;
+        framed.height = gray.height + 2 * margin;
+        framed.pixels.assign(static_cast<size_t>(framed.width) * framed.height, 255);
+        for (int y = 0; y < gray.height; ++y)
+            for (int x = 0; x < gray.width; ++x)
+                framed.pixels[static_cast<size_t>(y + margin) * framed.width + x + margin] = gray.pixels[static_cast<size_t>(y) * gray.width + x];
+        const quarry::testsupport::Decoded decoded = quarry::testsupport::DecodeGray(framed);
+        QVERIFY2(decoded.ok, decoded.error.c_str());
+        QCOMPARE(QByteArray::fromStdString(decoded.bytes), QByteArray("Hello X11"));
+
+        Run(QStringLiteral("xdotool"), {"mousemove", "--window", window, "250", "20"});
+        Run(QStringLiteral("xdotool"), {"key", "Escape"});
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QFile settings(config.filePath(QStringLiteral("zentrik/quarrydesk.conf")));
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        QVERIFY(settings.readAll().contains("\"FontName\"=\"ZTK PDF417 N3\""));
+    }
+
+    void withoutEncoderLibraryEndsWithOne() {
+        QTemporaryDir config;
+        QTemporaryDir folder;
+        const QString bin = qEnvironmentVariable("QUARRY_BIN_DIR");
+        QVERIFY(QFile::copy(bin + "/quarrydesk", folder.filePath(QStringLiteral("quarrydesk"))));
+        QVERIFY(QFile::copy(bin + "/libquarryplatform.so", folder.filePath(QStringLiteral("libquarryplatform.so"))));
+        QDir().mkpath(config.filePath(QStringLiteral("zentrik")));
+        const QByteArray before = "[main] \n\"FontName\"=\"ZTK PDF417 N4\"\n";
+        {
+            QFile settings(config.filePath(QStringLiteral("zentrik/quarrydesk.conf")));
+            QVERIFY(settings.open(QIODevice::WriteOnly));
+            settings.write(before);
+        }
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.remove(QStringLiteral("LD_LIBRARY_PATH"));
+        program.setProcessEnvironment(environment);
+        program.start(folder.filePath(QStringLiteral("quarrydesk")), {});
+        QVERIFY(program.waitForStarted());
+        const QString box = WaitForWindow(QStringLiteral("Quarry Desk"));
+        QVERIFY2(!box.isEmpty(), "the critical message did not show");
+        Run(QStringLiteral("xdotool"), {"mousemove", "--window", box, "10", "10"});
+        Run(QStringLiteral("xdotool"), {"key", "Return"});
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 1);
+        QFile settings(config.filePath(QStringLiteral("zentrik/quarrydesk.conf")));
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        QCOMPARE(settings.readAll(), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(X11RunTest)
+#include "X11RunTest.moc"

@@ -1,0 +1,26 @@
+// The pieces of the export and clipboard commands that need no window: the module width of files
+// and clipboard pictures, the image type chosen by a file name's ending, and the rich text of a
+// barcode string.
+#pragma once
+
+#include <string>
+
+// The module width in hundredths of a millimetre: from the font's width in mils when
+// `fromFontSize` is true, else from the width text `xdim`; a text that is no length counts as
+// 20 mils. Cut toward zero: "20 mils" gives 50, the N3 font at 10 points 28.
+int ModuleWidthHimetric(bool fromFontSize, const std::string& xdim, const char* fontName, float pointSize);
+
+// The painter and its type argument for a file name.
+struct ExportImageType {
+    bool vector; // PaintImageVector when true, PaintImageRaster otherwise
+    int type;    // 0 PNG, 1 BMP (raster); 1 SVG, 2 EMF, 3 EPS (vector)
+};
+
+// By the ending of the whole name, case-insensitively, in the order emf, png, eps, bmp, svg; any
+// other name gives BMP (under the name as given).
+ExportImageType ImageTypeForFileName(const std::string& fileName);
+
+// The rich text of a barcode string set in the font at the point size: a header with the font
+// table and the size in half points, one paragraph per line (empty pieces dropped), a closing
+// brace.
+std::string BarcodeRichText(const std::string& fontName, int pointSize, const std::string& barcode);

@@ -1,0 +1,243 @@
+#include "MainDialog.h"
+
+#include "AboutDialog.h"
+#include "FontModuleWidth.h"
+#include "OptionsDialog.h"
+
+#include <QtGui/QDoubleValidator>
+#include <QtGui/QFont>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QIcon>
+#include <QtGui/QPainter>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QMessageBox>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+const double kModuleHeightRatio = 3.1;
+// More than the longest barcode string needs (10 columns of 90 rows take 5,520 bytes).
+const int kBarcodeBufferSize = 9216;
+const char* const kFontNames[] = {"ZTK PDF417 N2", "ZTK PDF417 N3", "ZTK PDF417 N4", "ZTK PDF417 N6"};
+const int kFontSizes[] = {8, 10, 12, 14, 16, 18};
+
+QString Formatted(const char* format, int value) {
+    char text[32];
+    std::snprintf(text, sizeof(text), format, value);
+    return QString::fromLatin1(text);
+}
+
+// Selects the item whose data is `value`, when there is one.
+void SelectByData(QComboBox* box, int value) {
+    const int index = box->findData(value, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0 && index < box->count())
+        box->setCurrentIndex(index);
+}
+
+// The aspect-ratio text as a number: the current locale first, then the classic one; 0 when it
+// is no number.
+double AspectRatioOf(const QString& text) {
+    bool ok = false;
+    double value = QLocale().toDouble(text, &ok);
+    if (!ok)
+        value = QLocale::c().toDouble(text, &ok);
+    return ok ? value : 0.0;
+}
+
+} // namespace
+
+std::string DataToLatin1(const QString& text) {
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(text.size()));
+    for (QChar c : text) {
+        const char16_t code = c.unicode();
+        if (code == QChar::ParagraphSeparator || code == QChar::LineSeparator)
+            bytes.push_back('\n');
+        else
+            bytes.push_back(code <= 0xFF ? static_cast<char>(code) : '?');
+    }
+    return bytes;
+}
+
+MainDialog::MainDialog()
+    : QDialog(nullptr, Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint) {
+    ui.setupUi(this);
+    ui.lblResultText->setText(QString());
+    ui.btnMake->setIcon(QIcon(QString::fromLatin1(":/images/button-make.png")));
+    ui.btnCopyRTF->setIcon(QIcon(QString::fromLatin1(":/images/copy.png")));
+    ui.btnCopyEMF->setIcon(QIcon(QString::fromLatin1(":/images/copy.png")));
+    ui.btnHelp->setIcon(QIcon(QString::fromLatin1(":/images/help.png")));
+    ui.btnExport->setIcon(QIcon(QString::fromLatin1(":/images/export.png")));
+    ui.btnOptions->setIcon(QIcon(QString::fromLatin1(":/images/options.png")));
+    ui.edtData->setAcceptRichText(false);
+    setWindowIcon(QIcon(QString::fromLatin1(":/images/button-make.png")));
+
+    FillLists();
+
+    QDoubleValidator* validator = new QDoubleValidator(0.0, 100.0, 2, ui.leAspectRatio);
+    validator->setNotation(QDoubleValidator::StandardNotation);
+    ui.leAspectRatio->setValidator(validator);
+    char ratio[64];
+    std::snprintf(ratio, sizeof(ratio), "%0.2f", m_settings.getAspectRatio());
+    ui.leAspectRatio->setText(QString::fromLatin1(ratio));
+
+    if (!m_encoder.Load()) {
+        QMessageBox::critical(this, QString::fromLatin1("Quarry Desk"),
+                              QString::fromLatin1("Error: could not load PDF417 Encoder DLL. The program can't "
+                                                  "continue.Restart the program and try again. If problem persists, "
+                                                  "contact Zentrik support."),
+                              QMessageBox::Ok, QMessageBox::NoButton);
+        std::exit(1);
+    }
+    ui.lblDllPath->setText(QString::fromLocal8Bit(m_encoder.GetPath().c_str()));
+    ui.lblDllVer->setText(QString::fromLatin1(m_encoder.GetVersionText().c_str()));
+
+    connect(ui.btnAbout, &QPushButton::clicked, this, &MainDialog::OnAbouttDlg);
+    connect(ui.btnMake, &QPushButton::clicked, this, &MainDialog::onMakeBarcode);
+    connect(ui.btnExport, &QPushButton::clicked, this, &MainDialog::onExport);
+    connect(ui.btnOptions, &QPushButton::clicked, this, &MainDialog::OnOptions);
+    connect(ui.btnCopyRTF, &QPushButton::clicked, this, &MainDialog::OnCopyRTF);
+    connect(ui.btnCopyEMF, &QPushButton::clicked, this, &MainDialog::OnCopyEMF);
+    connect(ui.btnHelp, &QPushButton::clicked, this, &MainDialog::OnBtnHelp);
+}
+
+void MainDialog::FillLists() {
+    for (int level = 0; level <= 8; ++level)
+        ui.cmbSecurityLevel->addItem(Formatted("%d", level), level);
+    ui.cmbSecurityLevel->addItem(Formatted("%d (auto)", 9), 9);
+    SelectByData(ui.cmbSecurityLevel, 9);
+
+    ui.cmbRows->addItem(QString::fromLatin1("0 (auto)"), 0);
+    for (int rows = 3; rows <= 90; ++rows)
+        ui.cmbRows->addItem(Formatted("%d", rows), rows);
+    ui.cmbCols->addItem(QString::fromLatin1("0 (auto)"), 0);
+    for (int cols = 1; cols <= 30; ++cols)
+        ui.cmbCols->addItem(Formatted("%d", cols), cols);
+
+    for (const char* name : kFontNames)
+        ui.cmbFontName->addItem(QString::fromLatin1(name));
+    const QString storedName = QString::fromLatin1(m_settings.getFontName().c_str());
+    for (int index = 0; index < ui.cmbFontName->count(); ++index) {
+        if (ui.cmbFontName->itemText(index) == storedName) {
+            ui.cmbFontName->setCurrentIndex(index);
+            break;
+        }
+    }
+
+    for (int size : kFontSizes)
+        ui.cmbFontSize->addItem(Formatted("%d points", size), size);
+    SelectByData(ui.cmbFontSize, static_cast<int>(m_settings.getFontSize()));
+}
+
+MainDialog::~MainDialog() {
+    if (m_result != nullptr) {
+        m_encoder.DestroyEncodeResult(m_result);
+        m_result = nullptr;
+    }
+    const QByteArray fontName = ui.cmbFontName->currentText().toLocal8Bit();
+    const unsigned int fontSize = ui.cmbFontSize->currentData().toUInt();
+    const unsigned int rows = ui.cmbRows->currentData().toUInt();
+    const unsigned int cols = ui.cmbCols->currentData().toUInt();
+    const double aspectRatio = AspectRatioOf(ui.leAspectRatio->text());
+    const unsigned int level = ui.cmbSecurityLevel->currentData().toUInt();
+    m_settings.setFontName(fontName.constData());
+    m_settings.setFontSize(fontSize);
+    m_settings.setRows(rows);
+    m_settings.setCols(cols);
+    m_settings.setAspectRatio(aspectRatio);
+    m_settings.setSecurityLevel(level);
+}
+
+void MainDialog::onMakeBarcode() {
+    const QString text = ui.edtData->toPlainText();
+    if (text.isEmpty())
+        return;
+    const int rows = ui.cmbRows->currentData().toInt();
+    const int cols = ui.cmbCols->currentData().toInt();
+    const int level = ui.cmbSecurityLevel->currentData().toInt();
+    const double aspectRatio = AspectRatioOf(ui.leAspectRatio->text());
+    const int fullSymbol = ui.cbCompactPDF->isChecked() ? 0 : 1;
+    const std::string data = DataToLatin1(text);
+
+    EncoderResult result = nullptr;
+    const int status = m_encoder.Encode(data.c_str(), rows, cols, level, fullSymbol, aspectRatio, kModuleHeightRatio,
+                                        &result);
+    if (status != 0 || result == nullptr) {
+        ShowEncodeError(status);
+        return;
+    }
+    if (m_result != nullptr)
+        m_encoder.DestroyEncodeResult(m_result);
+    m_result = result;
+
+    char summary[160];
+    std::snprintf(summary, sizeof(summary), "Security Level: %d\nRows: %d Cols: %d\nAspect Ratio: %0.2f",
+                  m_encoder.ResultGetSecurityLevel(m_result), m_encoder.ResultGetNumRows(m_result),
+                  m_encoder.ResultGetNumCols(m_result), m_encoder.ResultGetAspectRatio(m_result));
+    ui.lblResultText->setText(QString::fromLatin1(summary));
+
+    std::vector<char> barcode(kBarcodeBufferSize, '\0');
+    int size = kBarcodeBufferSize;
+    const int stringStatus = m_encoder.ResultGetBarcodeString(m_result, barcode.data(), &size, "\n");
+    if (stringStatus != 0) {
+        ShowEncodeError(stringStatus);
+        return;
+    }
+    barcode.back() = '\0';
+
+    const QString fontName = ui.cmbFontName->currentText();
+    const int pointSize = ui.cmbFontSize->currentData().toInt();
+    const QByteArray fontName8 = fontName.toLocal8Bit();
+    ui.lblXDimMils->setText(QString::fromLatin1(FontModuleWidthText(fontName8.constData(), static_cast<float>(pointSize), true).c_str()));
+    ui.lblXDimMM->setText(QString::fromLatin1(FontModuleWidthText(fontName8.constData(), static_cast<float>(pointSize), false).c_str()));
+    DrawPreview(barcode.data(), fontName, pointSize);
+}
+
+void MainDialog::DrawPreview(const char* barcodeString, const QString& fontName, int pointSize) {
+    QPixmap pixmap(ui.lblBarcode->size());
+    pixmap.fill(Qt::white);
+    {
+        QPainter painter(&pixmap);
+        painter.setPen(Qt::black);
+        QFont font(fontName, pointSize, -1, false);
+        font.setStyleStrategy(QFont::NoAntialias);
+        painter.setFont(font);
+        // The line height of old Qt: ascent plus descent plus one pixel.
+        const int lineHeight = QFontMetrics(font, &pixmap).height() + 1;
+        int y = lineHeight;
+        QString line;
+        for (const char* at = barcodeString;; ++at) {
+            if (*at != '\n' && *at != '\0') {
+                line.append(QChar::fromLatin1(*at));
+                continue;
+            }
+            painter.drawText(QPoint(0, y), line);
+            y += lineHeight - 1;
+            line.clear();
+            if (*at == '\0')
+                break;
+        }
+    }
+    ui.lblBarcode->setPixmap(pixmap);
+}
+
+void MainDialog::ShowEncodeError(int status) {
+    QMessageBox box;
+    box.setText(QString::fromLatin1("Error occurred during encoding."));
+    box.setInformativeText(QString::fromLatin1(m_encoder.GetErrorMessage(status)));
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+}
+
+void MainDialog::OnAbouttDlg() {
+    AboutDialog dialog(this);
+    dialog.exec();
+}
+
+void MainDialog::OnOptions() {
+    OptionsDialog dialog(&m_settings, this);
+    dialog.exec();
+}

@@ -1,0 +1,47 @@
+// The desktop program's one window: data entry, encoding and font choices, the result summary,
+// the module width of the chosen font and a preview of the barcode string set in that font. It
+// owns the encoder binding, the current encoder result and the settings store.
+#pragma once
+
+#include "AppSettings.h"
+#include "EncoderLibrary.h"
+#include "MainDialogForm.h"
+
+#include <QtWidgets/QDialog>
+
+#include <string>
+
+class MainDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    // Builds the dialog; ends the process with exit code 1 when no encoder library loads.
+    MainDialog();
+    // Destroys the current result and stores the dialog's choices in the settings store.
+    ~MainDialog() override;
+
+private slots:
+    void onMakeBarcode();
+    void OnAbouttDlg();
+    void onExport();
+    void OnOptions();
+    void OnCopyRTF();
+    void OnCopyEMF();
+    void OnBtnHelp();
+
+private:
+    void FillLists();
+    void DrawPreview(const char* barcodeString, const QString& fontName, int pointSize);
+    void ShowEncodeError(int status);
+    // The module width of exports and clipboard pictures, in hundredths of a millimetre.
+    int ModuleWidthHimetric();
+
+    Ui_MainDialog ui;
+    EncoderLibrary m_encoder;
+    EncoderResult m_result = nullptr;
+    AppSettings m_settings;
+};
+
+// The data as the encoder takes it: Latin-1 bytes, "?" for characters outside it, line breaks
+// as single line feeds.
+std::string DataToLatin1(const QString& text);

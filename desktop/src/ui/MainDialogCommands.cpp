@@ -1,0 +1,125 @@
+// The main dialog's export, clipboard and help commands.
+#include "MainDialog.h"
+
+#include "ExportCommands.h"
+
+#include <quarry/Clipboard.h>
+#include <quarry/htmlhelp.h>
+#include <quarry/module.h>
+
+#include <QtCore/QDir>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Old clipboard blocks were asked for as shareable between programs; here every block is.
+const UINT kShareableBlock = 0x2000;
+const int kBarcodeBufferSize = 9216;
+
+// A global block holding the text with its NUL; null when it cannot be had.
+HGLOBAL TextBlock(const std::string& text) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | kShareableBlock, text.size() + 1);
+    if (block == nullptr)
+        return nullptr;
+    void* bytes = GlobalLock(block);
+    if (bytes == nullptr) {
+        GlobalFree(block);
+        return nullptr;
+    }
+    std::memcpy(bytes, text.c_str(), text.size() + 1);
+    GlobalUnlock(block);
+    return block;
+}
+
+} // namespace
+
+int MainDialog::ModuleWidthHimetric() {
+    const QByteArray fontName = ui.cmbFontName->currentText().toLocal8Bit();
+    const float pointSize = static_cast<float>(ui.cmbFontSize->currentData().toInt());
+    return ::ModuleWidthHimetric(m_settings.getXDimValueFromFontSize(), m_settings.getXDim(), fontName.constData(),
+                                 pointSize);
+}
+
+void MainDialog::onExport() {
+    if (m_result == nullptr)
+        return;
+    const QString fileName = QFileDialog::getSaveFileName(
+        this, QApplication::translate("MainDialog", "Export As..."), QDir::homePath(),
+        QApplication::translate("MainDialog", "Windows Enhanced MetaFile (*.emf);;PNG files (*.png);;EPS files "
+                                              "(*.eps);;BMP files (*.bmp);;SVG files (*.svg)"));
+    if (fileName.isEmpty())
+        return;
+    const int resolution = static_cast<int>(m_settings.getResolution());
+    const int foreColor = static_cast<int>(m_settings.getForeColor());
+    const int backColor = static_cast<int>(m_settings.getBackColor());
+    const int moduleWidth = ModuleWidthHimetric();
+    // File names reach the library as Latin-1 bytes, "?" for what Latin-1 lacks.
+    const std::string name = DataToLatin1(fileName);
+    const ExportImageType image = ImageTypeForFileName(name);
+    if (image.vector)
+        m_encoder.PaintImageVector(m_result, name.c_str(), moduleWidth, resolution, foreColor, backColor, image.type);
+    else
+        m_encoder.PaintImageRaster(m_result, name.c_str(), static_cast<int>(m_settings.getPixelsPerModule()),
+                                   foreColor, backColor, image.type);
+}
+
+void MainDialog::OnCopyEMF() {
+    if (m_result == nullptr)
+        return;
+    const int resolution = static_cast<int>(m_settings.getResolution());
+    const int foreColor = static_cast<int>(m_settings.getForeColor());
+    const int backColor = static_cast<int>(m_settings.getBackColor());
+    m_encoder.PaintImageClipboard(m_result, ModuleWidthHimetric(), resolution, foreColor, backColor);
+}
+
+void MainDialog::OnCopyRTF() {
+    if (m_result == nullptr)
+        return;
+    std::vector<char> buffer(kBarcodeBufferSize, '\0');
+    int size = kBarcodeBufferSize;
+    if (m_encoder.ResultGetBarcodeString(m_result, buffer.data(), &size, "\n") != 0)
+        return; // no string in the buffer: nothing to copy
+    buffer.back() = '\0';
+    const std::string barcode(buffer.data());
+
+    if (!OpenClipboard(nullptr))
+        return;
+    HGLOBAL textBlock = TextBlock(barcode);
+    if (textBlock == nullptr) {
+        CloseClipboard();
+        return;
+    }
+    EmptyClipboard();
+    if (SetClipboardData(CF_TEXT, textBlock) == nullptr)
+        GlobalFree(textBlock);
+    CloseClipboard();
+
+    const QByteArray fontName = ui.cmbFontName->currentText().toLocal8Bit();
+    const int pointSize = ui.cmbFontSize->currentData().toInt();
+    HGLOBAL richBlock = TextBlock(BarcodeRichText(fontName.constData(), pointSize, barcode));
+    if (richBlock == nullptr)
+        return;
+    if (!OpenClipboard(nullptr)) {
+        GlobalFree(richBlock);
+        return;
+    }
+    if (SetClipboardData(RegisterClipboardFormatA("Rich Text Format"), richBlock) == nullptr)
+        GlobalFree(richBlock);
+    CloseClipboard();
+}
+
+void MainDialog::OnBtnHelp() {
+    WCHAR program[260] = {};
+    const DWORD length = GetModuleFileNameW(nullptr, program, 260);
+    if (length == 0 || length >= 260)
+        return;
+    std::u16string path(program, length);
+    const std::u16string::size_type slash = path.find_last_of(u'/');
+    path = (slash == std::u16string::npos ? std::u16string() : path.substr(0, slash + 1)) + u"PDF417Typerune.chm";
+    if (PathFileExistsW(path.c_str()))
+        HtmlHelpW(reinterpret_cast<HWND>(winId()), path.c_str(), HH_DISPLAY_TOPIC, 0);
+}
