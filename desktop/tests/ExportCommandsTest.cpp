@@ -1,0 +1,128 @@
+#include "ExportCommands.h"
+#include "TempFolder.h"
+
+#include <quarry/htmlhelp.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+TEST(ExportCommandsTest, ModuleWidthFromFontOrSetting) {
+    struct Case {
+        bool fromFontSize;
+        const char* xdim;
+        const char* font;
+        float size;
+        int expected;
+    };
+    const Case cases[] = {
+        {true, "20 mils", "ZTK PDF417 N3", 10, 28},  // 11.12 mils from the font
+        {true, "20 mils", "ZTK PDF417 N3", 8, 22},   // 8.90 mils from the font
+        {true, "1 in", "ZTK PDF417 N3", 8, 22},      // the setting is not read
+        {false, "20 mils", "ZTK PDF417 N3", 10, 50}, // 50.8 cut toward zero
+        {false, "12", "ZTK PDF417 N3", 10, 30},      // a plain number reads as mils
+        {false, "0.5 mm", "ZTK PDF417 N3", 10, 50},  // millimetres
+        {false, "wide", "ZTK PDF417 N3", 10, 50},    // no length: 20 mils
+        {false, "1 cm", "ZTK PDF417 N3", 10, 1000},  // centimetres
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fromFontSize << " " << c.xdim << " " << c.size);
+        EXPECT_EQ(ModuleWidthHimetric(c.fromFontSize, c.xdim, c.font, c.size), c.expected);
+    }
+}
+
+TEST(ExportCommandsTest, ImageTypeByEnding) {
+    struct Case {
+        const char* name;
+        bool vector;
+        int type;
+    };
+    const Case cases[] = {
+        {"code.EMF", true, 2},  // metafile, any case
+        {"testemf", true, 2},   // no dot needed
+        {"code.PNG", false, 0}, // PNG
+        {"code.Png", false, 0}, // mixed case
+        {"a.eps", true, 3},     // EPS
+        {"a.bmp", false, 1},    // BMP
+        {"a.svg", true, 1},     // SVG
+        {"code.jpg", false, 1}, // anything else: BMP
+        {"", false, 1},         // even nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ExportImageType type = ImageTypeForFileName(c.name);
+        EXPECT_EQ(type.vector, c.vector);
+        EXPECT_EQ(type.type, c.type);
+    }
+}
+
+TEST(ExportCommandsTest, RichTextOfABarcodeString) {
+    EXPECT_EQ(BarcodeRichText("ZTK PDF417 N6", 18, "AB\nCD\nEF"),
+              "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 ZTK PDF417 N6;}}\r\n"
+              "\\viewkind4\\uc1\\pard\\f0\\fs36 AB\\par\r\nCD\\par\r\nEF\\par\r\n}\r\n");
+    // Empty pieces are dropped; 8 points is \fs16.
+    EXPECT_EQ(BarcodeRichText("ZTK PDF417 N3", 8, "\nAB\n\n"),
+              "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 ZTK PDF417 N3;}}\r\n"
+              "\\viewkind4\\uc1\\pard\\f0\\fs16 AB\\par\r\n}\r\n");
+}
+
+// Points the search path at a stand-in viewer that records its arguments.
+class HelpViewerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const char* path = std::getenv("PATH");
+        m_savedPath = path != nullptr ? path : "";
+        m_record = (m_folder.Path() / "arguments.txt").string();
+        const std::string viewer = (m_folder.Path() / "xdg-open").string();
+        std::ofstream(viewer) << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > '" << m_record << "'\n";
+        chmod(viewer.c_str(), 0755);
+        setenv("PATH", m_folder.Path().c_str(), 1);
+    }
+    void TearDown() override { setenv("PATH", m_savedPath.c_str(), 1); }
+    std::string Recorded() {
+        // The viewer runs detached; wait until it has written its record.
+        for (int attempt = 0; attempt < 500; ++attempt) {
+            std::ifstream in(m_record);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (!text.empty() && text.back() == '\n')
+                return text;
+            usleep(10000);
+        }
+        return std::string();
+    }
+
+    TempFolder m_folder;
+    std::string m_savedPath;
+    std::string m_record;
+};
+
+TEST_F(HelpViewerTest, OpensTheFileAsOneArgument) {
+    // Blanks and shell characters stay inside the one argument: no shell sees the path.
+    const std::string file = (m_folder.Path() / "Help $(touch x); 'q'.chm").string();
+    std::ofstream(file) << "help";
+    const std::u16string wide(file.begin(), file.end());
+    EXPECT_NE(HtmlHelpW(nullptr, wide.c_str(), HH_DISPLAY_TOPIC, 0), nullptr);
+    EXPECT_EQ(Recorded(), "[" + file + "]\n");
+    EXPECT_FALSE(std::filesystem::exists(m_folder.Path() / "x"));
+}
+
+TEST_F(HelpViewerTest, MissingFileOrViewerDoesNothing) {
+    const std::string missing = (m_folder.Path() / "PDF417Typerune.chm").string();
+    const std::u16string wideMissing(missing.begin(), missing.end());
+    EXPECT_EQ(HtmlHelpW(nullptr, wideMissing.c_str(), HH_DISPLAY_TOPIC, 0), nullptr);
+    EXPECT_FALSE(PathFileExistsW(wideMissing.c_str()));
+    std::ofstream(missing) << "help";
+    EXPECT_TRUE(PathFileExistsW(wideMissing.c_str()));
+    setenv("PATH", (m_folder.Path() / "nowhere").c_str(), 1);
+    EXPECT_EQ(HtmlHelpW(nullptr, wideMissing.c_str(), HH_DISPLAY_TOPIC, 0), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(m_record));
+}
+
+} // namespace
