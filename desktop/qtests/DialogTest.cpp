@@ -17,6 +17,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
@@ -264,6 +265,15 @@ private slots:
         QVERIFY(Child<QLabel>(&dialog, "lblResultText")->text().contains(QStringLiteral("Rows: 20 ")));
     }
 
+    void previewLinesStepByTheOldLineHeight() {
+        QPixmap pixmap(100, 100);
+        pixmap.fill(Qt::white);
+        QPainter painter(&pixmap);
+        // A metrics height of 19 in Qt 6 is 20 in the old sense: baselines 20, 39 and 58.
+        QCOMPARE(PaintBarcodeLines(painter, "A1\nB2\nC3", 20), (std::vector<int>{20, 39, 58}));
+        QCOMPARE(PaintBarcodeLines(painter, "A1", 14), (std::vector<int>{14}));
+    }
+
     void emptyDataDoesNothing() {
         MainDialog dialog;
         ModalAnswerer answerer;
@@ -292,6 +302,18 @@ private slots:
         // The previous result is still current: the copy command still has it.
         QMetaObject::invokeMethod(&dialog, "OnCopyRTF");
         QVERIFY(!ClipboardText(CF_TEXT).empty());
+    }
+
+    void exportKeepsTheChosenFileName() {
+        MainDialog dialog;
+        Make(dialog, QStringLiteral("name"));
+        const QString folder = m_files.filePath(QStringLiteral("named"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QString::fromUtf8("/caf\u00e9 \u20ac.png");
+        ModalAnswerer answerer(path);
+        QMetaObject::invokeMethod(&dialog, "onExport");
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(FileStart(path, 4), QByteArray("\x89PNG", 4));
     }
 
     void dataReachesTheEncoderAsLatin1() {

@@ -255,6 +255,39 @@ TEST(FileVersionInfoTest, DllVersionOfLoadedModules) {
     EXPECT_EQ(reports.Count(), 2);
 }
 
+TEST(FileVersionInfoTest, TheProgramCarriesItsVersionBlock) {
+    const std::string program = std::string(QUARRY_TEST_BIN_DIR) + "/quarrydesk";
+    CFileVersionInfo info;
+    ASSERT_TRUE(info.Open(program.c_str()));
+    EXPECT_EQ(info.GetFileVersionMajor(), 4);
+    EXPECT_EQ(info.GetFileVersionMinor(), 0);
+    EXPECT_EQ(info.GetFileVersionRelease(), 0);
+    EXPECT_EQ(info.GetFileVersionBuild(), 3826);
+    EXPECT_EQ(info.GetFixedInfo().dwProductVersionMS, 0x00040001u);
+    EXPECT_EQ(info.GetFixedInfo().dwProductVersionLS, 0x00010000u);
+    EXPECT_EQ(info.GetTranslation(0), 0x04B00409u);
+    struct Case {
+        const char* name;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"FileDescription", "Quarry Desk"},       // the program's description
+        {"FileVersion", "4,0,0,3826"},            // commas, no blanks
+        {"InternalName", "quarrydesk.exe"},       // the names of the Windows build
+        {"OriginalFilename", "quarrydesk.exe"},   //
+        {"PrivateBuild", "3826"},                 // the build number
+        {"ProductVersion", "4,1,1,0"},            // product version text
+        {"ProductName", "PDF417 Typerune"},       // our product name
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        char value[64];
+        EXPECT_TRUE(info.QueryStringValue(c.name, value, sizeof(value)));
+        EXPECT_STREQ(value, c.value);
+    }
+    EXPECT_TRUE(info.QueryStringValue("LegalCopyright", nullptr, 0));
+}
+
 TEST(FileVersionInfoTest, DllVersionRefusesApplications) {
     // A stand-in library whose block declares an application file type.
     const char* fakes = QUARRY_DESKTOP_FAKES;

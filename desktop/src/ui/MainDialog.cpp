@@ -196,6 +196,25 @@ void MainDialog::onMakeBarcode() {
     DrawPreview(barcode.data(), fontName, pointSize);
 }
 
+std::vector<int> PaintBarcodeLines(QPainter& painter, const char* barcodeString, int lineHeight) {
+    std::vector<int> baselines;
+    int y = lineHeight;
+    QString line;
+    for (const char* at = barcodeString;; ++at) {
+        if (*at != '\n' && *at != '\0') {
+            line.append(QChar::fromLatin1(*at));
+            continue;
+        }
+        painter.drawText(QPoint(0, y), line);
+        baselines.push_back(y);
+        y += lineHeight - 1;
+        line.clear();
+        if (*at == '\0')
+            break;
+    }
+    return baselines;
+}
+
 void MainDialog::DrawPreview(const char* barcodeString, const QString& fontName, int pointSize) {
     QPixmap pixmap(ui.lblBarcode->size());
     pixmap.fill(Qt::white);
@@ -207,19 +226,7 @@ void MainDialog::DrawPreview(const char* barcodeString, const QString& fontName,
         painter.setFont(font);
         // The line height of old Qt: ascent plus descent plus one pixel.
         const int lineHeight = QFontMetrics(font, &pixmap).height() + 1;
-        int y = lineHeight;
-        QString line;
-        for (const char* at = barcodeString;; ++at) {
-            if (*at != '\n' && *at != '\0') {
-                line.append(QChar::fromLatin1(*at));
-                continue;
-            }
-            painter.drawText(QPoint(0, y), line);
-            y += lineHeight - 1;
-            line.clear();
-            if (*at == '\0')
-                break;
-        }
+        PaintBarcodeLines(painter, barcodeString, lineHeight);
     }
     ui.lblBarcode->setPixmap(pixmap);
 }

@@ -10,6 +10,9 @@
 #include <QtWidgets/QDialog>
 
 #include <string>
+#include <vector>
+
+class QPainter;
 
 class MainDialog : public QDialog {
     Q_OBJECT
@@ -41,6 +44,11 @@ private:
     EncoderResult m_result = nullptr;
     AppSettings m_settings;
 };
+
+// Draws the lines of a barcode string (line feeds between lines) from the top left corner, each
+// baseline lineHeight - 1 pixels below the one before, the first at lineHeight. Returns the
+// baselines drawn.
+std::vector<int> PaintBarcodeLines(QPainter& painter, const char* barcodeString, int lineHeight);
 
 // The data as the encoder takes it: Latin-1 bytes, "?" for characters outside it, line breaks
 // as single line feeds.

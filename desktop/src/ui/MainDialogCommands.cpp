@@ -8,6 +8,7 @@
 #include <quarry/module.h>
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
 
@@ -57,8 +58,8 @@ void MainDialog::onExport() {
     const int foreColor = static_cast<int>(m_settings.getForeColor());
     const int backColor = static_cast<int>(m_settings.getBackColor());
     const int moduleWidth = ModuleWidthHimetric();
-    // File names reach the library as Latin-1 bytes, "?" for what Latin-1 lacks.
-    const std::string name = DataToLatin1(fileName);
+    // The file system's own encoding of the name, so that the file gets exactly the name chosen.
+    const std::string name = QFile::encodeName(fileName).toStdString();
     const ExportImageType image = ImageTypeForFileName(name);
     if (image.vector)
         m_encoder.PaintImageVector(m_result, name.c_str(), moduleWidth, resolution, foreColor, backColor, image.type);
