@@ -220,6 +220,70 @@ TEST_F(DrawingTest, ColoursAndModuleWidthTextReachTheScreen) {
     }
 }
 
+// A metafile context is drawn into as it comes: the records are read back by libwmf. (emf2svg
+// ignores a recorded viewport origin, which the painter sets, so an enhanced-metafile context is
+// not read back this way; it receives the same calls.)
+TEST_F(DrawingTest, MetafileContextRecordsTheSymbolAsItComes) {
+    HDC dc = CreateMetaFileW(nullptr);
+    ASSERT_NE(dc, nullptr);
+    ASSERT_EQ(Draw(dc, RECTL{0, 0, 2000, 1000}), S_OK);
+    HMETAFILE metafile = CloseMetaFile(dc);
+    ASSERT_NE(metafile, nullptr);
+    std::vector<unsigned char> bits(GetMetaFileBitsEx(metafile, 0, nullptr));
+    GetMetaFileBitsEx(metafile, static_cast<UINT>(bits.size()), bits.data());
+    DeleteMetaFile(metafile);
+    TempFolder folder;
+    const std::string path = folder.File("drawn.wmf");
+    WriteFileBytes(path, bits);
+    RgbImage image;
+    std::string message;
+    ASSERT_TRUE(ReadBackRgb("wmf", path, image, message)) << message;
+    EXPECT_EQ(DecodeRgb(image), kDefaultText);
+}
+
+TEST_F(DrawingTest, OutputsStayInRangeWhateverTheModuleWidthText) {
+    struct Case {
+        const char* what;
+        const char16_t* moduleWidth;
+    } const cases[] = {
+        {"a module width of kilometres", u"99999999999 mm"},
+        {"a negative module width", u"-5 mm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bstr width(c.moduleWidth);
+        if (FAILED(m_control->put_ModuleWidth(width.get()))) {
+            TakeErrorInfo();
+            continue; // not a length text: the default width stays
+        }
+        RasterDc dc(200, 100, 600);
+        const size_t liveBefore = quarry::GdiLiveObjectCount();
+        EXPECT_EQ(Draw(dc.get(), RECTL{0, 0, 200, 100}), S_OK);
+        EXPECT_EQ(quarry::GdiLiveObjectCount(), liveBefore);
+        ComPtr<IPictureDisp> picture;
+        const HRESULT pictured = m_control->get_Picture(picture.pp());
+        EXPECT_TRUE(pictured == S_OK || pictured == E_FAIL) << std::hex << pictured;
+        picture.reset();
+        EXPECT_EQ(quarry::GdiLiveObjectCount(), liveBefore);
+    }
+}
+
+TEST_F(DrawingTest, DrawingAfterAFailedChangeShowsTheRestoredSymbol) {
+    ASSERT_EQ(m_control->put_Rows(3), S_OK);
+    Bstr text(u"restored text of the control");
+    ASSERT_EQ(m_control->put_Text(text.get()), S_OK);
+    EXPECT_EQ(m_control->put_Cols(1), static_cast<HRESULT>(0x80500003u));
+    TakeErrorInfo();
+    int modulesPerRow = 0, rows = 0;
+    SymbolSize(modulesPerRow, rows);
+    const LONG width = static_cast<LONG>(modulesPerRow * 50 * 600 / 2540.0) + 40;
+    RasterDc dc(width, 300, 600);
+    ASSERT_EQ(Draw(dc.get(), RECTL{0, 0, width, 300}), S_OK);
+    int w = 0, h = 0;
+    const std::vector<COLORREF> pixels = dc.Pixels(w, h);
+    EXPECT_EQ(DecodeImage(BarsAsGray(pixels, w, h, 0x000000)), "restored text of the control");
+}
+
 // ---------------------------------------------------------------- the data object
 
 class DataObjectTest : public ControlHostTest {
