@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstring>
+#include <fstream>
 #include <future>
 #include <sstream>
 #include <thread>
@@ -338,6 +339,31 @@ TEST(ImageMetafileTest, Emf2SvgDrawsTheMetafileAndItDecodes) {
                   0);
         EXPECT_EQ(ReadBackAndDecode("emf", path, folder.Path()), c.data);
     }
+}
+
+TEST(ImageMetafileTest, ClipboardPictureReachesTheForwardHookAndDecodes) {
+    // What a desktop bridge receives is the EMF file image that other programs paste.
+    std::vector<quarry::ClipboardItem> forwarded;
+    quarry::SetClipboardForwardHook(
+        [&](const std::vector<quarry::ClipboardItem>& content) { forwarded = content; });
+    EncodedSymbol symbol("Pasted into another program", 0, 0, 9, 3.0);
+    ASSERT_EQ(symbol.status(), 0);
+    ASSERT_EQ(PaintPDF417ImageClipboard(symbol.get(), 33, 300, 0, 0xFFFFFF), 0);
+    quarry::SetClipboardForwardHook(nullptr);
+    ASSERT_EQ(forwarded.size(), 1u);
+    EXPECT_EQ(forwarded[0].format, CF_ENHMETAFILE);
+
+    TempFolder folder;
+    const std::string path = folder.File("pasted.emf");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(forwarded[0].bytes.data()),
+                  static_cast<std::streamsize>(forwarded[0].bytes.size()));
+    }
+    EXPECT_EQ(ReadBackAndDecode("emf", path, folder.Path()), "Pasted into another program");
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
 }
 
 } // namespace
