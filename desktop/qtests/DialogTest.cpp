@@ -2,6 +2,7 @@
 // library beside the test program and the settings in a fresh folder.
 #include "AboutDialog.h"
 #include "AppSettings.h"
+#include "ClipboardBridge.h"
 #include "ExportCommands.h"
 #include "FontModuleWidth.h"
 #include "MainDialog.h"
@@ -11,6 +12,7 @@
 #include <quarry/Decode.h>
 
 #include <QtCore/QFile>
+#include <QtCore/QMimeData>
 #include <QtCore/QPointer>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
@@ -212,6 +214,42 @@ private slots:
         QVERIFY(!Child<QPushButton>(&dialog, "btnMake")->icon().isNull());
         QVERIFY(Child<QPushButton>(&dialog, "btnAbout")->icon().isNull());
         QVERIFY(Child<QTextEdit>(&dialog, "lblDllPath")->isReadOnly());
+    }
+
+    void focusFollowsTheFormsCreationOrder() {
+        MainDialog dialog;
+        const char* expected[] = {"btnMake", "edtData", "btnCopyEMF", "btnCopyRTF", "cmbSecurityLevel", "cbCompactPDF",
+                                  "cmbRows", "cmbCols", "leAspectRatio", "cmbFontSize", "cmbFontName", "lblDllPath",
+                                  "btnHelp", "btnExport", "btnOptions", "btnAbout"};
+        QStringList chain;
+        QWidget* widget = Child<QPushButton>(&dialog, "btnMake");
+        for (size_t i = 0; i < std::size(expected); ++i) {
+            chain << widget->objectName();
+            do {
+                widget = widget->nextInFocusChain();
+            } while (widget->focusPolicy() == Qt::NoFocus || widget->objectName().isEmpty() ||
+                     qobject_cast<QLabel*>(widget) != nullptr);
+        }
+        QStringList wanted;
+        for (const char* name : expected)
+            wanted << QString::fromLatin1(name);
+        QCOMPARE(chain, wanted);
+    }
+
+    void clipboardBridgeForms() {
+        std::vector<quarry::ClipboardItem> content(3);
+        content[0].format = CF_TEXT;
+        content[0].bytes = {'A', '\n', 'B', 0};
+        content[1].format = RegisterClipboardFormatA("Rich Text Format");
+        content[1].name = "Rich Text Format";
+        content[1].bytes = {'{', '}', 0};
+        content[2].format = CF_ENHMETAFILE;
+        content[2].bytes = {1, 0, 0, 0, 0x20, 0x45};
+        std::unique_ptr<QMimeData> data(ClipboardMimeData(content));
+        QCOMPARE(data->text(), QStringLiteral("A\nB"));
+        QCOMPARE(data->data(QStringLiteral("text/rtf")), QByteArray("{}"));
+        QCOMPARE(data->data(QStringLiteral("image/emf")), QByteArray("\x01\x00\x00\x00\x20\x45", 6));
+        QCOMPARE(data->data(QStringLiteral("image/x-emf")), QByteArray("\x01\x00\x00\x00\x20\x45", 6));
     }
 
     void storedChoicesThatMatchNoItemLeaveTheFirst() {
