@@ -212,9 +212,7 @@ TEST(TypeLibrarySource, DescriptionMatchesTheIdl) {
                                                     {"DISPID_FORECOLOR", -513},
                                                     {"DISPID_TEXT", -517},
                                                     {"DISPID_PICTURE", -523}};
-    const char* sourceDir = std::getenv("QUARRY_SOURCE_DIR");
-    ASSERT_NE(sourceDir, nullptr);
-    std::ifstream file(std::string(sourceDir) + "/control/res/QuarryWidget.idl");
+    std::ifstream file(std::string(QUARRY_SOURCE_DIR) + "/control/res/QuarryWidget.idl");
     ASSERT_TRUE(file.good());
     std::stringstream text;
     text << file.rdbuf();
