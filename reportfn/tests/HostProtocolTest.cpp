@@ -4,9 +4,15 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
+
+#include <quarry/version.h>
+
+#include <string>
+#include <vector>
 
 #include "ReportHost.h"
 
@@ -48,6 +54,26 @@ std::string ReadAllPieces(std::vector<int>& lengths) {
 TEST(ReportHost, LibraryLoadsByFileName) {
     ASSERT_TRUE(FunctionLibrary().loaded()) << FunctionLibrary().error();
     ASSERT_TRUE(EncoderLibrary().loaded()) << EncoderLibrary().error();
+}
+
+// The library carries the version block a file manager shows for it.
+TEST(ReportHost, CarriesItsVersionBlock) {
+    const char* folder = std::getenv("QUARRY_BIN_DIR");
+    const std::string path = std::string(folder != nullptr ? folder : ".") + "/libU25quarrycore4.so";
+    DWORD handle = 0;
+    const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &handle);
+    ASSERT_GT(size, 0u);
+    std::vector<unsigned char> block(size);
+    ASSERT_TRUE(GetFileVersionInfoA(path.c_str(), handle, size, block.data()));
+    void* value = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueA(block.data(), "\\", &value, &length));
+    const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
+    EXPECT_EQ(fixed->dwFileVersionMS, 0x00040001u);
+    EXPECT_EQ(fixed->dwFileVersionLS, 0x00000E67u);  // 0.3687
+    EXPECT_EQ(fixed->dwFileType, VFT_DLL);
+    ASSERT_TRUE(VerQueryValueA(block.data(), "\\StringFileInfo\\040904B0\\ProductName", &value, &length));
+    EXPECT_STREQ(static_cast<const char*>(value), "PDF417 Typerune");
 }
 
 TEST(ReportHost, ExportsOnlyTheHostEntryPoints) {
