@@ -337,7 +337,7 @@ TEST(ImageMetafileTest, Emf2SvgDrawsTheMetafileAndItDecodes) {
         ASSERT_EQ(PaintPDF417ImageVector(symbol.get(), path.c_str(), c.moduleWidth, c.resolution, c.foreColor,
                                          c.backColor, PDF417_VECTOR_EMF),
                   0);
-        EXPECT_EQ(ReadBackAndDecode("emf", path, folder.Path()), c.data);
+        EXPECT_EQ(ReadBackAndDecode("emf", path), c.data);
     }
 }
 
@@ -360,7 +360,7 @@ TEST(ImageMetafileTest, ClipboardPictureReachesTheForwardHookAndDecodes) {
         out.write(reinterpret_cast<const char*>(forwarded[0].bytes.data()),
                   static_cast<std::streamsize>(forwarded[0].bytes.size()));
     }
-    EXPECT_EQ(ReadBackAndDecode("emf", path, folder.Path()), "Pasted into another program");
+    EXPECT_EQ(ReadBackAndDecode("emf", path), "Pasted into another program");
     ASSERT_TRUE(OpenClipboard(nullptr));
     EmptyClipboard();
     CloseClipboard();

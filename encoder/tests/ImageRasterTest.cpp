@@ -325,7 +325,7 @@ TEST(ImageRasterTest, IndependentReadersDecodeTheFiles) {
         ASSERT_EQ(PaintPDF417ImageRaster(symbol.get(), path.c_str(), c.pixels, c.foreColor, c.backColor,
                                          c.imageType),
                   0);
-        EXPECT_EQ(ReadBackAndDecode(c.kind, path, folder.Path()), c.data);
+        EXPECT_EQ(ReadBackAndDecode(c.kind, path), c.data);
     }
 }
 

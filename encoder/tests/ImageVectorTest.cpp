@@ -229,7 +229,7 @@ TEST(ImageVectorTest, IndependentRenderersDecodeTheFiles) {
         ASSERT_EQ(PaintPDF417ImageVector(symbol.get(), path.c_str(), c.moduleWidth, c.resolution, c.foreColor,
                                          c.backColor, c.imageType),
                   0);
-        EXPECT_EQ(ReadBackAndDecode(c.kind, path, folder.Path()), c.data);
+        EXPECT_EQ(ReadBackAndDecode(c.kind, path), c.data);
     }
 }
 
