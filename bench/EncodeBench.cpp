@@ -1,5 +1,7 @@
 // Throughput of PDF417Encode + DestroyPDF417EncodeResult on typical and adversarial inputs, with
 // the number of heap allocations each encode makes.
+#include "BenchInputs.h"
+
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -47,22 +49,7 @@ std::string RandomBytes() {
     return input;
 }
 
-// 1800 characters of words, punctuation and long numbers: close to the most that fits a symbol.
-std::string MixedText() {
-    const std::string pieces[] = {
-        "Order 2026-12-16 #",
-        "202612160001234567890123456789012345678901 ",
-        "to ACME, ",
-        "Main St. 42; ",
-        "id 0041446681234567890123456789012345678901 ",
-        "weight 12.5kg ",
-        "31415926535897932384626433832795028841971693993751 ",
-    };
-    std::string text;
-    for (int i = 0; text.size() < 1800; ++i)
-        text += pieces[i % 7];
-    return text.substr(0, 1800);
-}
+using quarry::bench::MixedText;
 
 // 2700 bytes alternating text and non-text: the segment list starts with 2700 segments that the
 // merge passes fold together one by one.

@@ -1,6 +1,8 @@
 // Throughput of the image exports on an 1800-character symbol: PNG (level 9), SVG and enhanced
 // metafile output, with a bare deflate of the same pixel rows at level 9 as the floor that PNG
 // output cannot beat.
+#include "BenchInputs.h"
+
 #include <benchmark/benchmark.h>
 
 #include "ModuleArray.h"
@@ -20,23 +22,7 @@ namespace {
 constexpr int kPixelsPerModule = 3;
 constexpr double kModuleHeightRatio = 3.0;
 
-// 1800 characters of words, punctuation and long numbers (the encode benchmark's mixed text):
-// close to the most that fits a symbol.
-std::string MixedText() {
-    const std::string pieces[] = {
-        "Order 2026-12-16 #",
-        "202612160001234567890123456789012345678901 ",
-        "to ACME, ",
-        "Main St. 42; ",
-        "id 0041446681234567890123456789012345678901 ",
-        "weight 12.5kg ",
-        "31415926535897932384626433832795028841971693993751 ",
-    };
-    std::string text;
-    for (int i = 0; text.size() < 1800; ++i)
-        text += pieces[i % 7];
-    return text.substr(0, 1800);
-}
+using quarry::bench::MixedText;
 
 class Symbol {
 public:
