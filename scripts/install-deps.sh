@@ -7,7 +7,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libace-dev libboost-dev libboost-regex-dev
     libpng-dev zlib1g-dev
-    qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation2
     libzxing-dev
     librsvg2-bin ghostscript emf2svg libwmf-bin imagemagick
     xvfb xauth xclip xdotool
