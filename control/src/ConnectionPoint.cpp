@@ -1,6 +1,7 @@
 #include "ConnectionPoint.h"
 
-#include <atomic>
+#include <quarry/comimpl.h>
+
 #include <new>
 
 namespace quarrywidget {
@@ -8,7 +9,7 @@ namespace quarrywidget {
 namespace {
 
 // Enumerators over a snapshot: each element holds one reference released with the enumerator.
-template <class Interface, class Element, const IID& kIid> class SnapshotEnumerator final : public Interface {
+template <class Interface, class Element> class SnapshotEnumerator final : public ComObjectImpl<Interface> {
 public:
     explicit SnapshotEnumerator(std::vector<Element> elements, ULONG position = 0)
         : m_elements(std::move(elements)), m_position(position) {
@@ -18,25 +19,6 @@ public:
     ~SnapshotEnumerator() {
         for (Element& element : m_elements)
             Unknown(element)->Release();
-    }
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv)
-            return E_POINTER;
-        if (riid == IID_IUnknown || riid == kIid) {
-            *ppv = static_cast<Interface*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refCount; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG count = --m_refCount;
-        if (count == 0)
-            delete this;
-        return count;
     }
 
     HRESULT STDMETHODCALLTYPE Next(ULONG count, Element* out, ULONG* fetched) override {
@@ -78,12 +60,10 @@ private:
 
     std::vector<Element> m_elements;
     ULONG m_position;
-    std::atomic<ULONG> m_refCount{1};
 };
 
-using ConnectionPointEnumerator =
-    SnapshotEnumerator<IEnumConnectionPoints, IConnectionPoint*, IID_IEnumConnectionPoints>;
-using ConnectionEnumerator = SnapshotEnumerator<IEnumConnections, CONNECTDATA, IID_IEnumConnections>;
+using ConnectionPointEnumerator = SnapshotEnumerator<IEnumConnectionPoints, IConnectionPoint*>;
+using ConnectionEnumerator = SnapshotEnumerator<IEnumConnections, CONNECTDATA>;
 
 } // namespace
 
