@@ -674,6 +674,71 @@ LONG RegistryDeleteValue(HKEY root, const std::u16string& path, const std::u16st
     return status;
 }
 
+namespace {
+
+// The wide and the narrow entry points share one body each: a name arrives as UTF-16 or in the
+// ANSI code page and leaves in the caller's form.
+std::u16string NameIn(LPCWSTR text) {
+    return ToU16(text);
+}
+std::u16string NameIn(LPCSTR text) {
+    return FromAnsi(text);
+}
+const std::u16string& NameOut(const std::u16string& name, WCHAR*) {
+    return name;
+}
+std::string NameOut(const std::u16string& name, char*) {
+    return ToAnsi(name);
+}
+
+// Runs `body`, answering ERROR_NOT_ENOUGH_MEMORY when it throws (no exception leaves an export).
+template <class Body> LSTATUS Guarded(Body body) {
+    try {
+        return body();
+    } catch (...) {
+        return ERROR_NOT_ENOUGH_MEMORY;
+    }
+}
+
+template <class Char> LSTATUS CreateKeyEx(HKEY key, const Char* subKey, PHKEY result, DWORD* disposition) {
+    return Guarded([&] { return CreateKey(key, NameIn(subKey), result, disposition); });
+}
+
+template <class Char> LSTATUS OpenKeyEx(HKEY key, const Char* subKey, PHKEY result) {
+    return Guarded([&] { return OpenKey(key, NameIn(subKey), result); });
+}
+
+template <class Char> LSTATUS DeleteValueEx(HKEY key, const Char* valueName) {
+    return Guarded([&] { return DeleteValue(key, NameIn(valueName)); });
+}
+
+// A key alone (`tree` false) must be named; a tree may be the key itself.
+template <class Char> LSTATUS DeleteKeyEx(HKEY key, const Char* subKey, bool tree) {
+    if (!tree && (subKey == nullptr || subKey[0] == 0))
+        return ERROR_INVALID_PARAMETER;
+    return Guarded([&] { return DeleteKey(key, NameIn(subKey), tree); });
+}
+
+template <class Char>
+LSTATUS EnumKeyEx(HKEY key, DWORD index, Char* name, DWORD* nameLength, Char* className, DWORD* classLength,
+                  FILETIME* lastWriteTime) {
+    return Guarded([&] {
+        std::u16string found;
+        const LONG status = EnumKey(key, index, found);
+        if (status != ERROR_SUCCESS)
+            return status;
+        if (className != nullptr && classLength != nullptr && *classLength > 0)
+            className[0] = 0;
+        if (classLength != nullptr)
+            *classLength = 0;
+        if (lastWriteTime != nullptr)
+            *lastWriteTime = FILETIME{0, 0};
+        return GiveName(NameOut(found, name), name, nameLength);
+    });
+}
+
+} // namespace
+
 } // namespace quarry::com
 
 using namespace quarry::com;
@@ -682,36 +747,20 @@ extern "C" {
 
 LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, const SECURITY_ATTRIBUTES*,
                         PHKEY result, DWORD* disposition) {
-    try {
-        return CreateKey(key, ToU16(subKey), result, disposition);
-    } catch (...) {
-        return ERROR_NOT_ENOUGH_MEMORY;
-    }
+    return CreateKeyEx(key, subKey, result, disposition);
 }
 
 LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM, const SECURITY_ATTRIBUTES*,
                         PHKEY result, DWORD* disposition) {
-    try {
-        return CreateKey(key, FromAnsi(subKey), result, disposition);
-    } catch (...) {
-        return ERROR_NOT_ENOUGH_MEMORY;
-    }
+    return CreateKeyEx(key, subKey, result, disposition);
 }
 
 LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM, PHKEY result) {
-    try {
-        return OpenKey(key, ToU16(subKey), result);
-    } catch (...) {
-        return ERROR_NOT_ENOUGH_MEMORY;
-    }
+    return OpenKeyEx(key, subKey, result);
 }
 
 LSTATUS RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM, PHKEY result) {
-    try {
-        return OpenKey(key, FromAnsi(subKey), result);
-    } catch (...) {
-        return ERROR_NOT_ENOUGH_MEMORY;
-    }
+    return OpenKeyEx(key, subKey, result);
 }
 
 LSTATUS RegCloseKey(HKEY key) {
@@ -789,93 +838,37 @@ LSTATUS RegQueryValueExA(HKEY key, LPCSTR valueName, DWORD*, DWORD* type, BYTE* 
 }
 
 LSTATUS RegDeleteValueW(HKEY key, LPCWSTR valueName) {
-    try {
-        return DeleteValue(key, ToU16(valueName));
-    } catch (...) {
-        return ERROR_NOT_ENOUGH_MEMORY;
-    }
+    return DeleteValueEx(key, valueName);
 }
 
 LSTATUS RegDeleteValueA(HKEY key, LPCSTR valueName) {
-    try {
-        return DeleteValue(key, FromAnsi(valueName));
-    } catch (...) {
-        return ERROR_NOT_ENOUGH_MEMORY;
-    }
+    return DeleteValueEx(key, valueName);
 }
 
 LSTATUS RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
-    if (subKey == nullptr || subKey[0] == 0)
-        return ERROR_INVALID_PARAMETER;
-    try {
-        return DeleteKey(key, ToU16(subKey), false);
-    } catch (...) {
-        return ERROR_NOT_ENOUGH_MEMORY;
-    }
+    return DeleteKeyEx(key, subKey, false);
 }
 
 LSTATUS RegDeleteKeyA(HKEY key, LPCSTR subKey) {
-    if (subKey == nullptr || subKey[0] == 0)
-        return ERROR_INVALID_PARAMETER;
-    try {
-        return DeleteKey(key, FromAnsi(subKey), false);
-    } catch (...) {
-        return ERROR_NOT_ENOUGH_MEMORY;
-    }
+    return DeleteKeyEx(key, subKey, false);
 }
 
 LSTATUS RegDeleteTreeW(HKEY key, LPCWSTR subKey) {
-    try {
-        return DeleteKey(key, ToU16(subKey), true);
-    } catch (...) {
-        return ERROR_NOT_ENOUGH_MEMORY;
-    }
+    return DeleteKeyEx(key, subKey, true);
 }
 
 LSTATUS RegDeleteTreeA(HKEY key, LPCSTR subKey) {
-    try {
-        return DeleteKey(key, FromAnsi(subKey), true);
-    } catch (...) {
-        return ERROR_NOT_ENOUGH_MEMORY;
-    }
+    return DeleteKeyEx(key, subKey, true);
 }
 
 LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, DWORD* nameLength, DWORD*, LPWSTR className,
                       DWORD* classLength, FILETIME* lastWriteTime) {
-    try {
-        std::u16string found;
-        const LONG status = EnumKey(key, index, found);
-        if (status != ERROR_SUCCESS)
-            return status;
-        if (className != nullptr && classLength != nullptr && *classLength > 0)
-            className[0] = 0;
-        if (classLength != nullptr)
-            *classLength = 0;
-        if (lastWriteTime != nullptr)
-            *lastWriteTime = FILETIME{0, 0};
-        return GiveName(found, name, nameLength);
-    } catch (...) {
-        return ERROR_NOT_ENOUGH_MEMORY;
-    }
+    return EnumKeyEx(key, index, name, nameLength, className, classLength, lastWriteTime);
 }
 
 LSTATUS RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, DWORD* nameLength, DWORD*, LPSTR className,
                       DWORD* classLength, FILETIME* lastWriteTime) {
-    try {
-        std::u16string found;
-        const LONG status = EnumKey(key, index, found);
-        if (status != ERROR_SUCCESS)
-            return status;
-        if (className != nullptr && classLength != nullptr && *classLength > 0)
-            className[0] = 0;
-        if (classLength != nullptr)
-            *classLength = 0;
-        if (lastWriteTime != nullptr)
-            *lastWriteTime = FILETIME{0, 0};
-        return GiveName(ToAnsi(found), name, nameLength);
-    } catch (...) {
-        return ERROR_NOT_ENOUGH_MEMORY;
-    }
+    return EnumKeyEx(key, index, name, nameLength, className, classLength, lastWriteTime);
 }
 
 } // extern "C"
