@@ -4,6 +4,8 @@
 
 #include "TypeLibrary.h"
 
+#include <quarry/VariantTestHelpers.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -14,6 +16,10 @@ namespace quarrywidget_test {
 namespace {
 
 using DispatchTest = ControlHostTest;
+using quarry::testsupport::MakeBool;
+using quarry::testsupport::MakeBorrowedText;
+using quarry::testsupport::MakeI4;
+using quarry::testsupport::MakeR8;
 
 HRESULT InvokeGet(IDispatch* dispatch, DISPID dispid, VARIANT* result) {
     DISPPARAMS none = {nullptr, nullptr, 0, 0};
@@ -26,22 +32,6 @@ HRESULT InvokePut(IDispatch* dispatch, DISPID dispid, VARIANT value, EXCEPINFO* 
     DISPPARAMS arguments = {&value, &named, 1, 1};
     return dispatch->Invoke(dispid, IID_NULL, 0, DISPATCH_PROPERTYPUT, &arguments, nullptr, exception,
                             nullptr);
-}
-
-VARIANT MakeI4(LONG value) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = value;
-    return v;
-}
-
-VARIANT MakeR8(double value) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_R8;
-    v.dblVal = value;
-    return v;
 }
 
 TEST_F(DispatchTest, NamesMapToTheirDispids) {
@@ -87,19 +77,11 @@ TEST_F(DispatchTest, PutsAndGetsEveryPropertyByDispid) {
         double readNumber;
         const char16_t* readText;
     };
-    VARIANT textValue;
-    VariantInit(&textValue);
-    textValue.vt = VT_BSTR;
-    textValue.bstrVal = text.get();
-    VARIANT widthValue = textValue;
-    widthValue.bstrVal = width.get();
-    VARIANT truthValue;
-    VariantInit(&truthValue);
-    truthValue.vt = VT_BOOL;
-    truthValue.boolVal = VARIANT_TRUE;
-    VARIANT colorAsText = textValue;
+    VARIANT textValue = MakeBorrowedText(text.get());
+    VARIANT widthValue = MakeBorrowedText(width.get());
+    VARIANT truthValue = MakeBool(true);
     Bstr colorText(u"255");
-    colorAsText.bstrVal = colorText.get();
+    VARIANT colorAsText = MakeBorrowedText(colorText.get());
     const Case cases[] = {
         {"BackColor from a long", u"BackColor", DISPID_BACKCOLOR, MakeI4(0x00C0C0C0), VT_UI4, 0x00C0C0C0,
          nullptr},

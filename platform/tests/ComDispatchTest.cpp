@@ -1,6 +1,8 @@
 // Type information and dispatch through a described dual interface.
 #include "ComTestSupport.h"
 
+#include <quarry/VariantTestHelpers.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +12,12 @@ using quarry::comtest::ClassesKeyExists;
 using quarry::comtest::FromBstr;
 using quarry::comtest::ReadClassesString;
 using quarry::comtest::TemporaryRegistry;
+using quarry::testsupport::MakeEmpty;
+using quarry::testsupport::MakeI2;
+using quarry::testsupport::MakeI4;
+using quarry::testsupport::MakeR8;
+using quarry::testsupport::MakeText;
+using quarry::testsupport::MakeVariant;
 
 namespace {
 
@@ -204,13 +212,6 @@ private:
     OLE_COLOR m_color = 0;
 };
 
-VARIANT Variant(VARTYPE type) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = type;
-    return v;
-}
-
 HRESULT Put(IDispatch* object, DISPID id, VARIANT value, UINT* argErr = nullptr) {
     DISPID named = DISPID_PROPERTYPUT;
     DISPPARAMS params = {&value, &named, 1, 1};
@@ -254,21 +255,6 @@ std::string Show(const VARIANT& v) {
 
 TEST(ComDispatch, PutsAndGetsPropertiesWithCoercion) {
     ComPtr<IDispatch> widget(new TestWidget());
-    auto text = [](const char16_t* value) {
-        VARIANT v = Variant(VT_BSTR);
-        v.bstrVal = SysAllocString(value);
-        return v;
-    };
-    auto i4 = [](LONG value) {
-        VARIANT v = Variant(VT_I4);
-        v.lVal = value;
-        return v;
-    };
-    auto r8 = [](double value) {
-        VARIANT v = Variant(VT_R8);
-        v.dblVal = value;
-        return v;
-    };
     struct Case {
         const char* what;
         DISPID id;
@@ -277,20 +263,20 @@ TEST(ComDispatch, PutsAndGetsPropertiesWithCoercion) {
         const char* readBack;
     };
     const Case cases[] = {
-        {"long from long", 10, i4(42), S_OK, "i4 42"},
-        {"long from text", 10, text(u"17"), S_OK, "i4 17"},
-        {"long from a real rounds half to even", 10, r8(6.5), S_OK, "i4 6"},
-        {"long from a word", 10, text(u"many"), DISP_E_TYPEMISMATCH, "i4 6"},
-        {"long from a real too large", 10, r8(1e12), DISP_E_OVERFLOW, "i4 6"},
-        {"double from long", 11, i4(3), S_OK, "r8 3"},
-        {"double from text", 11, text(u"0.5"), S_OK, "r8 0.5"},
-        {"text from text", DISPID_TEXT, text(u"Zentrik PDF417 Control"), S_OK,
+        {"long from long", 10, MakeI4(42), S_OK, "i4 42"},
+        {"long from text", 10, MakeText(u"17"), S_OK, "i4 17"},
+        {"long from a real rounds half to even", 10, MakeR8(6.5), S_OK, "i4 6"},
+        {"long from a word", 10, MakeText(u"many"), DISP_E_TYPEMISMATCH, "i4 6"},
+        {"long from a real too large", 10, MakeR8(1e12), DISP_E_OVERFLOW, "i4 6"},
+        {"double from long", 11, MakeI4(3), S_OK, "r8 3"},
+        {"double from text", 11, MakeText(u"0.5"), S_OK, "r8 0.5"},
+        {"text from text", DISPID_TEXT, MakeText(u"Zentrik PDF417 Control"), S_OK,
          "bstr 'Zentrik PDF417 Control'"},
-        {"text from long", DISPID_TEXT, i4(12), S_OK, "bstr '12'"},
-        {"bool from 1 reads back -1", 12, i4(1), S_OK, "bool -1"},
-        {"bool from text", 12, text(u"False"), S_OK, "bool 0"},
-        {"colour from long", DISPID_FORECOLOR, i4(0xFF), S_OK, "ui4 255"},
-        {"colour from a negative long", DISPID_FORECOLOR, i4(-1), DISP_E_OVERFLOW, "ui4 255"},
+        {"text from long", DISPID_TEXT, MakeI4(12), S_OK, "bstr '12'"},
+        {"bool from 1 reads back -1", 12, MakeI4(1), S_OK, "bool -1"},
+        {"bool from text", 12, MakeText(u"False"), S_OK, "bool 0"},
+        {"colour from long", DISPID_FORECOLOR, MakeI4(0xFF), S_OK, "ui4 255"},
+        {"colour from a negative long", DISPID_FORECOLOR, MakeI4(-1), DISP_E_OVERFLOW, "ui4 255"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -324,10 +310,7 @@ TEST(ComDispatch, FindsMembersByNameWithoutCase) {
     LPOLESTR label = const_cast<LPOLESTR>(u"LABEL");
     DISPID labelId = 0;
     ASSERT_EQ(widget->GetIDsOfNames(IID_NULL, &label, 1, 0, &labelId), S_OK);
-    VARIANT text;
-    VariantInit(&text);
-    text.vt = VT_BSTR;
-    text.bstrVal = SysAllocString(u"by name");
+    VARIANT text = MakeText(u"by name");
     ASSERT_EQ(Put(widget.Get(), labelId, text), S_OK);
     VARIANT readBack;
     ASSERT_EQ(Get(widget.Get(), labelId, readBack), S_OK);
@@ -351,12 +334,9 @@ TEST(ComDispatch, CallsMethodsWithArgumentsOutParametersAndFailures) {
     ComPtr<IDispatch> widget(new TestWidget());
     // Mix(text, scale, count): arguments arrive last first.
     VARIANT args[3];
-    args[2] = Variant(VT_BSTR);
-    args[2].bstrVal = SysAllocString(u"abc");
-    args[1] = Variant(VT_BSTR);
-    args[1].bstrVal = SysAllocString(u"2.5"); // coerced to double
-    args[0] = Variant(VT_I2);
-    args[0].iVal = -7; // coerced to long
+    args[2] = MakeText(u"abc");
+    args[1] = MakeText(u"2.5"); // coerced to double
+    args[0] = MakeI2(-7);       // coerced to long
     DISPPARAMS params = {args, nullptr, 3, 0};
     VARIANT result;
     VariantInit(&result);
@@ -370,11 +350,11 @@ TEST(ComDispatch, CallsMethodsWithArgumentsOutParametersAndFailures) {
     LONG rows = 0, cols = 0;
     double ratio = 0;
     VARIANT outs[3];
-    outs[2] = Variant(VT_I4 | VT_BYREF);
+    outs[2] = MakeVariant(VT_I4 | VT_BYREF);
     outs[2].plVal = &rows;
-    outs[1] = Variant(VT_I4 | VT_BYREF);
+    outs[1] = MakeVariant(VT_I4 | VT_BYREF);
     outs[1].plVal = &cols;
-    outs[0] = Variant(VT_R8 | VT_BYREF);
+    outs[0] = MakeVariant(VT_R8 | VT_BYREF);
     outs[0].pdblVal = &ratio;
     DISPPARAMS outParams = {outs, nullptr, 3, 0};
     ASSERT_EQ(widget->Invoke(1, IID_NULL, 0, DISPATCH_METHOD, &outParams, nullptr, nullptr, nullptr), S_OK);
@@ -384,17 +364,10 @@ TEST(ComDispatch, CallsMethodsWithArgumentsOutParametersAndFailures) {
 
     // Script hosts pass referenced VARIANTs: an empty one takes the parameter's type, another
     // is converted to it first.
-    VARIANT inner[3];
-    VariantInit(&inner[0]);
-    VariantInit(&inner[1]);
-    inner[1].vt = VT_I2;
-    inner[1].iVal = 5;
-    VariantInit(&inner[2]);
-    inner[2].vt = VT_BSTR;
-    inner[2].bstrVal = SysAllocString(u"text");
+    VARIANT inner[3] = {MakeEmpty(), MakeI2(5), MakeText(u"text")};
     VARIANT scriptOuts[3];
     for (int i = 0; i < 3; ++i) {
-        scriptOuts[i] = Variant(VT_VARIANT | VT_BYREF);
+        scriptOuts[i] = MakeVariant(VT_VARIANT | VT_BYREF);
         scriptOuts[i].pvarVal = &inner[i];
     }
     DISPPARAMS scriptParams = {scriptOuts, nullptr, 3, 0};
@@ -416,7 +389,7 @@ TEST(ComDispatch, CallsMethodsWithArgumentsOutParametersAndFailures) {
         DISPPARAMS params;
         HRESULT hr;
     };
-    VARIANT wrongOut[3] = {outs[0], outs[1], Variant(VT_I4)};
+    VARIANT wrongOut[3] = {outs[0], outs[1], MakeVariant(VT_I4)};
     DISPID named = 0;
     const Case cases[] = {
         {"an out parameter given by value",

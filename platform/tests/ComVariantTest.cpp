@@ -1,12 +1,22 @@
 // BSTR services and VARIANT coercions.
 #include "ComTestSupport.h"
 
+#include <quarry/VariantTestHelpers.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 
 using quarry::comtest::FromBstr;
+using quarry::testsupport::MakeBool;
+using quarry::testsupport::MakeEmpty;
+using quarry::testsupport::MakeI2;
+using quarry::testsupport::MakeI4;
+using quarry::testsupport::MakeNull;
+using quarry::testsupport::MakeR8;
+using quarry::testsupport::MakeText;
+using quarry::testsupport::MakeUi1;
 
 namespace {
 
@@ -34,60 +44,6 @@ TEST(ComBstr, KeepsLengthPrefixEmbeddedNulAndTerminator) {
     EXPECT_EQ(SysStringLen(nullptr), 0u);
     EXPECT_EQ(SysAllocStringLen(nullptr, 0x40000000u), nullptr) << "a length past the limit is refused";
     SysFreeString(nullptr);
-}
-
-VARIANT MakeI4(LONG value) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = value;
-    return v;
-}
-VARIANT MakeR8(double value) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_R8;
-    v.dblVal = value;
-    return v;
-}
-VARIANT MakeBool(bool value) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_BOOL;
-    v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
-    return v;
-}
-VARIANT MakeText(const char16_t* text) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_BSTR;
-    v.bstrVal = SysAllocString(text);
-    return v;
-}
-VARIANT MakeEmpty() {
-    VARIANT v;
-    VariantInit(&v);
-    return v;
-}
-VARIANT MakeNull() {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_NULL;
-    return v;
-}
-VARIANT MakeUi1(BYTE value) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_UI1;
-    v.bVal = value;
-    return v;
-}
-VARIANT MakeI2(SHORT value) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I2;
-    v.iVal = value;
-    return v;
 }
 
 // The result of a conversion as text, to compare every target type the same way.
