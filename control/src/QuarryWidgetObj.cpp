@@ -84,6 +84,26 @@ void SetControlErrorInfo(const std::u16string& description) {
     create->Release();
 }
 
+// A property getter's answer: E_POINTER without a place to write, else the value.
+template <class Out, class Value> HRESULT GiveValue(Out* out, const Value& value) {
+    if (!out)
+        return E_POINTER;
+    *out = value;
+    return S_OK;
+}
+
+// A text property's answer: a new BSTR of `text`, E_OUTOFMEMORY when none can be made.
+HRESULT GiveText(BSTR* out, const std::string& text) {
+    if (!out)
+        return E_POINTER;
+    try {
+        *out = BstrFromNarrow(text);
+    } catch (const std::bad_alloc&) {
+        *out = nullptr;
+    }
+    return *out ? S_OK : E_OUTOFMEMORY;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- identity and lifetime
@@ -203,10 +223,7 @@ HRESULT CQuarryWidgetObj::GetControlTypeInfo(ITypeInfo** typeInfo) {
 }
 
 HRESULT CQuarryWidgetObj::GetTypeInfoCount(UINT* pctinfo) {
-    if (!pctinfo)
-        return E_POINTER;
-    *pctinfo = 1;
-    return S_OK;
+    return GiveValue(pctinfo, 1u);
 }
 
 HRESULT CQuarryWidgetObj::GetTypeInfo(UINT iTInfo, LCID, ITypeInfo** ppTInfo) {
@@ -330,10 +347,7 @@ HRESULT CQuarryWidgetObj::put_BackColor(OLE_COLOR clr) {
 }
 
 HRESULT CQuarryWidgetObj::get_BackColor(OLE_COLOR* pclr) {
-    if (!pclr)
-        return E_POINTER;
-    *pclr = m_backColor;
-    return S_OK;
+    return GiveValue(pclr, m_backColor);
 }
 
 HRESULT CQuarryWidgetObj::put_ForeColor(OLE_COLOR clr) {
@@ -344,10 +358,7 @@ HRESULT CQuarryWidgetObj::put_ForeColor(OLE_COLOR clr) {
 }
 
 HRESULT CQuarryWidgetObj::get_ForeColor(OLE_COLOR* pclr) {
-    if (!pclr)
-        return E_POINTER;
-    *pclr = m_foreColor;
-    return S_OK;
+    return GiveValue(pclr, m_foreColor);
 }
 
 HRESULT CQuarryWidgetObj::put_Text(BSTR strText) {
@@ -364,21 +375,11 @@ HRESULT CQuarryWidgetObj::put_Text(BSTR strText) {
 }
 
 HRESULT CQuarryWidgetObj::get_Text(BSTR* pstrText) {
-    if (!pstrText)
-        return E_POINTER;
-    try {
-        *pstrText = BstrFromNarrow(m_text);
-    } catch (const std::bad_alloc&) {
-        *pstrText = nullptr;
-    }
-    return *pstrText ? S_OK : E_OUTOFMEMORY;
+    return GiveText(pstrText, m_text);
 }
 
 HRESULT CQuarryWidgetObj::get_AspectRatio(double* pVal) {
-    if (!pVal)
-        return E_POINTER;
-    *pVal = m_aspectRatio;
-    return S_OK;
+    return GiveValue(pVal, m_aspectRatio);
 }
 
 HRESULT CQuarryWidgetObj::put_AspectRatio(double newVal) {
@@ -393,10 +394,7 @@ HRESULT CQuarryWidgetObj::put_AspectRatio(double newVal) {
 }
 
 HRESULT CQuarryWidgetObj::get_Cols(LONG* pVal) {
-    if (!pVal)
-        return E_POINTER;
-    *pVal = m_cols;
-    return S_OK;
+    return GiveValue(pVal, m_cols);
 }
 
 HRESULT CQuarryWidgetObj::put_Cols(LONG newVal) {
@@ -406,10 +404,7 @@ HRESULT CQuarryWidgetObj::put_Cols(LONG newVal) {
 }
 
 HRESULT CQuarryWidgetObj::get_CompactPDF(VARIANT_BOOL* pVal) {
-    if (!pVal)
-        return E_POINTER;
-    *pVal = m_compactPDF ? VARIANT_TRUE : VARIANT_FALSE;
-    return S_OK;
+    return GiveValue(pVal, m_compactPDF ? VARIANT_TRUE : VARIANT_FALSE);
 }
 
 HRESULT CQuarryWidgetObj::put_CompactPDF(VARIANT_BOOL newVal) {
@@ -419,14 +414,7 @@ HRESULT CQuarryWidgetObj::put_CompactPDF(VARIANT_BOOL newVal) {
 }
 
 HRESULT CQuarryWidgetObj::get_ModuleWidth(BSTR* pVal) {
-    if (!pVal)
-        return E_POINTER;
-    try {
-        *pVal = BstrFromNarrow(m_moduleWidth);
-    } catch (const std::bad_alloc&) {
-        *pVal = nullptr;
-    }
-    return *pVal ? S_OK : E_OUTOFMEMORY;
+    return GiveText(pVal, m_moduleWidth);
 }
 
 HRESULT CQuarryWidgetObj::put_ModuleWidth(BSTR newVal) {
@@ -451,10 +439,7 @@ HRESULT CQuarryWidgetObj::put_ModuleWidth(BSTR newVal) {
 }
 
 HRESULT CQuarryWidgetObj::get_Rows(LONG* pVal) {
-    if (!pVal)
-        return E_POINTER;
-    *pVal = m_rows;
-    return S_OK;
+    return GiveValue(pVal, m_rows);
 }
 
 HRESULT CQuarryWidgetObj::put_Rows(LONG newVal) {
@@ -464,10 +449,7 @@ HRESULT CQuarryWidgetObj::put_Rows(LONG newVal) {
 }
 
 HRESULT CQuarryWidgetObj::get_SecurityLevel(LONG* pVal) {
-    if (!pVal)
-        return E_POINTER;
-    *pVal = m_securityLevel;
-    return S_OK;
+    return GiveValue(pVal, m_securityLevel);
 }
 
 HRESULT CQuarryWidgetObj::put_SecurityLevel(LONG newVal) {
@@ -477,10 +459,7 @@ HRESULT CQuarryWidgetObj::put_SecurityLevel(LONG newVal) {
 }
 
 HRESULT CQuarryWidgetObj::get_TargetDPI(LONG* pVal) {
-    if (!pVal)
-        return E_POINTER;
-    *pVal = m_targetDPI;
-    return S_OK;
+    return GiveValue(pVal, m_targetDPI);
 }
 
 HRESULT CQuarryWidgetObj::put_TargetDPI(LONG newVal) {
@@ -491,10 +470,7 @@ HRESULT CQuarryWidgetObj::put_TargetDPI(LONG newVal) {
 }
 
 HRESULT CQuarryWidgetObj::get_YHeight(double* pVal) {
-    if (!pVal)
-        return E_POINTER;
-    *pVal = m_yHeight;
-    return S_OK;
+    return GiveValue(pVal, m_yHeight);
 }
 
 HRESULT CQuarryWidgetObj::put_YHeight(double newVal) {
