@@ -63,16 +63,6 @@ DllGetClassObjectFunction LoadServer(const std::string& path, HRESULT& failure) 
     return reinterpret_cast<DllGetClassObjectFunction>(entry);
 }
 
-int HexValue(char16_t c) {
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    return -1;
-}
-
 // Parses exactly "{8-4-4-4-12}".
 bool ParseGuid(const std::u16string& text, GUID& guid) {
     if (text.size() != 38 || text[0] != u'{' || text[37] != u'}' || text[9] != u'-' || text[14] != u'-' ||
@@ -81,7 +71,7 @@ bool ParseGuid(const std::u16string& text, GUID& guid) {
     auto hex = [&](size_t start, size_t count, uint64_t& value) {
         value = 0;
         for (size_t i = start; i < start + count; ++i) {
-            const int digit = HexValue(text[i]);
+            const int digit = HexDigitValue(text[i]);
             if (digit < 0)
                 return false;
             value = value * 16 + static_cast<uint64_t>(digit);

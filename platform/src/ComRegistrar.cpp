@@ -251,8 +251,8 @@ private:
                 return false;
             value.type = REG_BINARY;
             for (size_t i = 0; i < data.size(); i += 2) {
-                const int high = Hex(data[i]);
-                const int low = Hex(data[i + 1]);
+                const int high = HexDigitValue(data[i]);
+                const int low = HexDigitValue(data[i + 1]);
                 if (high < 0 || low < 0)
                     return false;
                 value.data.push_back(static_cast<BYTE>(high * 16 + low));
@@ -261,16 +261,6 @@ private:
             return false;
         }
         return Advance();
-    }
-
-    static int Hex(char16_t c) {
-        if (c >= u'0' && c <= u'9')
-            return c - u'0';
-        if (c >= u'A' && c <= u'F')
-            return c - u'A' + 10;
-        if (c >= u'a' && c <= u'f')
-            return c - u'a' + 10;
-        return -1;
     }
 
     static bool ParseDword(const std::u16string& text, DWORD& number) {
@@ -282,7 +272,7 @@ private:
         if (start >= text.size())
             return false;
         for (size_t i = start; i < text.size(); ++i) {
-            const int digit = Hex(text[i]);
+            const int digit = HexDigitValue(text[i]);
             if (digit < 0 || digit >= base)
                 return false;
             value = value * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);

@@ -23,6 +23,9 @@ char16_t FoldCase(char16_t c);
 bool EqualNoCase(const std::u16string& a, const std::u16string& b);
 bool LessNoCase(const std::u16string& a, const std::u16string& b);
 
+// The value of a hexadecimal digit of either case; -1 for any other character.
+int HexDigitValue(char16_t c);
+
 // A new BSTR holding text (null when memory runs out).
 BSTR MakeBstr(const std::u16string& text);
 

@@ -73,16 +73,6 @@ std::string Escape(const std::u16string& text) {
     return out;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 bool Unescape(const std::string& text, std::u16string& out) {
     std::string bytes;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -92,8 +82,8 @@ bool Unescape(const std::string& text, std::u16string& out) {
         }
         if (i + 2 >= text.size())
             return false;
-        const int high = HexDigit(text[i + 1]);
-        const int low = HexDigit(text[i + 2]);
+        const int high = HexDigitValue(text[i + 1]);
+        const int low = HexDigitValue(text[i + 2]);
         if (high < 0 || low < 0)
             return false;
         bytes += static_cast<char>(high * 16 + low);
@@ -314,8 +304,8 @@ private:
             return;
         value.type = static_cast<DWORD>(type);
         for (size_t i = 0; i < hex.size(); i += 2) {
-            const int high = HexDigit(hex[i]);
-            const int low = HexDigit(hex[i + 1]);
+            const int high = HexDigitValue(hex[i]);
+            const int low = HexDigitValue(hex[i + 1]);
             if (high < 0 || low < 0)
                 return;
             value.data.push_back(static_cast<BYTE>(high * 16 + low));
@@ -380,6 +370,17 @@ LONG ResolveSub(Store& store, HKEY key, const std::u16string& subKey, KeyPath& p
     return SplitPath(subKey, path) ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
 }
 
+// The key an open handle stands for, brought up to date first (the store's lock held); the error
+// when the handle is bad or its key was deleted meanwhile.
+LONG OpenedKey(Store& store, HKEY key, Key*& target) {
+    store.EnsureCurrent();
+    KeyPath path;
+    if (!store.Resolve(key, path))
+        return ERROR_INVALID_HANDLE;
+    target = store.Find(path);
+    return target != nullptr ? ERROR_SUCCESS : ERROR_BADKEY;
+}
+
 LONG CreateKey(HKEY key, const std::u16string& subKey, PHKEY result, DWORD* disposition) {
     if (result == nullptr)
         return ERROR_INVALID_PARAMETER;
@@ -426,13 +427,10 @@ LONG OpenKey(HKEY key, const std::u16string& subKey, PHKEY result) {
 LONG SetValue(HKEY key, const std::u16string& name, DWORD type, std::vector<BYTE> data) {
     Store& store = Store::Instance();
     std::lock_guard<std::recursive_mutex> lock(store.Mutex());
-    store.EnsureCurrent();
-    KeyPath path;
-    if (!store.Resolve(key, path))
-        return ERROR_INVALID_HANDLE;
-    Key* target = store.Find(path);
-    if (target == nullptr)
-        return ERROR_BADKEY;
+    Key* target = nullptr;
+    const LONG status = OpenedKey(store, key, target);
+    if (status != ERROR_SUCCESS)
+        return status;
     if (IsStringType(type) && (data.size() < 2 || data[data.size() - 1] != 0 || data[data.size() - 2] != 0)) {
         if (data.size() % 2 != 0)
             data.push_back(0);
@@ -450,13 +448,10 @@ LONG SetValue(HKEY key, const std::u16string& name, DWORD type, std::vector<BYTE
 LONG QueryValue(HKEY key, const std::u16string& name, DWORD* type, std::vector<BYTE>& data) {
     Store& store = Store::Instance();
     std::lock_guard<std::recursive_mutex> lock(store.Mutex());
-    store.EnsureCurrent();
-    KeyPath path;
-    if (!store.Resolve(key, path))
-        return ERROR_INVALID_HANDLE;
-    Key* target = store.Find(path);
-    if (target == nullptr)
-        return ERROR_BADKEY;
+    Key* target = nullptr;
+    const LONG status = OpenedKey(store, key, target);
+    if (status != ERROR_SUCCESS)
+        return status;
     auto found = target->values.find(name);
     if (found == target->values.end())
         return ERROR_FILE_NOT_FOUND;
@@ -514,13 +509,10 @@ LONG DeleteKey(HKEY key, const std::u16string& subKey, bool tree) {
 LONG DeleteValue(HKEY key, const std::u16string& name) {
     Store& store = Store::Instance();
     std::lock_guard<std::recursive_mutex> lock(store.Mutex());
-    store.EnsureCurrent();
-    KeyPath path;
-    if (!store.Resolve(key, path))
-        return ERROR_INVALID_HANDLE;
-    Key* target = store.Find(path);
-    if (target == nullptr)
-        return ERROR_BADKEY;
+    Key* target = nullptr;
+    const LONG status = OpenedKey(store, key, target);
+    if (status != ERROR_SUCCESS)
+        return status;
     if (target->values.erase(name) == 0)
         return ERROR_FILE_NOT_FOUND;
     return store.Save();
@@ -529,13 +521,10 @@ LONG DeleteValue(HKEY key, const std::u16string& name) {
 LONG EnumKey(HKEY key, DWORD index, std::u16string& name) {
     Store& store = Store::Instance();
     std::lock_guard<std::recursive_mutex> lock(store.Mutex());
-    store.EnsureCurrent();
-    KeyPath path;
-    if (!store.Resolve(key, path))
-        return ERROR_INVALID_HANDLE;
-    Key* target = store.Find(path);
-    if (target == nullptr)
-        return ERROR_BADKEY;
+    Key* target = nullptr;
+    const LONG status = OpenedKey(store, key, target);
+    if (status != ERROR_SUCCESS)
+        return status;
     if (index >= target->children.size())
         return ERROR_NO_MORE_ITEMS;
     auto it = target->children.begin();
