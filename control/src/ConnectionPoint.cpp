@@ -65,6 +65,20 @@ private:
 using ConnectionPointEnumerator = SnapshotEnumerator<IEnumConnectionPoints, IConnectionPoint*>;
 using ConnectionEnumerator = SnapshotEnumerator<IEnumConnections, CONNECTDATA>;
 
+// A new enumerator over a copy of the `count` elements for the caller, or the reason there is none.
+template <class Enumerator, class Interface, class Element>
+HRESULT NewEnumerator(const Element* elements, size_t count, Interface** ppEnum) {
+    if (!ppEnum)
+        return E_POINTER;
+    *ppEnum = nullptr;
+    try {
+        *ppEnum = new Enumerator(std::vector<Element>(elements, elements + count));
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
+    return S_OK;
+}
+
 } // namespace
 
 ConnectionPoint::ConnectionPoint(IConnectionPointContainer* owner, const IID& iid)
@@ -142,15 +156,7 @@ HRESULT ConnectionPoint::Unadvise(DWORD dwCookie) {
 }
 
 HRESULT ConnectionPoint::EnumConnections(IEnumConnections** ppEnum) {
-    if (!ppEnum)
-        return E_POINTER;
-    *ppEnum = nullptr;
-    try {
-        *ppEnum = new ConnectionEnumerator(m_connections);
-    } catch (...) {
-        return E_OUTOFMEMORY;
-    }
-    return S_OK;
+    return NewEnumerator<ConnectionEnumerator>(m_connections.data(), m_connections.size(), ppEnum);
 }
 
 void ConnectionPoint::UnadviseAll() {
@@ -162,15 +168,7 @@ void ConnectionPoint::UnadviseAll() {
 
 HRESULT CreateConnectionPointEnumerator(IConnectionPoint* const* points, ULONG count,
                                         IEnumConnectionPoints** ppEnum) {
-    if (!ppEnum)
-        return E_POINTER;
-    *ppEnum = nullptr;
-    try {
-        *ppEnum = new ConnectionPointEnumerator(std::vector<IConnectionPoint*>(points, points + count));
-    } catch (...) {
-        return E_OUTOFMEMORY;
-    }
-    return S_OK;
+    return NewEnumerator<ConnectionPointEnumerator>(points, count, ppEnum);
 }
 
 } // namespace quarrywidget
