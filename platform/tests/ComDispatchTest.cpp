@@ -9,6 +9,7 @@
 #include <string>
 
 using quarry::comtest::ClassesKeyExists;
+using quarry::comtest::Describe;
 using quarry::comtest::FromBstr;
 using quarry::comtest::ReadClassesString;
 using quarry::comtest::TemporaryRegistry;
@@ -229,30 +230,6 @@ HRESULT Get(IDispatch* object, DISPID id, VARIANT& result) {
                           nullptr);
 }
 
-std::string Show(const VARIANT& v) {
-    char buffer[64];
-    switch (v.vt) {
-    case VT_I4:
-        std::snprintf(buffer, sizeof buffer, "i4 %d", static_cast<int>(v.lVal));
-        break;
-    case VT_R8:
-        std::snprintf(buffer, sizeof buffer, "r8 %g", v.dblVal);
-        break;
-    case VT_BOOL:
-        std::snprintf(buffer, sizeof buffer, "bool %d", v.boolVal);
-        break;
-    case VT_UI4:
-        std::snprintf(buffer, sizeof buffer, "ui4 %u", static_cast<unsigned>(v.ulVal));
-        break;
-    case VT_BSTR:
-        return "bstr '" + quarry::comtest::Narrow(FromBstr(v.bstrVal)) + "'";
-    default:
-        std::snprintf(buffer, sizeof buffer, "vt %u", v.vt);
-        break;
-    }
-    return buffer;
-}
-
 TEST(ComDispatch, PutsAndGetsPropertiesWithCoercion) {
     ComPtr<IDispatch> widget(new TestWidget());
     struct Case {
@@ -287,7 +264,7 @@ TEST(ComDispatch, PutsAndGetsPropertiesWithCoercion) {
         }
         VARIANT result;
         ASSERT_EQ(Get(widget.Get(), c.id, result), S_OK);
-        EXPECT_EQ(Show(result), c.readBack);
+        EXPECT_EQ(Describe(result), c.readBack);
         VariantClear(&result);
     }
 }
@@ -314,7 +291,7 @@ TEST(ComDispatch, FindsMembersByNameWithoutCase) {
     ASSERT_EQ(Put(widget.Get(), labelId, text), S_OK);
     VARIANT readBack;
     ASSERT_EQ(Get(widget.Get(), labelId, readBack), S_OK);
-    EXPECT_EQ(Show(readBack), "bstr 'by name'");
+    EXPECT_EQ(Describe(readBack), "bstr 'by name'");
     VariantClear(&readBack);
 
     for (const Case& c : cases) {
@@ -341,7 +318,7 @@ TEST(ComDispatch, CallsMethodsWithArgumentsOutParametersAndFailures) {
     VARIANT result;
     VariantInit(&result);
     ASSERT_EQ(widget->Invoke(2, IID_NULL, 0, DISPATCH_METHOD, &params, &result, nullptr, nullptr), S_OK);
-    EXPECT_EQ(Show(result), "bstr 'abc|2.5|-7'");
+    EXPECT_EQ(Describe(result), "bstr 'abc|2.5|-7'");
     VariantClear(&result);
     for (VARIANT& arg : args)
         VariantClear(&arg);
@@ -378,9 +355,9 @@ TEST(ComDispatch, CallsMethodsWithArgumentsOutParametersAndFailures) {
     inner[2].vt = VT_EMPTY;
     ASSERT_EQ(widget->Invoke(1, IID_NULL, 0, DISPATCH_METHOD, &scriptParams, nullptr, nullptr, nullptr),
               S_OK);
-    EXPECT_EQ(Show(inner[2]), "i4 10");
-    EXPECT_EQ(Show(inner[1]), "i4 3");
-    EXPECT_EQ(Show(inner[0]), "r8 0.25");
+    EXPECT_EQ(Describe(inner[2]), "i4 10");
+    EXPECT_EQ(Describe(inner[1]), "i4 3");
+    EXPECT_EQ(Describe(inner[0]), "r8 0.25");
 
     struct Case {
         const char* what;

@@ -1,9 +1,10 @@
 // Test helpers for the COM runtime: a fresh registry file in a temporary folder for each test,
-// and short conversions between UTF-16 and UTF-8 text.
+// short conversions between UTF-16 and UTF-8 text, and a variant described as text.
 #pragma once
 
 #include <quarry/com.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -49,6 +50,45 @@ inline std::string Narrow(const std::u16string& text) {
 
 inline std::u16string FromBstr(BSTR text) {
     return text ? std::u16string(text, SysStringLen(text)) : std::u16string();
+}
+
+// A variant as text (type and value), to compare every type the same way.
+inline std::string Describe(const VARIANT& v) {
+    char buffer[64];
+    switch (v.vt) {
+    case VT_EMPTY:
+        return "empty";
+    case VT_I2:
+        std::snprintf(buffer, sizeof buffer, "i2 %d", v.iVal);
+        break;
+    case VT_I4:
+        std::snprintf(buffer, sizeof buffer, "i4 %d", static_cast<int>(v.lVal));
+        break;
+    case VT_UI1:
+        std::snprintf(buffer, sizeof buffer, "ui1 %u", v.bVal);
+        break;
+    case VT_UI4:
+        std::snprintf(buffer, sizeof buffer, "ui4 %u", static_cast<unsigned>(v.ulVal));
+        break;
+    case VT_R4:
+        std::snprintf(buffer, sizeof buffer, "r4 %g", v.fltVal);
+        break;
+    case VT_R8:
+        std::snprintf(buffer, sizeof buffer, "r8 %.17g", v.dblVal);
+        break;
+    case VT_BOOL:
+        std::snprintf(buffer, sizeof buffer, "bool %d", v.boolVal);
+        break;
+    case VT_ERROR:
+        std::snprintf(buffer, sizeof buffer, "error %08X", static_cast<unsigned>(v.scode));
+        break;
+    case VT_BSTR:
+        return "bstr '" + Narrow(FromBstr(v.bstrVal)) + "'";
+    default:
+        std::snprintf(buffer, sizeof buffer, "vt %u", v.vt);
+        break;
+    }
+    return buffer;
 }
 
 // Reads a string value of HKCR\path; "<missing>" when the key or value is absent.

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+using quarry::comtest::Describe;
 using quarry::comtest::FromBstr;
 using quarry::testsupport::MakeBool;
 using quarry::testsupport::MakeEmpty;
@@ -46,44 +47,6 @@ TEST(ComBstr, KeepsLengthPrefixEmbeddedNulAndTerminator) {
     SysFreeString(nullptr);
 }
 
-// The result of a conversion as text, to compare every target type the same way.
-std::string Describe(const VARIANT& v) {
-    char buffer[64];
-    switch (v.vt) {
-    case VT_EMPTY:
-        return "empty";
-    case VT_I2:
-        std::snprintf(buffer, sizeof buffer, "i2 %d", v.iVal);
-        break;
-    case VT_I4:
-        std::snprintf(buffer, sizeof buffer, "i4 %d", static_cast<int>(v.lVal));
-        break;
-    case VT_UI1:
-        std::snprintf(buffer, sizeof buffer, "ui1 %u", v.bVal);
-        break;
-    case VT_UI4:
-        std::snprintf(buffer, sizeof buffer, "ui4 %u", static_cast<unsigned>(v.ulVal));
-        break;
-    case VT_R4:
-        std::snprintf(buffer, sizeof buffer, "r4 %g", v.fltVal);
-        break;
-    case VT_R8:
-        std::snprintf(buffer, sizeof buffer, "r8 %.17g", v.dblVal);
-        break;
-    case VT_BOOL:
-        std::snprintf(buffer, sizeof buffer, "bool %d", v.boolVal);
-        break;
-    case VT_ERROR:
-        std::snprintf(buffer, sizeof buffer, "error %08X", static_cast<unsigned>(v.scode));
-        break;
-    case VT_BSTR:
-        return "bstr '" + quarry::comtest::Narrow(FromBstr(v.bstrVal)) + "'";
-    default:
-        std::snprintf(buffer, sizeof buffer, "vt %u", v.vt);
-        break;
-    }
-    return buffer;
-}
 
 TEST(ComVariant, ChangeTypeCoercesBetweenTheDispatchTypes) {
     struct Case {
