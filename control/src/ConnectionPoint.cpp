@@ -109,10 +109,7 @@ ULONG ConnectionPoint::Release() {
 }
 
 HRESULT ConnectionPoint::GetConnectionInterface(IID* pIID) {
-    if (!pIID)
-        return E_POINTER;
-    *pIID = m_iid;
-    return S_OK;
+    return GiveValue(pIID, m_iid);
 }
 
 HRESULT ConnectionPoint::GetConnectionPointContainer(IConnectionPointContainer** ppCPC) {

@@ -11,6 +11,8 @@
 #include "Pdf417Result.h"
 #include "quarrycore4.h"
 
+#include <quarry/comimpl.h>
+
 #include <new>
 
 namespace quarrywidget {
@@ -82,14 +84,6 @@ void SetControlErrorInfo(const std::u16string& description) {
         info->Release();
     }
     create->Release();
-}
-
-// A property getter's answer: E_POINTER without a place to write, else the value.
-template <class Out, class Value> HRESULT GiveValue(Out* out, const Value& value) {
-    if (!out)
-        return E_POINTER;
-    *out = value;
-    return S_OK;
 }
 
 // A text property's answer: a new BSTR of `text`, E_OUTOFMEMORY when none can be made.

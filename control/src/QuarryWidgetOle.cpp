@@ -3,6 +3,7 @@
 #include "QuarryWidgetObj.h"
 
 #include <quarry/GdiRegions.h>
+#include <quarry/comimpl.h>
 
 #include <algorithm>
 #include <cstring>
@@ -112,10 +113,7 @@ HRESULT CQuarryWidgetObj::GetRect(DWORD, LPRECTL) {
 }
 
 HRESULT CQuarryWidgetObj::GetViewStatus(DWORD* pdwStatus) {
-    if (!pdwStatus)
-        return E_POINTER;
-    *pdwStatus = VIEWSTATUS_OPAQUE | VIEWSTATUS_SOLIDBKGND;
-    return S_OK;
+    return GiveValue(pdwStatus, VIEWSTATUS_OPAQUE | VIEWSTATUS_SOLIDBKGND);
 }
 
 HRESULT CQuarryWidgetObj::QueryHitPoint(DWORD dwAspect, LPCRECT pRectBounds, POINT ptlLoc, LONG,
@@ -385,10 +383,7 @@ HRESULT CQuarryWidgetObj::IsUpToDate() {
 }
 
 HRESULT CQuarryWidgetObj::GetUserClassID(CLSID* pClsid) {
-    if (!pClsid)
-        return E_POINTER;
-    *pClsid = CLSID_PDF417Control;
-    return S_OK;
+    return GiveValue(pClsid, CLSID_PDF417Control);
 }
 
 HRESULT CQuarryWidgetObj::GetUserType(DWORD, LPOLESTR* pszUserType) {
@@ -419,10 +414,7 @@ HRESULT CQuarryWidgetObj::SetExtent(DWORD dwDrawAspect, SIZEL* psizel) {
 HRESULT CQuarryWidgetObj::GetExtent(DWORD dwDrawAspect, SIZEL* psizel) {
     if (dwDrawAspect != DVASPECT_CONTENT)
         return DV_E_DVASPECT;
-    if (!psizel)
-        return E_POINTER;
-    *psizel = m_extent;
-    return S_OK;
+    return GiveValue(psizel, m_extent);
 }
 
 HRESULT CQuarryWidgetObj::Advise(IAdviseSink* pAdvSink, DWORD* pdwConnection) {
@@ -453,10 +445,7 @@ HRESULT CQuarryWidgetObj::EnumAdvise(IEnumSTATDATA** ppenumAdvise) {
 }
 
 HRESULT CQuarryWidgetObj::GetMiscStatus(DWORD dwAspect, DWORD* pdwStatus) {
-    if (!pdwStatus)
-        return E_POINTER;
-    *pdwStatus = dwAspect == DVASPECT_CONTENT ? kQuarryWidgetMiscStatus : 0;
-    return S_OK;
+    return GiveValue(pdwStatus, dwAspect == DVASPECT_CONTENT ? kQuarryWidgetMiscStatus : 0);
 }
 
 HRESULT CQuarryWidgetObj::SetColorScheme(LOGPALETTE*) {

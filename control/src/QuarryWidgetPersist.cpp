@@ -5,6 +5,8 @@
 #include "PropertyStream.h"
 #include "TypeLibrary.h"
 
+#include <quarry/comimpl.h>
+
 namespace quarrywidget {
 
 namespace {
@@ -107,10 +109,7 @@ HRESULT CQuarryWidgetObj::LoadProperties(IStream* stream) {
 // ---------------------------------------------------------------- IPersist, IPersistStreamInit
 
 HRESULT CQuarryWidgetObj::GetClassID(CLSID* pClassID) {
-    if (!pClassID)
-        return E_POINTER;
-    *pClassID = CLSID_PDF417Control;
-    return S_OK;
+    return GiveValue(pClassID, CLSID_PDF417Control);
 }
 
 HRESULT CQuarryWidgetObj::IsDirty() {

@@ -41,34 +41,19 @@ public:
     void TakeOwnership(bool own) { m_own = own; }
 
     HRESULT STDMETHODCALLTYPE get_Handle(OLE_HANDLE* handle) override {
-        if (handle == nullptr)
-            return E_POINTER;
-        *handle = reinterpret_cast<OLE_HANDLE>(m_metafile);
-        return S_OK;
+        return GiveValue(handle, reinterpret_cast<OLE_HANDLE>(m_metafile));
     }
     HRESULT STDMETHODCALLTYPE get_hPal(OLE_HANDLE* palette) override {
-        if (palette == nullptr)
-            return E_POINTER;
-        *palette = 0;
-        return S_OK;
+        return GiveValue(palette, 0);
     }
     HRESULT STDMETHODCALLTYPE get_Type(SHORT* type) override {
-        if (type == nullptr)
-            return E_POINTER;
-        *type = m_type;
-        return S_OK;
+        return GiveValue(type, m_type);
     }
     HRESULT STDMETHODCALLTYPE get_Width(OLE_XSIZE_HIMETRIC* width) override {
-        if (width == nullptr)
-            return E_POINTER;
-        *width = m_width;
-        return S_OK;
+        return GiveValue(width, m_width);
     }
     HRESULT STDMETHODCALLTYPE get_Height(OLE_YSIZE_HIMETRIC* height) override {
-        if (height == nullptr)
-            return E_POINTER;
-        *height = m_height;
-        return S_OK;
+        return GiveValue(height, m_height);
     }
     HRESULT STDMETHODCALLTYPE Render(HDC, LONG, LONG, LONG, LONG, OLE_XPOS_HIMETRIC, OLE_YPOS_HIMETRIC,
                                      OLE_XSIZE_HIMETRIC, OLE_YSIZE_HIMETRIC, LPCRECT) override {
@@ -76,10 +61,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE set_hPal(OLE_HANDLE) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE get_CurDC(HDC* dc) override {
-        if (dc == nullptr)
-            return E_POINTER;
-        *dc = nullptr;
-        return S_OK;
+        return GiveValue(dc, nullptr);
     }
     HRESULT STDMETHODCALLTYPE SelectPicture(HDC, HDC* previous, OLE_HANDLE* bitmap) override {
         if (previous != nullptr)
@@ -89,10 +71,7 @@ public:
         return E_NOTIMPL;
     }
     HRESULT STDMETHODCALLTYPE get_KeepOriginalFormat(BOOL* keep) override {
-        if (keep == nullptr)
-            return E_POINTER;
-        *keep = m_keepOriginalFormat;
-        return S_OK;
+        return GiveValue(keep, m_keepOriginalFormat);
     }
     HRESULT STDMETHODCALLTYPE put_KeepOriginalFormat(BOOL keep) override {
         m_keepOriginalFormat = keep;
@@ -119,17 +98,11 @@ public:
         return FAILED(hr) ? hr : (written == bytes.size() ? S_OK : STG_E_MEDIUMFULL);
     }
     HRESULT STDMETHODCALLTYPE get_Attributes(DWORD* attributes) override {
-        if (attributes == nullptr)
-            return E_POINTER;
-        *attributes = m_type == PICTYPE_ENHMETAFILE ? (PICTURE_SCALABLE | PICTURE_TRANSPARENT) : 0;
-        return S_OK;
+        return GiveValue(attributes, m_type == PICTYPE_ENHMETAFILE ? (PICTURE_SCALABLE | PICTURE_TRANSPARENT) : 0);
     }
 
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-        if (count == nullptr)
-            return E_POINTER;
-        *count = 0;
-        return S_OK;
+        return GiveValue(count, 0);
     }
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
         if (info != nullptr)

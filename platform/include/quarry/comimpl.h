@@ -1,6 +1,7 @@
 // Helpers for writing COM objects in C++: InterfaceTraits (the IID and base interface of each
 // interface), ComObjectImpl<Interfaces...> (reference count, QueryInterface answering each listed
-// interface and its bases, IUnknown as the first) and ComPtr (an owning interface pointer).
+// interface and its bases, IUnknown as the first), GiveValue (an out parameter's answer) and ComPtr
+// (an owning interface pointer).
 //
 //   class Stream final : public ComObjectImpl<IStream> { ... the IStream members ... };
 //   ComPtr<IStream> stream(new Stream());   // the new object starts with one reference
@@ -127,6 +128,15 @@ private:
 
     std::atomic<ULONG> m_references{1};
 };
+
+// The answer of a method that hands one value out: E_POINTER without a place to write it, else
+// the value written and S_OK.
+template <class Out, class Value> HRESULT GiveValue(Out* out, const Value& value) {
+    if (out == nullptr)
+        return E_POINTER;
+    *out = value;
+    return S_OK;
+}
 
 // An owning interface pointer: releases on destruction and on reset.
 template <class Interface> class ComPtr {
