@@ -60,12 +60,18 @@ Decoded DecodeSymbol(const Symbol& symbol) {
     return quarry::testsupport::DecodeModules(symbol.modules.data(), symbol.rows, symbol.width);
 }
 
-// Encodes and expects the decoder to hand back `expected`.
-void ExpectRoundTrip(const std::string& input, const std::string& expected, const Options& options = Options()) {
+// Encodes `input` and reads the symbol back; a fatal failure when either step fails.
+void EncodeAndDecode(const std::string& input, Decoded& decoded, const Options& options = Options()) {
     const Symbol symbol = EncodeSymbol(input, options);
     ASSERT_EQ(symbol.status, 0);
-    const Decoded decoded = DecodeSymbol(symbol);
+    decoded = DecodeSymbol(symbol);
     ASSERT_TRUE(decoded.ok) << decoded.error;
+}
+
+// Encodes and expects the decoder to hand back `expected`.
+void ExpectRoundTrip(const std::string& input, const std::string& expected, const Options& options = Options()) {
+    Decoded decoded;
+    ASSERT_NO_FATAL_FAILURE(EncodeAndDecode(input, decoded, options));
     EXPECT_EQ(decoded.bytes, expected);
 }
 
@@ -235,10 +241,8 @@ TEST(RoundTripTest, EciEscapesBetweenRuns) {
     };
     for (const EciCase& c : cases) {
         SCOPED_TRACE(c.comment);
-        const Symbol symbol = EncodeSymbol(c.input);
-        ASSERT_EQ(symbol.status, 0);
-        const Decoded decoded = DecodeSymbol(symbol);
-        ASSERT_TRUE(decoded.ok) << decoded.error;
+        Decoded decoded;
+        ASSERT_NO_FATAL_FAILURE(EncodeAndDecode(c.input, decoded));
         EXPECT_EQ(decoded.bytes, c.bytes);
         if (c.eciForm.empty())
             continue;
@@ -272,10 +276,8 @@ TEST(RoundTripTest, MacroBlocks) {
     };
     for (const MacroCase& c : cases) {
         SCOPED_TRACE(c.comment);
-        const Symbol symbol = EncodeSymbol(c.input);
-        ASSERT_EQ(symbol.status, 0);
-        const Decoded decoded = DecodeSymbol(symbol);
-        ASSERT_TRUE(decoded.ok) << decoded.error;
+        Decoded decoded;
+        ASSERT_NO_FATAL_FAILURE(EncodeAndDecode(c.input, decoded));
         EXPECT_EQ(decoded.bytes, c.bytes);
         EXPECT_EQ(decoded.sequenceIndex, c.index);
         EXPECT_EQ(decoded.sequenceSize, c.size);
@@ -399,11 +401,7 @@ TEST(RoundTripTest, RandomRunsBetweenEcis) {
             bytes += piece;
         }
         SCOPED_TRACE(testing::PrintToString(input));
-        const Symbol symbol = EncodeSymbol(input);
-        ASSERT_EQ(symbol.status, 0);
-        const Decoded decoded = DecodeSymbol(symbol);
-        ASSERT_TRUE(decoded.ok) << decoded.error;
-        EXPECT_EQ(decoded.bytes, bytes);
+        ASSERT_NO_FATAL_FAILURE(ExpectRoundTrip(input, bytes));
     }
 }
 
