@@ -23,18 +23,6 @@ constexpr int kPadCodeword = 900;
 constexpr int kNoScore = 1000;  // the starting best score; a candidate must score below it
 constexpr double kNoAspectPreference = 0.1;
 
-// The integer part of a double, held within the int range (NaN gives 0), so that any option a
-// caller hands in turns into a defined number.
-int TruncateToInt(double value) {
-    if (std::isnan(value))
-        return 0;
-    if (value >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (value <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(value);
-}
-
 // Height-to-width ratio of r rows and c columns in hundredths, cut toward zero.
 int Actual100(double yHeight, int rows, int columns, bool compact) {
     const int width = Pdf417Result::SymbolWidth(columns, compact);
@@ -46,6 +34,16 @@ bool IsCodeword(int value) { return value >= 0 && value <= kMaxCodewords; }
 int Clamp(int value, int low, int high) { return value < low ? low : (value > high ? high : value); }
 
 }  // namespace
+
+int TruncateToInt(double value) {
+    if (std::isnan(value))
+        return 0;
+    if (value >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    if (value <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    return static_cast<int>(value);
+}
 
 int LayoutScore(int rows, int columns, int needed, double aspectRatio, int actual100) {
     if (needed <= 0)

@@ -8,6 +8,10 @@ class IPdf417Result;
 
 namespace vantrel2::pdf417encode {
 
+// The integer part of a double, held within the int range (NaN gives 0), so that any option a
+// caller hands in turns into a defined number.
+int TruncateToInt(double value);
+
 // Score of a candidate size; lower is better.
 int LayoutScore(int rows, int columns, int needed, double aspectRatio, int actual100);
 

@@ -1,7 +1,6 @@
 #include "ParameterList.h"
 
-#include <climits>
-#include <cmath>
+#include "SymbolLayout.h"
 
 namespace vantrel2::reportfn {
 
@@ -13,15 +12,7 @@ HostParameter* GetParameter(const HostParameterBlock* block, uint16_t n) {
 }
 
 int HundredthsToInteger(double hundredths) {
-    const double value = std::trunc(hundredths / 100.0);
-    // A double outside the int range has no int value; converting it would be undefined.
-    if (std::isnan(value))
-        return 0;
-    if (value >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (value <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(value);
+    return pdf417encode::TruncateToInt(hundredths / 100.0);
 }
 
 }  // namespace vantrel2::reportfn
