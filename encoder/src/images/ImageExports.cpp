@@ -3,6 +3,7 @@
 // No exception leaves an export; a null result is refused (8, or no metafile) rather than read.
 #include "ModuleArray.h"
 #include "Pdf417Result.h"
+#include "SymbolLayout.h"
 #include "images/ModuleSnap.h"
 #include "images/RasterWriters.h"
 #include "images/SymbolMetafile.h"
@@ -11,8 +12,6 @@
 
 #include <quarry/Clipboard.h>
 
-#include <climits>
-#include <cmath>
 #include <fstream>
 
 using vantrel2::pdf417encode::BuildModuleArray;
@@ -23,14 +22,7 @@ namespace {
 // The module height ratio times a length, truncated toward zero (3 pixels at 3.1 give 9); held
 // to the int range so that an outlandish ratio cannot overflow the conversion.
 int ScaledLength(int length, double ratio) {
-    const double scaled = std::trunc(length * ratio);
-    if (std::isnan(scaled))
-        return 0;
-    if (scaled >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (scaled <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(scaled);
+    return vantrel2::pdf417encode::TruncateToInt(length * ratio);
 }
 
 int PaintRaster(IPdf417Result* encodeResult, const char* filename, int pixelsPerModule, int foreColor,
