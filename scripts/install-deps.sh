@@ -11,6 +11,7 @@ packages=(
     libzxing-dev
     librsvg2-bin ghostscript emf2svg libwmf-bin imagemagick
     xvfb xauth xclip xdotool
+    python3-fonttools python3-pil fontconfig
     g++-multilib
 )
 

@@ -2,6 +2,7 @@
 // library beside the test program and the settings in a fresh folder.
 #include "AboutDialog.h"
 #include "AppSettings.h"
+#include "BarcodeFonts.h"
 #include "ClipboardBridge.h"
 #include "ExportCommands.h"
 #include "FontModuleWidth.h"
@@ -10,6 +11,7 @@
 
 #include <quarry/Clipboard.h>
 #include <quarry/Decode.h>
+#include <quarry/ReadBack.h>
 
 #include <QtCore/QFile>
 #include <QtCore/QMimeData>
@@ -120,6 +122,18 @@ quarry::testsupport::Decoded DecodePng(const QString& path) {
     return quarry::testsupport::DecodeGray(framed);
 }
 
+// Decodes a picture the program drew, binarised as a scanner would, with a quiet zone around it;
+// the decoded bytes, or an error text starting with "!".
+QString DecodeDrawn(const QImage& picture) {
+    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    quarry::testsupport::GrayImage image;
+    image.width = grey.width();
+    image.height = grey.height();
+    for (int y = 0; y < grey.height(); ++y)
+        image.pixels.insert(image.pixels.end(), grey.constScanLine(y), grey.constScanLine(y) + grey.width());
+    return QString::fromStdString(quarry::testsupport::DecodeBinarized(image));
+}
+
 // Converts an image file to PNG with ImageMagick (an independent reader) and decodes it.
 quarry::testsupport::Decoded DecodeThroughConvert(const QString& path, const QString& format) {
     const QString png = path + ".converted.png";
@@ -149,6 +163,7 @@ class DialogTest : public QObject {
 private:
     QTemporaryDir m_config;
     QTemporaryDir m_files;
+    QStringList m_barcodeFonts; // registered from the folder beside the test program
 
     QString SettingsFile() const { return m_config.filePath(QStringLiteral("zentrik/quarrydesk.conf")); }
     void WriteSettings(const QByteArray& text) {
@@ -167,6 +182,7 @@ private slots:
     void initTestCase() {
         QVERIFY(m_config.isValid());
         qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
+        m_barcodeFonts = RegisterBarcodeFonts();
     }
     void init() { RemoveSettings(); }
 
@@ -310,6 +326,37 @@ private slots:
         // A metrics height of 19 in Qt 6 is 20 in the old sense: baselines 20, 39 and 58.
         QCOMPARE(PaintBarcodeLines(painter, "A1\nB2\nC3", 20), (std::vector<int>{20, 39, 58}));
         QCOMPARE(PaintBarcodeLines(painter, "A1", 14), (std::vector<int>{14}));
+    }
+
+    void barcodeFontsAreRegisteredFromBesideTheProgram() {
+        QCOMPARE(m_barcodeFonts, QStringList({"ZTK PDF417 N2", "ZTK PDF417 N3", "ZTK PDF417 N4", "ZTK PDF417 N6"}));
+    }
+
+    void previewInEachBarcodeFontDecodes() {
+        struct Case {
+            int fontIndex;
+            int sizeIndex; // 8, 10, 12, 14, 16, 18 points
+            int cols;
+            bool compact;
+            const char* data;
+        };
+        const Case cases[] = {
+            {0, 1, 1, false, "N2 at 10 points"},
+            {0, 5, 1, true, "N2 at 18, compact"},
+            {1, 3, 2, false, "N3 at 14 points"},
+            {2, 5, 2, false, "N4 at 18 points"},
+            {3, 2, 3, false, "N6 at 12 points"},
+            {3, 4, 2, true, "N6 at 16, compact"},
+        };
+        for (const Case& c : cases) {
+            MainDialog dialog;
+            Child<QComboBox>(&dialog, "cmbFontName")->setCurrentIndex(c.fontIndex);
+            Child<QComboBox>(&dialog, "cmbFontSize")->setCurrentIndex(c.sizeIndex);
+            Child<QComboBox>(&dialog, "cmbCols")->setCurrentIndex(Child<QComboBox>(&dialog, "cmbCols")->findData(c.cols));
+            Child<QCheckBox>(&dialog, "cbCompactPDF")->setChecked(c.compact);
+            Make(dialog, QString::fromLatin1(c.data));
+            QCOMPARE(DecodeDrawn(Child<QLabel>(&dialog, "lblBarcode")->pixmap().toImage()), QString::fromLatin1(c.data));
+        }
     }
 
     void emptyDataDoesNothing() {

@@ -1,6 +1,7 @@
 // The desktop program's start and end. The entry runs the program body under ACE's main wrapper:
 // ACE is initialised before the body and finalised after it, so the settings store can use ACE
 // while the main dialog is built and destroyed.
+#include "ui/BarcodeFonts.h"
 #include "ui/ClipboardBridge.h"
 #include "ui/MainDialog.h"
 
@@ -34,6 +35,7 @@ int ProgramBody(int argc, char* argv[]) {
         dialogFont.setFamilies({QStringLiteral("Liberation Sans"), dialogFont.family()});
         dialogFont.setPointSize(8);
         QApplication::setFont(dialogFont);
+        RegisterBarcodeFonts();
         InstallClipboardBridge();
         {
             MainDialog dialog;

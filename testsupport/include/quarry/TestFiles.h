@@ -21,9 +21,10 @@ private:
     std::string m_path;
 };
 
-// Runs a program found on PATH with these arguments (argv[0] is the program), its output
-// discarded; returns its exit status, or -1 when it could not be started or did not exit.
-int RunProgram(const std::vector<std::string>& argv);
+// Runs a program found on PATH with these arguments (argv[0] is the program); its standard output
+// goes to outputFile (made afresh), or is discarded when that is empty, and its error output is
+// discarded. Returns its exit status, or -1 when it could not be started or did not exit.
+int RunProgram(const std::vector<std::string>& argv, const std::string& outputFile = std::string());
 
 std::vector<unsigned char> ReadFileBytes(const std::string& path);
 std::string ReadFileText(const std::string& path);
