@@ -8,6 +8,7 @@
 #include "FontModuleWidth.h"
 #include "MainDialog.h"
 #include "OptionsDialog.h"
+#include "../tests/ClipboardPicture.h"
 
 #include <quarry/Clipboard.h>
 #include <quarry/Decode.h>
@@ -266,6 +267,42 @@ private slots:
         QCOMPARE(data->data(QStringLiteral("text/rtf")), QByteArray("{}"));
         QCOMPARE(data->data(QStringLiteral("image/emf")), QByteArray("\x01\x00\x00\x00\x20\x45", 6));
         QCOMPARE(data->data(QStringLiteral("image/x-emf")), QByteArray("\x01\x00\x00\x00\x20\x45", 6));
+        QVERIFY(!data->hasFormat(QStringLiteral("image/png"))); // bytes that draw no symbol
+    }
+
+    void pictureCopyAlsoGoesAsPngAtItsResolution() {
+        struct Case {
+            int resolution;
+            int dotsWide; // a module of 28 hundredths of a millimetre (N3 at 10 points)
+            int dotsHigh; // 86 hundredths, the module height ratio 3.1
+        };
+        const Case cases[] = {{600, 7, 20}, {300, 3, 10}, {1200, 13, 41}};
+        for (const Case& c : cases) {
+            WriteSettings(QStringLiteral("[options] \n\"Resolution\"=dword:%1\n").arg(c.resolution, 8, 16, QChar('0')).toLatin1());
+            MainDialog dialog;
+            Child<QComboBox>(&dialog, "cmbCols")->setCurrentIndex(Child<QComboBox>(&dialog, "cmbCols")->findData(2));
+            Make(dialog, QStringLiteral("Pasted as PNG"));
+            const QRegularExpressionMatch rows = QRegularExpression(QStringLiteral("Rows: (\\d+)")).match(Child<QLabel>(&dialog, "lblResultText")->text());
+            QVERIFY(rows.hasMatch());
+            QMetaObject::invokeMethod(&dialog, "OnCopyEMF");
+            std::vector<quarry::ClipboardItem> content(1);
+            content[0].format = CF_ENHMETAFILE;
+            content[0].bytes = PictureOnClipboard();
+            std::unique_ptr<QMimeData> data(ClipboardMimeData(content, c.resolution));
+            QVERIFY(data->hasFormat(QStringLiteral("image/png")));
+            const QString path = m_files.filePath(QStringLiteral("pasted-%1.png").arg(c.resolution));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(data->data(QStringLiteral("image/png")));
+            file.close();
+            const QImage png(path);
+            QCOMPARE(png.width(), (17 * 2 + 69) * c.dotsWide);
+            QCOMPARE(png.height(), rows.captured(1).toInt() * c.dotsHigh);
+            QCOMPARE(qRound(png.dotsPerMeterX() * 0.0254), c.resolution);
+            const quarry::testsupport::Decoded decoded = DecodePng(path);
+            QVERIFY2(decoded.ok, decoded.error.c_str());
+            QCOMPARE(QByteArray::fromStdString(decoded.bytes), QByteArray("Pasted as PNG"));
+        }
     }
 
     void storedChoicesThatMatchNoItemLeaveTheFirst() {

@@ -2,6 +2,7 @@
 // window, makes a barcode, reaches the desktop clipboard and ends with exit code 0; without an
 // encoder library it shows its critical message and ends with exit code 1.
 #include <quarry/Decode.h>
+#include <quarry/ReadBack.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -71,6 +72,15 @@ QByteArray ExpectedBarcodeString(const QByteArray& data) {
     return text;
 }
 
+// The content of the symbol in a PNG file, read with libpng and decoded with a quiet zone around
+// it; an error text starting with "!" when nothing reads.
+QByteArray DecodePngFile(const QString& path) {
+    quarry::testsupport::GrayImage gray;
+    if (!quarry::testsupport::ReadPngGray(path.toStdString(), gray))
+        return QByteArrayLiteral("!unreadable PNG");
+    return QByteArray::fromStdString(quarry::testsupport::DecodeBinarized(gray));
+}
+
 } // namespace
 
 class X11RunTest : public QObject {
@@ -131,19 +141,23 @@ private slots:
         const QString png = work.filePath(QStringLiteral("copy.png"));
         Run(QStringLiteral("emf2svg-conv"), {"-i", emfFile, "-o", svg});
         Run(QStringLiteral("rsvg-convert"), {"-b", "white", "-z", "4", "-o", png, svg});
-        quarry::testsupport::GrayImage gray;
-        QVERIFY(quarry::testsupport::ReadPngGray(png.toStdString(), gray));
-        const int margin = 40;
-        quarry::testsupport::GrayImage framed;
-        framed.width = gray.width + 2 * margin;
-        framed.height = gray.height + 2 * margin;
-        framed.pixels.assign(static_cast<size_t>(framed.width) * framed.height, 255);
-        for (int y = 0; y < gray.height; ++y)
-            for (int x = 0; x < gray.width; ++x)
-                framed.pixels[static_cast<size_t>(y + margin) * framed.width + x + margin] = gray.pixels[static_cast<size_t>(y) * gray.width + x];
-        const quarry::testsupport::Decoded decoded = quarry::testsupport::DecodeGray(framed);
-        QVERIFY2(decoded.ok, decoded.error.c_str());
-        QCOMPARE(QByteArray::fromStdString(decoded.bytes), QByteArray("Hello X11"));
+        QCOMPARE(DecodePngFile(png), QByteArray("Hello X11"));
+
+        // The same picture as PNG for programs that read no EMF: 600 dots per inch, the
+        // default target resolution, and a module of 22 hundredths of a millimetre (N3 at 8
+        // points) is 5 dots wide there.
+        const QStringList targets = Run(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "TARGETS", "-o"}).split('\n');
+        QVERIFY2(targets.contains(QStringLiteral("image/png")), qPrintable(targets.join(' ')));
+        const QByteArray pasted = RunBytes(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "image/png", "-o"});
+        const QString pastedFile = work.filePath(QStringLiteral("pasted.png"));
+        QFile pastedOut(pastedFile);
+        QVERIFY(pastedOut.open(QIODevice::WriteOnly));
+        pastedOut.write(pasted);
+        pastedOut.close();
+        const QImage pastedImage(pastedFile);
+        QCOMPARE(qRound(pastedImage.dotsPerMeterX() * 0.0254), 600);
+        QCOMPARE(pastedImage.width() % 5, 0);
+        QCOMPARE(DecodePngFile(pastedFile), QByteArray("Hello X11"));
 
         Run(QStringLiteral("xdotool"), {"mousemove", "--window", window, "250", "20"});
         Run(QStringLiteral("xdotool"), {"key", "Escape"});

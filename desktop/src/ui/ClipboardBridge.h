@@ -1,6 +1,8 @@
 // Forwards what the program places on the platform clipboard to the desktop clipboard through Qt:
 // plain text as text/plain, "Rich Text Format" as text/rtf, an enhanced metafile as image/emf and
-// image/x-emf with the EMF file bytes.
+// image/x-emf with the EMF file bytes. A symbol picture goes as image/png as well, for the many
+// programs that read no EMF: the same module array, each module whole dots of the picture's target
+// resolution, with that resolution recorded in the PNG.
 #pragma once
 
 #include <vector>
@@ -11,9 +13,17 @@ namespace quarry {
 struct ClipboardItem;
 }
 
+// The resolution a picture is taken at until the program says otherwise: the settings' default.
+constexpr int kDefaultPictureResolution = 600;
+
 // Installs the forwarding hook; the application object must exist while it is installed.
 void InstallClipboardBridge();
 // Removes it again.
 void RemoveClipboardBridge();
-// The desktop form of a clipboard content (owned by the caller).
-QMimeData* ClipboardMimeData(const std::vector<quarry::ClipboardItem>& content);
+// The target resolution, in dots per inch, of the pictures the program places on the clipboard
+// from now on (the resolution their module sizes were snapped to).
+void SetClipboardPictureResolution(int dotsPerInch);
+// The desktop form of a clipboard content (owned by the caller), symbol pictures taken at
+// pictureResolution dots per inch.
+QMimeData* ClipboardMimeData(const std::vector<quarry::ClipboardItem>& content,
+                             int pictureResolution = kDefaultPictureResolution);

@@ -1,6 +1,7 @@
 // The main dialog's export, clipboard and help commands.
 #include "MainDialog.h"
 
+#include "ClipboardBridge.h"
 #include "ExportCommands.h"
 
 #include <quarry/Clipboard.h>
@@ -74,6 +75,8 @@ void MainDialog::OnCopyEMF() {
     const int resolution = static_cast<int>(m_settings.getResolution());
     const int foreColor = static_cast<int>(m_settings.getForeColor());
     const int backColor = static_cast<int>(m_settings.getBackColor());
+    // The desktop's PNG form of the picture is drawn at the resolution the picture is made for.
+    SetClipboardPictureResolution(resolution);
     m_encoder.PaintImageClipboard(m_result, ModuleWidthHimetric(), resolution, foreColor, backColor);
 }
 

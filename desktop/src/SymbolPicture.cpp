@@ -1,0 +1,138 @@
+#include "SymbolPicture.h"
+
+#include <climits>
+#include <cstddef>
+#include <map>
+#include <utility>
+
+namespace {
+
+// Record types and values of the enhanced-metafile format.
+constexpr uint32_t kEmrHeader = 1;
+constexpr uint32_t kEmrEof = 14;
+constexpr uint32_t kEmrSetMapMode = 17;
+constexpr uint32_t kEmrSelectObject = 37;
+constexpr uint32_t kEmrCreateBrushIndirect = 39;
+constexpr uint32_t kEmrDeleteObject = 40;
+constexpr uint32_t kEmrBitBlt = 76;
+constexpr uint32_t kEmfSignature = 0x464D4520; // " EMF"
+constexpr uint32_t kMapModeHimetric = 3;
+constexpr uint32_t kPatCopy = 0x00F00021;
+constexpr uint32_t kStockObject = 0x80000000;
+constexpr size_t kHeaderMinimum = 88;
+constexpr size_t kBitBltMinimum = 100;
+
+// A filled rectangle in logical units (x and y of its corner, its signed extents) and its colour.
+struct Fill {
+    int32_t x, y, cx, cy;
+    uint32_t color;
+};
+
+class RecordReader {
+public:
+    explicit RecordReader(const std::vector<unsigned char>& bytes) : m_bytes(bytes) {}
+    uint32_t U32(size_t at) const {
+        return static_cast<uint32_t>(m_bytes[at]) | static_cast<uint32_t>(m_bytes[at + 1]) << 8 |
+               static_cast<uint32_t>(m_bytes[at + 2]) << 16 | static_cast<uint32_t>(m_bytes[at + 3]) << 24;
+    }
+    int32_t I32(size_t at) const { return static_cast<int32_t>(U32(at)); }
+    size_t Size() const { return m_bytes.size(); }
+
+private:
+    const std::vector<unsigned char>& m_bytes;
+};
+
+// The fills of the picture in drawing order, with the frame; false for anything a symbol picture
+// does not hold (another mapping mode, other drawing, a record that runs past the end).
+bool ReadFills(const RecordReader& emf, int32_t frame[4], std::vector<Fill>& fills) {
+    if (emf.Size() < kHeaderMinimum || emf.U32(0) != kEmrHeader || emf.U32(40) != kEmfSignature)
+        return false;
+    for (int i = 0; i < 4; ++i)
+        frame[i] = emf.I32(24 + 4 * i);
+    std::map<uint32_t, uint32_t> brushes; // handle-table slot to colour
+    uint32_t color = 0xFFFFFF;            // the stock white brush
+    bool himetric = false;
+    for (size_t at = emf.U32(4); at + 8 <= emf.Size();) {
+        const uint32_t type = emf.U32(at);
+        const uint32_t size = emf.U32(at + 4);
+        if (size < 8 || size % 4 != 0 || size > emf.Size() - at)
+            return false;
+        if (type == kEmrEof)
+            return himetric;
+        if (type == kEmrSetMapMode && size >= 12) {
+            himetric = emf.U32(at + 8) == kMapModeHimetric;
+        } else if (type == kEmrCreateBrushIndirect && size >= 24) {
+            brushes[emf.U32(at + 8)] = emf.U32(at + 16);
+        } else if (type == kEmrSelectObject && size >= 12) {
+            const uint32_t slot = emf.U32(at + 8);
+            const auto brush = brushes.find(slot);
+            if (brush == brushes.end() && slot != kStockObject)
+                return false;
+            color = brush == brushes.end() ? 0xFFFFFF : brush->second;
+        } else if (type == kEmrBitBlt && size >= kBitBltMinimum && emf.U32(at + 40) == kPatCopy) {
+            fills.push_back(Fill{emf.I32(at + 24), emf.I32(at + 28), emf.I32(at + 32), emf.I32(at + 36), color});
+        } else if (type != kEmrDeleteObject) {
+            return false;
+        }
+        at += size;
+    }
+    return false; // no end record
+}
+
+// Places each module fill in the grid that the first of them and the frame give.
+bool PlaceModules(const std::vector<Fill>& fills, const int32_t frame[4], SymbolPicture& picture) {
+    const Fill& background = fills[0];
+    const Fill& first = fills[1];
+    const int64_t frameWidth = static_cast<int64_t>(frame[2]) - frame[0];
+    const int64_t frameHeight = static_cast<int64_t>(frame[3]) - frame[1];
+    // y grows upward in hundredths of a millimetre: the symbol lies below the origin.
+    if (background.x != 0 || background.y != 0 || background.cx != frameWidth || background.cy != -frameHeight ||
+        first.cx <= 0 || first.cy >= 0 || frameWidth % first.cx != 0 || frameHeight % -first.cy != 0)
+        return false;
+    picture.moduleWidth = first.cx;
+    picture.moduleHeight = -first.cy;
+    picture.width = static_cast<int>(frameWidth / picture.moduleWidth);
+    picture.rows = static_cast<int>(frameHeight / picture.moduleHeight);
+    picture.backgroundColor = background.color;
+    picture.barColor = first.color;
+    picture.modules.assign(static_cast<size_t>(picture.rows) * picture.width, 0);
+    for (size_t i = 1; i < fills.size(); ++i) {
+        const Fill& fill = fills[i];
+        if (fill.cx != first.cx || fill.cy != first.cy || fill.color != first.color || fill.x % fill.cx != 0 ||
+            fill.y % fill.cy != 0)
+            return false;
+        const int column = fill.x / fill.cx;
+        const int row = fill.y / fill.cy;
+        if (column < 0 || column >= picture.width || row < 0 || row >= picture.rows)
+            return false;
+        picture.modules[static_cast<size_t>(row) * picture.width + column] = 1;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ReadSymbolPicture(const std::vector<unsigned char>& emf, SymbolPicture& picture) {
+    int32_t frame[4] = {};
+    std::vector<Fill> fills;
+    // A symbol always has dark modules (its start pattern), so a picture without them is not one.
+    if (!ReadFills(RecordReader(emf), frame, fills) || fills.size() < 2)
+        return false;
+    SymbolPicture read;
+    if (!PlaceModules(fills, frame, read))
+        return false;
+    picture = std::move(read);
+    return true;
+}
+
+int DotsAtResolution(int length, int dotsPerInch) {
+    if (length <= 0 || dotsPerInch <= 0)
+        return 1;
+    // The snapped length of d dots is d * 2.54 * 1000 / resolution, cut toward zero.
+    int64_t dots = static_cast<int64_t>(length) * dotsPerInch / 2540;
+    if (dots < 1)
+        dots = 1;
+    while (static_cast<int64_t>(static_cast<double>(dots) * 2.54 * 1000.0 / dotsPerInch) < length)
+        ++dots;
+    return dots > INT_MAX ? INT_MAX : static_cast<int>(dots);
+}
