@@ -12,10 +12,10 @@
 #include "images/VectorWriters.h"
 #include "images/ModuleSnap.h"
 
-#include <quarry/Clipboard.h>
-#include <quarry/GdiRegions.h>
-#include <quarry/GlobalMemory.h>
-#include <quarry/WinMetaFile.h>
+#include <quarry/clipboard/Clipboard.h>
+#include <quarry/gdi/GdiRegions.h>
+#include <quarry/clipboard/GlobalMemory.h>
+#include <quarry/gdi/WinMetaFile.h>
 
 #include <algorithm>
 #include <cmath>

@@ -11,7 +11,7 @@
 #include "ConnectionPoint.h"
 #include "IPDF417Control.h"
 
-#include <quarry/olecontrol.h>
+#include <quarry/com/OleControl.h>
 
 #include <atomic>
 #include <string>

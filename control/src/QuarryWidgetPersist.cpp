@@ -5,7 +5,7 @@
 #include "PropertyStream.h"
 #include "TypeLibrary.h"
 
-#include <quarry/comimpl.h>
+#include <quarry/com/ComObjectImpl.h>
 
 namespace quarrywidget {
 

@@ -3,12 +3,12 @@
 #include "OutputReadBack.h"
 #include "TestHost.h"
 
-#include <quarry/Clipboard.h>
-#include <quarry/GdiDiagnostics.h>
-#include <quarry/GdiRaster.h>
-#include <quarry/GdiRegions.h>
-#include <quarry/GlobalMemory.h>
-#include <quarry/WinMetaFile.h>
+#include <quarry/clipboard/Clipboard.h>
+#include <quarry/gdi/GdiDiagnostics.h>
+#include <quarry/gdi/GdiRaster.h>
+#include <quarry/gdi/GdiRegions.h>
+#include <quarry/clipboard/GlobalMemory.h>
+#include <quarry/gdi/WinMetaFile.h>
 
 #include <cmath>
 #include <string>

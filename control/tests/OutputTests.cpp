@@ -4,8 +4,8 @@
 #include "OutputReadBack.h"
 #include "TestHost.h"
 
-#include <quarry/Clipboard.h>
-#include <quarry/GdiDiagnostics.h>
+#include <quarry/clipboard/Clipboard.h>
+#include <quarry/gdi/GdiDiagnostics.h>
 
 #include <filesystem>
 #include <string>

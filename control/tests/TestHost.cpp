@@ -1,7 +1,7 @@
 #include "TestHost.h"
 
-#include <quarry/combase.h>
-#include <quarry/oleauto.h>
+#include <quarry/com/ComBase.h>
+#include <quarry/com/OleAutomation.h>
 
 #include <dlfcn.h>
 #include <unistd.h>

@@ -5,10 +5,10 @@
 
 #include "IPDF417Control.h"
 
-#include <quarry/comcodepage.h>
-#include <quarry/comregistry.h>
-#include <quarry/comstream.h>
-#include <quarry/olecontrol.h>
+#include <quarry/com/CodePages.h>
+#include <quarry/com/Registry.h>
+#include <quarry/com/Streams.h>
+#include <quarry/com/OleControl.h>
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "MainDialog.h"
 #include "OptionsDialog.h"
 
-#include <quarry/Clipboard.h>
+#include <quarry/clipboard/Clipboard.h>
 #include <quarry/Decode.h>
 
 #include <QtCore/QFile>

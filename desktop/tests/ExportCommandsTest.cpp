@@ -1,7 +1,7 @@
 #include "ExportCommands.h"
 #include "TempFolder.h"
 
-#include <quarry/htmlhelp.h>
+#include <quarry/system/HtmlHelp.h>
 
 #include <gtest/gtest.h>
 

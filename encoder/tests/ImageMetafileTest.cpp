@@ -8,8 +8,8 @@
 #include "quarrycore4.h"
 
 #include <gtest/gtest.h>
-#include <quarry/Clipboard.h>
-#include <quarry/GdiDiagnostics.h>
+#include <quarry/clipboard/Clipboard.h>
+#include <quarry/gdi/GdiDiagnostics.h>
 
 #include <array>
 #include <cstring>

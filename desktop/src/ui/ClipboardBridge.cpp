@@ -1,6 +1,6 @@
 #include "ClipboardBridge.h"
 
-#include <quarry/Clipboard.h>
+#include <quarry/clipboard/Clipboard.h>
 
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>

@@ -3,9 +3,9 @@
 
 #include "ExportCommands.h"
 
-#include <quarry/Clipboard.h>
-#include <quarry/htmlhelp.h>
-#include <quarry/module.h>
+#include <quarry/clipboard/Clipboard.h>
+#include <quarry/system/HtmlHelp.h>
+#include <quarry/system/ModuleLoader.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

@@ -1,6 +1,6 @@
 // The process-wide clipboard: an owner lock, the data handles it has taken over, the registered
 // format names, and the hook that forwards its content to a desktop clipboard.
-#include <quarry/Clipboard.h>
+#include <quarry/clipboard/Clipboard.h>
 
 #include <algorithm>
 #include <cctype>

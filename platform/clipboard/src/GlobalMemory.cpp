@@ -1,6 +1,6 @@
 // Global memory blocks on the C heap. A handle is the address of its block record; the set of
 // live records guards every call against stale handles.
-#include <quarry/GlobalMemory.h>
+#include <quarry/clipboard/GlobalMemory.h>
 
 #include <cstdlib>
 #include <cstring>

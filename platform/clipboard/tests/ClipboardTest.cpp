@@ -1,9 +1,9 @@
 // The process clipboard: the owner lock, ownership of the data handles, registered formats and
 // the forwarding hook; global memory blocks with it.
 #include <gtest/gtest.h>
-#include <quarry/Clipboard.h>
-#include <quarry/Gdi.h>
-#include <quarry/GdiDiagnostics.h>
+#include <quarry/clipboard/Clipboard.h>
+#include <quarry/gdi/Gdi.h>
+#include <quarry/gdi/GdiDiagnostics.h>
 
 #include <cstring>
 #include <string>

@@ -1,5 +1,5 @@
 // BSTR: a 32-bit byte count, the UTF-16 text, then one wide NUL. The BSTR points at the text.
-#include "quarry/oleauto.h"
+#include "quarry/com/OleAutomation.h"
 
 #include <cstdlib>
 #include <cstring>

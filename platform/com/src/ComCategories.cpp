@@ -2,7 +2,7 @@
 #include "ComInternal.h"
 #include "ComText.h"
 #include "RegistryStore.h"
-#include "quarry/comimpl.h"
+#include "quarry/com/ComObjectImpl.h"
 
 #include <cstdio>
 #include <cstring>

@@ -3,9 +3,9 @@
 #include "ComInternal.h"
 #include "ComText.h"
 #include "RegistryStore.h"
-#include "quarry/comcat.h"
-#include "quarry/comcodepage.h"
-#include "quarry/comimpl.h"
+#include "quarry/com/CodePages.h"
+#include "quarry/com/ComObjectImpl.h"
+#include "quarry/com/ComponentCategories.h"
 
 #include <cstdio>
 #include <cstdlib>

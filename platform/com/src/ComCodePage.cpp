@@ -1,5 +1,5 @@
 // Windows-1252 (the ANSI code page here), Latin-1 and UTF-8 conversions to and from UTF-16.
-#include "quarry/comcodepage.h"
+#include "quarry/com/CodePages.h"
 #include "ComText.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 // Calling a described member through its vtable slot (not exported).
 #pragma once
 
-#include "quarry/oleautdesc.h"
+#include "quarry/com/TypeLibDescription.h"
 
 namespace quarry::com {
 

@@ -1,7 +1,7 @@
 // Per-thread error information: the object CreateErrorInfo makes, and the thread's slot that
 // SetErrorInfo fills and GetErrorInfo empties. The slot releases its object when the thread ends.
 #include "ComText.h"
-#include "quarry/comimpl.h"
+#include "quarry/com/ComObjectImpl.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // Cross-file hooks of the COM runtime (not exported).
 #pragma once
 
-#include "quarry/combase.h"
+#include "quarry/com/ComBase.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 // The registrar: parses a registry script completely, then registers or removes what it says.
-#include "quarry/comregistrar.h"
+#include "quarry/com/Registrar.h"
 #include "ComText.h"
 #include "RegistryStore.h"
 

@@ -1,6 +1,6 @@
 // In-memory streams and a minimal in-memory storage of named streams.
 #include "ComText.h"
-#include "quarry/comimpl.h"
+#include "quarry/com/ComObjectImpl.h"
 
 #include <cstring>
 #include <map>

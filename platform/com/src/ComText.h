@@ -2,7 +2,7 @@
 // folding and comparison of UTF-16 text, and BSTR construction from std::u16string.
 #pragma once
 
-#include "quarry/oleauto.h"
+#include "quarry/com/OleAutomation.h"
 
 #include <string>
 

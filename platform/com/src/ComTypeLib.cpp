@@ -2,7 +2,7 @@
 #include "ComDispatchCall.h"
 #include "ComText.h"
 #include "TypeLibRegistry.h"
-#include "quarry/comimpl.h"
+#include "quarry/com/ComObjectImpl.h"
 
 #include <cstring>
 #include <new>

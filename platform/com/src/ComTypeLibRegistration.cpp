@@ -3,7 +3,7 @@
 #include "ComText.h"
 #include "RegistryStore.h"
 #include "TypeLibRegistry.h"
-#include "quarry/comimpl.h"
+#include "quarry/com/ComObjectImpl.h"
 
 #include <cstdio>
 #include <cstring>

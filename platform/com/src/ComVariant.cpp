@@ -1,7 +1,7 @@
 // VARIANT services: initialisation, clearing, copying and the coercions between the scalar types
 // our dispatch uses.
 #include "ComText.h"
-#include "quarry/oleauto.h"
+#include "quarry/com/OleAutomation.h"
 
 #include <cfloat>
 #include <cmath>

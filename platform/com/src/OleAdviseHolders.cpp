@@ -1,5 +1,5 @@
 // Advise holders: lists of sinks a control tells about data changes, saves, renames and closes.
-#include "quarry/comimpl.h"
+#include "quarry/com/ComObjectImpl.h"
 
 #include <utility>
 #include <vector>

@@ -1,6 +1,6 @@
 // OLE colour translation. System colours come from a fixed table of the usual Windows defaults,
 // as there is no desktop colour scheme to ask here.
-#include "quarry/olecontrol.h"
+#include "quarry/com/OleControl.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Picture objects over enhanced metafiles: IPicture for hosts and IPictureDisp for scripts.
 #include "ComDispatchCall.h"
-#include "quarry/comimpl.h"
+#include "quarry/com/ComObjectImpl.h"
 
 #include <cstddef>
 #include <cstring>

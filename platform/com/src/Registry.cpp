@@ -1,7 +1,7 @@
 // The registry store: a tree of keys kept in one file, and the Reg* functions over it.
 #include "ComText.h"
 #include "RegistryStore.h"
-#include "quarry/comcodepage.h"
+#include "quarry/com/CodePages.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // and write through the public W functions.
 #pragma once
 
-#include "quarry/comregistry.h"
+#include "quarry/com/Registry.h"
 
 #include <string>
 #include <vector>
@@ -25,7 +25,7 @@ private:
     bool m_finished = false;
 };
 
-// The file the store uses now (see quarry/comregistry.h); empty when no location is known.
+// The file the store uses now (see quarry/com/Registry.h); empty when no location is known.
 std::string RegistryFilePath();
 
 // Convenience over the W functions. Paths are relative to root, parts separated by '\'.

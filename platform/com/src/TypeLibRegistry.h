@@ -1,7 +1,7 @@
 // Type libraries known to this process, for LoadRegTypeLib (not exported).
 #pragma once
 
-#include "quarry/oleautdesc.h"
+#include "quarry/com/TypeLibDescription.h"
 
 namespace quarry::com {
 

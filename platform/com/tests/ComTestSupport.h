@@ -2,7 +2,7 @@
 // short conversions between UTF-16 and UTF-8 text, and a variant described as text.
 #pragma once
 
-#include <quarry/com.h>
+#include <quarry/com/Com.h>
 
 #include <cstdio>
 #include <cstdlib>

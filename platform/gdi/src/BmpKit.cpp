@@ -1,4 +1,4 @@
-#include <quarry/BmpKit.h>
+#include <quarry/gdi/BmpKit.h>
 
 #include <cstdint>
 #include <cstdio>

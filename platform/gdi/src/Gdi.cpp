@@ -3,8 +3,8 @@
 #include "GdiDeviceContext.h"
 #include "GdiObjects.h"
 
-#include <quarry/Gdi.h>
-#include <quarry/GdiDiagnostics.h>
+#include <quarry/gdi/Gdi.h>
+#include <quarry/gdi/GdiDiagnostics.h>
 
 #include <cstring>
 

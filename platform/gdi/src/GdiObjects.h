@@ -3,7 +3,7 @@
 // fails the call instead of touching freed memory.
 #pragma once
 
-#include <quarry/Gdi.h>
+#include <quarry/gdi/Gdi.h>
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "GdiRasterDevice.h"
 
-#include <quarry/GdiRaster.h>
+#include <quarry/gdi/GdiRaster.h>
 
 #include <algorithm>
 #include <cmath>

@@ -5,8 +5,8 @@
 #include "GdiRasterDevice.h"
 #include "WinMetaFileRecorder.h"
 
-#include <quarry/GdiRaster.h>
-#include <quarry/GdiRegions.h>
+#include <quarry/gdi/GdiRaster.h>
+#include <quarry/gdi/GdiRegions.h>
 
 #include <algorithm>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "WinMetaFileRecorder.h"
 
-#include <quarry/GdiRaster.h>
-#include <quarry/WinMetaFile.h>
+#include <quarry/gdi/GdiRaster.h>
+#include <quarry/gdi/WinMetaFile.h>
 
 #include <algorithm>
 #include <cstring>

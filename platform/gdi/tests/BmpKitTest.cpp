@@ -1,7 +1,7 @@
 // The BMP kit: default image, refused sizes, the standard table, the nearest-colour rule and the
 // written file.
 #include <gtest/gtest.h>
-#include <quarry/BmpKit.h>
+#include <quarry/gdi/BmpKit.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,9 +1,9 @@
 // The raster device context, clip regions, saved DC states and Windows-metafile recording: pixels
 // checked as ASCII rows, WMF bytes checked field by field.
-#include <quarry/GdiDiagnostics.h>
-#include <quarry/GdiRaster.h>
-#include <quarry/GdiRegions.h>
-#include <quarry/WinMetaFile.h>
+#include <quarry/gdi/GdiDiagnostics.h>
+#include <quarry/gdi/GdiRaster.h>
+#include <quarry/gdi/GdiRegions.h>
+#include <quarry/gdi/WinMetaFile.h>
 
 #include <gtest/gtest.h>
 

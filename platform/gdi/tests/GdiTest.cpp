@@ -1,8 +1,8 @@
 // The GDI layer: handle checks, brushes, mapping modes and the EMF file image that a metafile
 // recording DC produces, read back record by record.
 #include <gtest/gtest.h>
-#include <quarry/Gdi.h>
-#include <quarry/GdiDiagnostics.h>
+#include <quarry/gdi/Gdi.h>
+#include <quarry/gdi/GdiDiagnostics.h>
 
 #include <cstdint>
 #include <vector>

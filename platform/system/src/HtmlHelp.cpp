@@ -1,4 +1,4 @@
-#include <quarry/htmlhelp.h>
+#include <quarry/system/HtmlHelp.h>
 
 #include <errno.h>
 #include <stdlib.h>

@@ -1,4 +1,4 @@
-#include <quarry/module.h>
+#include <quarry/system/ModuleLoader.h>
 
 #include <dlfcn.h>
 #include <link.h>

@@ -1,4 +1,4 @@
-#include <quarry/shellfolders.h>
+#include <quarry/system/ShellFolders.h>
 
 #include <errno.h>
 #include <pwd.h>

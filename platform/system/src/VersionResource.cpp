@@ -1,4 +1,4 @@
-#include <quarry/version.h>
+#include <quarry/system/VersionResource.h>
 
 #include <elf.h>
 #include <strings.h>

@@ -6,7 +6,7 @@
 // - EmptyClipboard, SetClipboardData and CloseClipboard need the clipboard opened by the caller;
 //   GetClipboardData too.
 // - SetClipboardData takes over the data handle when it succeeds (returns the handle): an
-//   HENHMETAFILE for CF_ENHMETAFILE, an HGLOBAL block (quarry/GlobalMemory.h) for every other
+//   HENHMETAFILE for CF_ENHMETAFILE, an HGLOBAL block (quarry/clipboard/GlobalMemory.h) for every other
 //   format. Data replaced by EmptyClipboard or by a newer SetClipboardData of the same format is
 //   freed by the clipboard. On failure (null) the handle stays the caller's.
 // - GetClipboardData returns a handle that stays the clipboard's.
@@ -22,7 +22,7 @@
 // the clipboard functions itself.
 #pragma once
 
-#include <quarry/GlobalMemory.h>
+#include <quarry/clipboard/GlobalMemory.h>
 
 #include <functional>
 #include <string>

@@ -6,7 +6,7 @@
 // blocks never move here) and counts locks; GlobalUnlock counts them down.
 #pragma once
 
-#include <quarry/Gdi.h>
+#include <quarry/gdi/Gdi.h>
 
 using HGLOBAL = void*;
 

@@ -7,7 +7,7 @@
 // than its size. They return the units written (or needed), 0 on failure.
 #pragma once
 
-#include <quarry/comtypes.h>
+#include <quarry/com/ComTypes.h>
 
 inline constexpr UINT CP_ACP = 0;
 inline constexpr UINT CP_OEMCP = 1;

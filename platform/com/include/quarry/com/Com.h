@@ -1,11 +1,11 @@
 // Everything of our COM runtime in one include.
 #pragma once
 
-#include <quarry/comcat.h>
-#include <quarry/comcodepage.h>
-#include <quarry/comimpl.h>
-#include <quarry/comregistrar.h>
-#include <quarry/comregistry.h>
-#include <quarry/comstream.h>
-#include <quarry/oleautdesc.h>
-#include <quarry/olecontrol.h>
+#include <quarry/com/CodePages.h>
+#include <quarry/com/ComObjectImpl.h>
+#include <quarry/com/ComponentCategories.h>
+#include <quarry/com/OleControl.h>
+#include <quarry/com/Registrar.h>
+#include <quarry/com/Registry.h>
+#include <quarry/com/Streams.h>
+#include <quarry/com/TypeLibDescription.h>

@@ -6,7 +6,7 @@
 // Strings from ProgIDFromCLSID / StringFromCLSID are CoTaskMemAlloc'ed; free with CoTaskMemFree.
 #pragma once
 
-#include <quarry/comtypes.h>
+#include <quarry/com/ComTypes.h>
 
 // The root of every COM interface; the method order is the vtable order.
 struct IUnknown {

@@ -7,8 +7,8 @@
 //   ComPtr<IStream> stream(new Stream());   // the new object starts with one reference
 #pragma once
 
-#include <quarry/comcat.h>
-#include <quarry/olecontrol.h>
+#include <quarry/com/ComponentCategories.h>
+#include <quarry/com/OleControl.h>
 
 #include <atomic>
 #include <type_traits>

@@ -1,13 +1,14 @@
 // Scalar types, handles, result codes and small structures of our COM runtime, under their
-// Windows names and with their Windows sizes. GDI handles (HDC, HWND, HENHMETAFILE, HMETAFILE,
-// HBITMAP, HPALETTE, HRGN, HANDLE) come from quarry/Gdi.h, HGLOBAL from quarry/GlobalMemory.h,
-// HINSTANCE/HMODULE from quarry/module.h; this header adds only names those do not define.
+// Windows names and with their Windows sizes. HANDLE and HWND come from quarry/system/WinTypes.h,
+// GDI handles (HDC, HENHMETAFILE, HMETAFILE, HBITMAP, HPALETTE, HRGN) from quarry/gdi/Gdi.h,
+// HGLOBAL from quarry/clipboard/GlobalMemory.h, HINSTANCE/HMODULE from
+// quarry/system/ModuleLoader.h; this header adds only names those do not define.
 #pragma once
 
-#include <quarry/Gdi.h>
-#include <quarry/GlobalMemory.h>
-#include <quarry/module.h>
-#include <quarry/wintypes.h>
+#include <quarry/clipboard/GlobalMemory.h>
+#include <quarry/gdi/Gdi.h>
+#include <quarry/system/ModuleLoader.h>
+#include <quarry/system/WinTypes.h>
 
 // Every COM method uses the platform's one calling convention; these keep Windows-shaped
 // declarations readable.
@@ -111,7 +112,7 @@ inline constexpr GUID GUID_NULL = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 inline constexpr IID IID_NULL = GUID_NULL;
 inline constexpr CLSID CLSID_NULL = GUID_NULL;
 
-// Result codes (HRESULT) beyond the basic ones in quarry/wintypes.h.
+// Result codes (HRESULT) beyond the basic ones in quarry/system/WinTypes.h.
 inline constexpr HRESULT E_PENDING = (HRESULT)0x8000000Au;
 inline constexpr HRESULT E_HANDLE = (HRESULT)0x80070006u;
 inline constexpr HRESULT DISP_E_UNKNOWNINTERFACE = (HRESULT)0x80020001u;

@@ -4,7 +4,7 @@
 // description, and HKCR\CLSID\{clsid}\Implemented Categories\{catid} (and Required Categories).
 #pragma once
 
-#include <quarry/combase.h>
+#include <quarry/com/ComBase.h>
 
 struct CATEGORYINFO {
     CATID catid;

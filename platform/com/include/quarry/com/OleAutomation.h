@@ -6,7 +6,7 @@
 // error object to the caller (one reference) and clears it.
 #pragma once
 
-#include <quarry/combase.h>
+#include <quarry/com/ComBase.h>
 
 struct IDispatch;
 struct ITypeInfo;

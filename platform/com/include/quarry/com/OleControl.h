@@ -8,8 +8,8 @@
 // passes them through or answers E_NOTIMPL.
 #pragma once
 
-#include <quarry/comstream.h>
-#include <quarry/oleauto.h>
+#include <quarry/com/OleAutomation.h>
+#include <quarry/com/Streams.h>
 
 struct IMoniker;
 struct IBindCtx;

@@ -30,7 +30,7 @@
 // full path) like any other replacement.
 #pragma once
 
-#include <quarry/comtypes.h>
+#include <quarry/com/ComTypes.h>
 
 #include <string>
 #include <utility>

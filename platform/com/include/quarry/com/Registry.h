@@ -14,7 +14,7 @@
 // deleted under an open handle makes later calls on it fail with ERROR_BADKEY.
 #pragma once
 
-#include <quarry/comtypes.h>
+#include <quarry/com/ComTypes.h>
 
 struct SECURITY_ATTRIBUTES;
 

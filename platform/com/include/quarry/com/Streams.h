@@ -2,7 +2,7 @@
 // implementations of both.
 #pragma once
 
-#include <quarry/combase.h>
+#include <quarry/com/ComBase.h>
 
 struct IStorage;
 struct IEnumSTATSTG;

@@ -15,7 +15,7 @@
 // Lifetime: the description tables must outlive every object made from them (keep them static).
 #pragma once
 
-#include <quarry/oleauto.h>
+#include <quarry/com/OleAutomation.h>
 
 inline constexpr UINT kMaxDescribedParams = 6;
 

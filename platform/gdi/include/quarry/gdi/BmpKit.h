@@ -7,7 +7,7 @@
 // green and blue differences, the first such entry on a tie.
 #pragma once
 
-#include <quarry/wintypes.h>
+#include <quarry/system/WinTypes.h>
 
 #include <array>
 #include <vector>

@@ -4,7 +4,7 @@
 //
 // Ownership: a brush from CreateSolidBrush belongs to the caller until DeleteObject. A metafile
 // handle from CloseEnhMetaFile belongs to the caller until DeleteEnhMetaFile, or until the
-// clipboard accepts it (quarry/Clipboard.h). The screen DC from GetDC is given back with
+// clipboard accepts it (quarry/clipboard/Clipboard.h). The screen DC from GetDC is given back with
 // ReleaseDC. Every call checks its handles: a handle that is not live makes the call fail (FALSE,
 // 0 or null) instead of touching memory.
 //
@@ -12,12 +12,10 @@
 // context (a raster DC, a Windows-metafile recorder) be added by deriving from DeviceContext.
 #pragma once
 
-#include <quarry/wintypes.h>
+#include <quarry/system/WinTypes.h>
 
 // Opaque handle types. HGDIOBJ is the generic object handle every GDI handle converts to.
-using HANDLE = void*;
 using HGDIOBJ = void*;
-struct QuarryWindowTag;
 struct QuarryDeviceContextTag;
 struct QuarryBrushTag;
 struct QuarryEnhMetaFileTag;
@@ -25,7 +23,6 @@ struct QuarryMetaFileTag;
 struct QuarryBitmapTag;
 struct QuarryPaletteTag;
 struct QuarryRegionTag;
-using HWND = QuarryWindowTag*;
 using HDC = QuarryDeviceContextTag*;
 using HBRUSH = QuarryBrushTag*;
 using HENHMETAFILE = QuarryEnhMetaFileTag*;

@@ -2,7 +2,7 @@
 // the clipboard holds) are alive in the process, so that a test can prove a call freed what it made.
 #pragma once
 
-#include <quarry/wintypes.h>
+#include <quarry/system/WinTypes.h>
 
 #include <cstddef>
 

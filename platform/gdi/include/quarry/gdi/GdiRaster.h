@@ -7,7 +7,7 @@
 // Ownership: the DC belongs to the caller until DeleteDC.
 #pragma once
 
-#include <quarry/Gdi.h>
+#include <quarry/gdi/Gdi.h>
 
 #include <vector>
 

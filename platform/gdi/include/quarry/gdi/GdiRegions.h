@@ -3,10 +3,10 @@
 // so the caller may delete its region at once; the clip applies to the raster DC's pixels.
 // Metafile recording DCs keep the clip as state but do not record it.
 //
-// Ownership: a region from CreateRectRgn belongs to the caller until DeleteObject (quarry/Gdi.h).
+// Ownership: a region from CreateRectRgn belongs to the caller until DeleteObject (quarry/gdi/Gdi.h).
 #pragma once
 
-#include <quarry/Gdi.h>
+#include <quarry/gdi/Gdi.h>
 
 // Region kinds returned by SelectClipRgn and GetRgnBox.
 inline constexpr int ERROR = 0;

@@ -8,7 +8,7 @@
 // carries it is handed on.
 #pragma once
 
-#include <quarry/Gdi.h>
+#include <quarry/gdi/Gdi.h>
 
 // Starts recording; fileName must be null (memory metafiles only). Returns the DC or null.
 QUARRY_PLATFORM_API HDC CreateMetaFileW(LPCWSTR fileName);

@@ -2,7 +2,7 @@
 // the desktop's default program for the file (xdg-open), started directly, never through a shell.
 #pragma once
 
-#include <quarry/Gdi.h>
+#include <quarry/system/WinTypes.h>
 
 inline constexpr UINT HH_DISPLAY_TOPIC = 0x0000;
 

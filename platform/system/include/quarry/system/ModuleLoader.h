@@ -3,7 +3,7 @@
 // then by the system loader's own search; any other name goes to the system loader as it is.
 #pragma once
 
-#include <quarry/wintypes.h>
+#include <quarry/system/WinTypes.h>
 
 struct HINSTANCE__;
 using HINSTANCE = HINSTANCE__*;

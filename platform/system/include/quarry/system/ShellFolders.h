@@ -2,7 +2,7 @@
 // here: $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config.
 #pragma once
 
-#include <quarry/wintypes.h>
+#include <quarry/system/WinTypes.h>
 
 inline constexpr int CSIDL_APPDATA = 0x001A;
 inline constexpr int CSIDL_FLAG_CREATE = 0x8000;

@@ -3,7 +3,7 @@
 // query paths ("\", "\VarFileInfo\Translation", "\StringFileInfo\040904B0\FileVersion").
 #pragma once
 
-#include <quarry/wintypes.h>
+#include <quarry/system/WinTypes.h>
 
 // The fixed part of a version block: thirteen 32-bit words.
 struct VS_FIXEDFILEINFO {

@@ -39,6 +39,11 @@ using DWORD_PTR = uintptr_t;
 using SIZE_T = size_t;
 using COLORREF = DWORD;
 
+// The generic handle, and the window handle of the services that take an owner window.
+using HANDLE = void*;
+struct QuarryWindowTag;
+using HWND = QuarryWindowTag*;
+
 #ifndef TRUE
 #define TRUE 1
 #endif
