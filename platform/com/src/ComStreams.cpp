@@ -166,11 +166,8 @@ class MemoryStorage final : public ComObjectImpl<IStorage> {
 public:
     HRESULT STDMETHODCALLTYPE CreateStream(const OLECHAR* name, DWORD mode, DWORD, DWORD,
                                            IStream** stream) override {
-        if (stream == nullptr)
-            return STG_E_INVALIDPOINTER;
-        *stream = nullptr;
         std::u16string key;
-        HRESULT hr = CheckName(name, key);
+        HRESULT hr = CheckStreamCall(name, stream, key);
         if (FAILED(hr))
             return hr;
         try {
@@ -188,11 +185,8 @@ public:
 
     HRESULT STDMETHODCALLTYPE OpenStream(const OLECHAR* name, void*, DWORD, DWORD,
                                          IStream** stream) override {
-        if (stream == nullptr)
-            return STG_E_INVALIDPOINTER;
-        *stream = nullptr;
         std::u16string key;
-        HRESULT hr = CheckName(name, key);
+        HRESULT hr = CheckStreamCall(name, stream, key);
         if (FAILED(hr))
             return hr;
         auto found = m_streams.find(key);
@@ -260,6 +254,15 @@ public:
     }
 
 private:
+    // What CreateStream and OpenStream check first: a place for the stream (cleared) and a valid
+    // name, whose key comes back in key.
+    static HRESULT CheckStreamCall(const OLECHAR* name, IStream** stream, std::u16string& key) {
+        if (stream == nullptr)
+            return STG_E_INVALIDPOINTER;
+        *stream = nullptr;
+        return CheckName(name, key);
+    }
+
     // Element names: 1 to 31 characters, none of '\', '/', ':' or '!'.
     static HRESULT CheckName(const OLECHAR* name, std::u16string& key) {
         if (name == nullptr)

@@ -12,17 +12,13 @@ using quarry::gdi::Brush;
 using quarry::gdi::DeviceContext;
 using quarry::gdi::EnhMetaFileObject;
 using quarry::gdi::EnhMetaFileRecorder;
+using quarry::gdi::FindDeviceContext;
 using quarry::gdi::FindObject;
 using quarry::gdi::HandleTable;
 using quarry::gdi::ObjectKind;
+using quarry::gdi::TableLock;
 
 namespace {
-
-using Lock = std::lock_guard<std::recursive_mutex>;
-
-DeviceContext* FindDc(HDC hdc) {
-    return FindObject<DeviceContext>(hdc, ObjectKind::DeviceContext);
-}
 
 // The description runs to its second NUL (application name, NUL, picture name, NUL) and keeps
 // the closing NUL after that, as the format stores it.
@@ -50,16 +46,16 @@ HDC GetDC(HWND hwnd) {
 
 int ReleaseDC(HWND, HDC hdc) {
     HandleTable& table = HandleTable::Instance();
-    Lock lock(table.Mutex());
-    auto* dc = FindDc(hdc);
+    TableLock lock(table.Mutex());
+    auto* dc = FindDeviceContext(hdc);
     if (!dc || !dynamic_cast<quarry::gdi::ScreenDeviceContext*>(dc))
         return 0;
     return table.Remove(hdc) ? 1 : 0;
 }
 
 int GetDeviceCaps(HDC hdc, int index) {
-    Lock lock(HandleTable::Instance().Mutex());
-    auto* dc = FindDc(hdc);
+    TableLock lock(HandleTable::Instance().Mutex());
+    auto* dc = FindDeviceContext(hdc);
     return dc ? dc->DeviceCaps(index) : 0;
 }
 
@@ -67,10 +63,10 @@ HDC CreateEnhMetaFileW(HDC referenceDc, LPCWSTR fileName, const RECT* frame, LPC
     if (fileName)
         return nullptr; // memory metafiles only
     HandleTable& table = HandleTable::Instance();
-    Lock lock(table.Mutex());
+    TableLock lock(table.Mutex());
     quarry::gdi::DeviceMetrics metrics = quarry::gdi::ScreenMetrics();
     if (referenceDc) {
-        auto* reference = FindDc(referenceDc);
+        auto* reference = FindDeviceContext(referenceDc);
         if (!reference)
             return nullptr;
         metrics = reference->Metrics();
@@ -85,8 +81,8 @@ HDC CreateEnhMetaFileW(HDC referenceDc, LPCWSTR fileName, const RECT* frame, LPC
 
 HENHMETAFILE CloseEnhMetaFile(HDC hdc) {
     HandleTable& table = HandleTable::Instance();
-    Lock lock(table.Mutex());
-    auto* recorder = dynamic_cast<EnhMetaFileRecorder*>(FindDc(hdc));
+    TableLock lock(table.Mutex());
+    auto* recorder = dynamic_cast<EnhMetaFileRecorder*>(FindDeviceContext(hdc));
     if (!recorder)
         return nullptr;
     try {
@@ -100,7 +96,7 @@ HENHMETAFILE CloseEnhMetaFile(HDC hdc) {
 }
 
 UINT GetEnhMetaFileBits(HENHMETAFILE metafile, UINT size, BYTE* buffer) {
-    Lock lock(HandleTable::Instance().Mutex());
+    TableLock lock(HandleTable::Instance().Mutex());
     auto* object = FindObject<EnhMetaFileObject>(metafile, ObjectKind::EnhMetaFile);
     if (!object)
         return 0;
@@ -116,15 +112,15 @@ UINT GetEnhMetaFileBits(HENHMETAFILE metafile, UINT size, BYTE* buffer) {
 
 BOOL DeleteEnhMetaFile(HENHMETAFILE metafile) {
     HandleTable& table = HandleTable::Instance();
-    Lock lock(table.Mutex());
+    TableLock lock(table.Mutex());
     if (!FindObject<EnhMetaFileObject>(metafile, ObjectKind::EnhMetaFile))
         return FALSE;
     return table.Remove(metafile) ? TRUE : FALSE;
 }
 
 int SetMapMode(HDC hdc, int mode) {
-    Lock lock(HandleTable::Instance().Mutex());
-    auto* dc = FindDc(hdc);
+    TableLock lock(HandleTable::Instance().Mutex());
+    auto* dc = FindDeviceContext(hdc);
     if (!dc)
         return 0;
     const int previous = dc->MapMode();
@@ -132,14 +128,14 @@ int SetMapMode(HDC hdc, int mode) {
 }
 
 int GetMapMode(HDC hdc) {
-    Lock lock(HandleTable::Instance().Mutex());
-    auto* dc = FindDc(hdc);
+    TableLock lock(HandleTable::Instance().Mutex());
+    auto* dc = FindDeviceContext(hdc);
     return dc ? dc->MapMode() : 0;
 }
 
 BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* previous) {
-    Lock lock(HandleTable::Instance().Mutex());
-    auto* dc = FindDc(hdc);
+    TableLock lock(HandleTable::Instance().Mutex());
+    auto* dc = FindDeviceContext(hdc);
     if (!dc)
         return FALSE;
     if (previous)
@@ -149,8 +145,8 @@ BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* previous) {
 }
 
 BOOL GetViewportOrgEx(HDC hdc, POINT* origin) {
-    Lock lock(HandleTable::Instance().Mutex());
-    auto* dc = FindDc(hdc);
+    TableLock lock(HandleTable::Instance().Mutex());
+    auto* dc = FindDeviceContext(hdc);
     if (!dc || !origin)
         return FALSE;
     *origin = dc->ViewportOrigin();
@@ -166,8 +162,8 @@ HBRUSH CreateSolidBrush(COLORREF color) {
 }
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
-    Lock lock(HandleTable::Instance().Mutex());
-    auto* dc = FindDc(hdc);
+    TableLock lock(HandleTable::Instance().Mutex());
+    auto* dc = FindDeviceContext(hdc);
     auto* brush = FindObject<Brush>(object, ObjectKind::Brush);
     if (!dc || !brush)
         return nullptr;
@@ -176,7 +172,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
 
 BOOL DeleteObject(HGDIOBJ object) {
     HandleTable& table = HandleTable::Instance();
-    Lock lock(table.Mutex());
+    TableLock lock(table.Mutex());
     if (table.Find(object, ObjectKind::Region))
         return table.Remove(object) ? TRUE : FALSE; // regions are copied into a DC, never held
     auto* brush = FindObject<Brush>(object, ObjectKind::Brush);
@@ -192,8 +188,8 @@ BOOL DeleteObject(HGDIOBJ object) {
 }
 
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brushHandle) {
-    Lock lock(HandleTable::Instance().Mutex());
-    auto* dc = FindDc(hdc);
+    TableLock lock(HandleTable::Instance().Mutex());
+    auto* dc = FindDeviceContext(hdc);
     auto* brush = FindObject<Brush>(brushHandle, ObjectKind::Brush);
     if (!dc || !brush || !rect)
         return 0;

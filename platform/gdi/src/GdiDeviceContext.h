@@ -40,7 +40,6 @@ public:
     POINT ViewportOrigin() const { return m_viewportOrigin; }
     void SetViewportOrigin(POINT origin);
 
-    Brush* SelectedBrush() const { return m_selectedBrush; }
     // Selects a brush; returns the previous one (a DC starts with the stock white brush).
     Brush* SelectBrush(Brush* brush);
 
@@ -99,6 +98,11 @@ private:
     };
     std::vector<SavedState> m_savedStates;
 };
+
+// The live device context of a handle (of any kind), or null.
+inline DeviceContext* FindDeviceContext(const void* hdc) {
+    return FindObject<DeviceContext>(hdc, ObjectKind::DeviceContext);
+}
 
 // The screen's DC: drawing on it is accepted and shows nowhere.
 class ScreenDeviceContext final : public DeviceContext {

@@ -76,6 +76,9 @@ private:
     std::vector<std::unique_ptr<GdiObject>> m_objects;
 };
 
+// Holds the table's lock for the whole run of one call.
+using TableLock = std::lock_guard<std::recursive_mutex>;
+
 template <typename T> T* FindObject(const void* handle, ObjectKind kind) {
     return static_cast<T*>(HandleTable::Instance().Find(handle, kind));
 }

@@ -45,14 +45,12 @@ bool RasterDeviceContext::OnFillRect(const RECT&, const RECT& device, Brush& bru
 
 namespace {
 
-using Lock = std::lock_guard<std::recursive_mutex>;
 using quarry::gdi::HandleTable;
-using quarry::gdi::ObjectKind;
 using quarry::gdi::RasterDeviceContext;
+using quarry::gdi::TableLock;
 
 RasterDeviceContext* FindRaster(HDC hdc) {
-    return dynamic_cast<RasterDeviceContext*>(
-        quarry::gdi::FindObject<quarry::gdi::DeviceContext>(hdc, ObjectKind::DeviceContext));
+    return dynamic_cast<RasterDeviceContext*>(quarry::gdi::FindDeviceContext(hdc));
 }
 
 }  // namespace
@@ -69,7 +67,7 @@ HDC quarry::CreateRasterDC(int width, int height, int dotsPerInch, COLORREF back
 }
 
 bool quarry::GetRasterPixels(HDC hdc, std::vector<COLORREF>& pixels, int& width, int& height) {
-    Lock lock(HandleTable::Instance().Mutex());
+    TableLock lock(HandleTable::Instance().Mutex());
     const RasterDeviceContext* raster = FindRaster(hdc);
     if (!raster)
         return false;
@@ -84,7 +82,7 @@ bool quarry::GetRasterPixels(HDC hdc, std::vector<COLORREF>& pixels, int& width,
 }
 
 COLORREF GetPixel(HDC hdc, int x, int y) {
-    Lock lock(HandleTable::Instance().Mutex());
+    TableLock lock(HandleTable::Instance().Mutex());
     const RasterDeviceContext* raster = FindRaster(hdc);
     if (!raster || x < 0 || y < 0 || x >= raster->Width() || y >= raster->Height())
         return CLR_INVALID;

@@ -25,14 +25,14 @@ public:
 
 namespace {
 
-using Lock = std::lock_guard<std::recursive_mutex>;
 using quarry::gdi::DeviceContext;
+using quarry::gdi::FindDeviceContext;
 using quarry::gdi::FindObject;
 using quarry::gdi::HandleTable;
 using quarry::gdi::ObjectKind;
 using quarry::gdi::Region;
+using quarry::gdi::TableLock;
 
-DeviceContext* FindDc(const void* hdc) { return FindObject<DeviceContext>(hdc, ObjectKind::DeviceContext); }
 Region* FindRegion(const void* region) { return FindObject<Region>(region, ObjectKind::Region); }
 
 int KindOf(const RECT& rect) { return rect.left < rect.right && rect.top < rect.bottom ? SIMPLEREGION : NULLREGION; }
@@ -50,7 +50,7 @@ HRGN CreateRectRgn(int left, int top, int right, int bottom) {
 }
 
 int GetRgnBox(HRGN region, RECT* box) {
-    Lock lock(HandleTable::Instance().Mutex());
+    TableLock lock(HandleTable::Instance().Mutex());
     const Region* object = FindRegion(region);
     if (!object || !box)
         return ERROR;
@@ -59,8 +59,8 @@ int GetRgnBox(HRGN region, RECT* box) {
 }
 
 int SelectClipRgn(HDC hdc, HRGN region) {
-    Lock lock(HandleTable::Instance().Mutex());
-    DeviceContext* dc = FindDc(hdc);
+    TableLock lock(HandleTable::Instance().Mutex());
+    DeviceContext* dc = FindDeviceContext(hdc);
     if (!dc)
         return ERROR;
     if (!region) {
@@ -75,8 +75,8 @@ int SelectClipRgn(HDC hdc, HRGN region) {
 }
 
 int GetClipRgn(HDC hdc, HRGN region) {
-    Lock lock(HandleTable::Instance().Mutex());
-    const DeviceContext* dc = FindDc(hdc);
+    TableLock lock(HandleTable::Instance().Mutex());
+    const DeviceContext* dc = FindDeviceContext(hdc);
     Region* object = FindRegion(region);
     if (!dc || !object)
         return -1;
@@ -88,8 +88,8 @@ int GetClipRgn(HDC hdc, HRGN region) {
 }
 
 int SaveDC(HDC hdc) {
-    Lock lock(HandleTable::Instance().Mutex());
-    DeviceContext* dc = FindDc(hdc);
+    TableLock lock(HandleTable::Instance().Mutex());
+    DeviceContext* dc = FindDeviceContext(hdc);
     try {
         return dc ? dc->SaveState() : 0;
     } catch (...) {
@@ -98,8 +98,8 @@ int SaveDC(HDC hdc) {
 }
 
 BOOL RestoreDC(HDC hdc, int level) {
-    Lock lock(HandleTable::Instance().Mutex());
-    DeviceContext* dc = FindDc(hdc);
+    TableLock lock(HandleTable::Instance().Mutex());
+    DeviceContext* dc = FindDeviceContext(hdc);
     try {
         return dc && dc->RestoreState(level) ? TRUE : FALSE;
     } catch (...) {
@@ -108,8 +108,8 @@ BOOL RestoreDC(HDC hdc, int level) {
 }
 
 BOOL LPtoDP(HDC hdc, POINT* points, int count) {
-    Lock lock(HandleTable::Instance().Mutex());
-    const DeviceContext* dc = FindDc(hdc);
+    TableLock lock(HandleTable::Instance().Mutex());
+    const DeviceContext* dc = FindDeviceContext(hdc);
     if (!dc || (!points && count > 0))
         return FALSE;
     for (int i = 0; i < count; ++i)
@@ -118,8 +118,8 @@ BOOL LPtoDP(HDC hdc, POINT* points, int count) {
 }
 
 DWORD GetObjectType(HGDIOBJ object) {
-    Lock lock(HandleTable::Instance().Mutex());
-    DeviceContext* dc = FindDc(object);
+    TableLock lock(HandleTable::Instance().Mutex());
+    DeviceContext* dc = FindDeviceContext(object);
     if (!dc)
         return 0;
     if (dynamic_cast<quarry::gdi::EnhMetaFileRecorder*>(dc))
@@ -133,7 +133,7 @@ DWORD GetObjectType(HGDIOBJ object) {
 
 BOOL DeleteDC(HDC hdc) {
     HandleTable& table = HandleTable::Instance();
-    Lock lock(table.Mutex());
+    TableLock lock(table.Mutex());
     const DWORD type = GetObjectType(hdc);
     if (type != OBJ_MEMDC && type != OBJ_METADC && type != OBJ_ENHMETADC)
         return FALSE;

@@ -151,11 +151,11 @@ private:
 
 namespace {
 
-using Lock = std::lock_guard<std::recursive_mutex>;
 using quarry::gdi::FindObject;
 using quarry::gdi::HandleTable;
 using quarry::gdi::MetaFileObject;
 using quarry::gdi::ObjectKind;
+using quarry::gdi::TableLock;
 using quarry::gdi::WinMetaFileRecorder;
 
 }  // namespace
@@ -172,9 +172,8 @@ HDC CreateMetaFileW(LPCWSTR fileName) {
 
 HMETAFILE CloseMetaFile(HDC hdc) {
     HandleTable& table = HandleTable::Instance();
-    Lock lock(table.Mutex());
-    auto* recorder = dynamic_cast<WinMetaFileRecorder*>(
-        FindObject<quarry::gdi::DeviceContext>(hdc, ObjectKind::DeviceContext));
+    TableLock lock(table.Mutex());
+    auto* recorder = dynamic_cast<WinMetaFileRecorder*>(quarry::gdi::FindDeviceContext(hdc));
     if (!recorder)
         return nullptr;
     try {
@@ -189,14 +188,14 @@ HMETAFILE CloseMetaFile(HDC hdc) {
 
 BOOL DeleteMetaFile(HMETAFILE metafile) {
     HandleTable& table = HandleTable::Instance();
-    Lock lock(table.Mutex());
+    TableLock lock(table.Mutex());
     if (!FindObject<MetaFileObject>(metafile, ObjectKind::MetaFile))
         return FALSE;
     return table.Remove(metafile) ? TRUE : FALSE;
 }
 
 UINT GetMetaFileBitsEx(HMETAFILE metafile, UINT size, LPVOID buffer) {
-    Lock lock(HandleTable::Instance().Mutex());
+    TableLock lock(HandleTable::Instance().Mutex());
     const auto* object = FindObject<MetaFileObject>(metafile, ObjectKind::MetaFile);
     if (!object)
         return 0;

@@ -48,15 +48,6 @@ inline constexpr COLORREF RGB(BYTE red, BYTE green, BYTE blue) {
     return static_cast<COLORREF>(red) | (static_cast<COLORREF>(green) << 8) |
            (static_cast<COLORREF>(blue) << 16);
 }
-inline constexpr BYTE GetRValue(COLORREF color) {
-    return static_cast<BYTE>(color & 0xFF);
-}
-inline constexpr BYTE GetGValue(COLORREF color) {
-    return static_cast<BYTE>((color >> 8) & 0xFF);
-}
-inline constexpr BYTE GetBValue(COLORREF color) {
-    return static_cast<BYTE>((color >> 16) & 0xFF);
-}
 
 // The device context of the whole screen for hwnd null (the only window this platform knows);
 // give it back with ReleaseDC. Returns 1 when the DC was released, 0 otherwise.
