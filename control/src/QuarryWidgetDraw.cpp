@@ -7,6 +7,7 @@
 
 #include "ModuleLength.h"
 #include "Pdf417Result.h"
+#include "SymbolLayout.h"
 #include "images/RasterWriters.h"
 #include "images/SymbolMetafile.h"
 #include "images/VectorWriters.h"
@@ -17,8 +18,6 @@
 #include <quarry/GlobalMemory.h>
 #include <quarry/WinMetaFile.h>
 
-#include <algorithm>
-#include <cmath>
 #include <fstream>
 #include <new>
 #include <vector>
@@ -301,8 +300,7 @@ HRESULT CQuarryWidgetObj::ExportImageRaster(BSTR filename, LONG pixelsPerModule,
         const int foreColor = LibraryColor(ColorRef(m_foreColor, kBlack));
         const int backColor = LibraryColor(ColorRef(m_backColor, kWhite));
         const std::string name = NarrowFromBstr(filename);
-        const double rowHeight = std::trunc(static_cast<double>(pixelsPerModule) * ratio);
-        const int rows = static_cast<int>(std::clamp(rowHeight, -2147483648.0, 2147483647.0));
+        const int rows = writers::TruncateToInt(static_cast<double>(pixelsPerModule) * ratio);
         // The writers' status is not passed on: the call reports success once the symbol exists.
         if (imageType == 0)
             writers::WritePng(array.modules.data(), array.rows, array.width, name.c_str(), pixelsPerModule, rows,
