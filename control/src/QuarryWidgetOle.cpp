@@ -402,6 +402,8 @@ HRESULT CQuarryWidgetObj::SetExtent(DWORD dwDrawAspect, SIZEL* psizel) {
         return DV_E_DVASPECT;
     if (!psizel)
         return E_POINTER;
+    if (!IsValidExtent(*psizel))
+        return E_INVALIDARG;
     const bool changed = psizel->cx != m_extent.cx || psizel->cy != m_extent.cy;
     m_extent = *psizel;
     if (changed) {

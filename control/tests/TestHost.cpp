@@ -154,6 +154,14 @@ IStream* StreamFromBytes(const std::vector<unsigned char>& bytes) {
     return stream;
 }
 
+void SetModuleHeightExample(IPDF417Control* control) {
+    Bstr width(u"50 hm");
+    ASSERT_EQ(control->put_ModuleWidth(width.get()), S_OK);
+    ASSERT_EQ(control->put_YHeight(2.3), S_OK);
+    ASSERT_EQ(control->put_TargetDPI(2400), S_OK);
+    ASSERT_EQ(control->put_Rows(3), S_OK);
+}
+
 HRESULT CountingAdviseSink::QueryInterface(REFIID riid, void** ppv) {
     if (!ppv)
         return E_POINTER;

@@ -120,6 +120,11 @@ std::vector<unsigned char> StreamBytes(IStream* stream);
 // A memory stream holding `bytes`, positioned at its start.
 IStream* StreamFromBytes(const std::vector<unsigned char>& bytes);
 
+// Gives a control the properties of the module-height example: ModuleWidth "50 hm", YHeight 2.3,
+// TargetDPI 2400 and three rows. 50 x 2.3 is 114.99999999999999 in double, so the integer module
+// height is 114 (snapped: 114), and the three rows are 342 hundredths of a millimetre high.
+void SetModuleHeightExample(IPDF417Control* control);
+
 // An advise sink that counts the view and data changes it is told of.
 class CountingAdviseSink final : public IAdviseSink {
 public:

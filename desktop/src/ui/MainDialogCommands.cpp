@@ -38,11 +38,11 @@ HGLOBAL TextBlock(const std::string& text) {
 
 } // namespace
 
-int MainDialog::ModuleWidthHimetric() {
+int MainDialog::ModuleWidthHimetric(int resolution) {
     const QByteArray fontName = ui.cmbFontName->currentText().toLocal8Bit();
     const float pointSize = static_cast<float>(ui.cmbFontSize->currentData().toInt());
     return ::ModuleWidthHimetric(m_settings.getXDimValueFromFontSize(), m_settings.getXDim(), fontName.constData(),
-                                 pointSize);
+                                 pointSize, resolution);
 }
 
 void MainDialog::onExport() {
@@ -57,7 +57,7 @@ void MainDialog::onExport() {
     const int resolution = static_cast<int>(m_settings.getResolution());
     const int foreColor = static_cast<int>(m_settings.getForeColor());
     const int backColor = static_cast<int>(m_settings.getBackColor());
-    const int moduleWidth = ModuleWidthHimetric();
+    const int moduleWidth = ModuleWidthHimetric(resolution);
     // The file system's own encoding of the name, so that the file gets exactly the name chosen.
     const std::string name = QFile::encodeName(fileName).toStdString();
     const ExportImageType image = ImageTypeForFileName(name);
@@ -74,7 +74,7 @@ void MainDialog::OnCopyEMF() {
     const int resolution = static_cast<int>(m_settings.getResolution());
     const int foreColor = static_cast<int>(m_settings.getForeColor());
     const int backColor = static_cast<int>(m_settings.getBackColor());
-    m_encoder.PaintImageClipboard(m_result, ModuleWidthHimetric(), resolution, foreColor, backColor);
+    m_encoder.PaintImageClipboard(m_result, ModuleWidthHimetric(resolution), resolution, foreColor, backColor);
 }
 
 void MainDialog::OnCopyRTF() {

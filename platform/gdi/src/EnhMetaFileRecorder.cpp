@@ -153,8 +153,9 @@ bool EnhMetaFileRecorder::OnFillRect(const RECT& logical, const RECT& /*device*/
     // Bounds take in every pixel the rectangle touches, so a reader that sizes its canvas from
     // them shows all of it.
     const RECT touched = TouchedPixels(logical);
-    const RECT inclusive{touched.left, touched.top, std::max(touched.left, touched.right - 1),
-                         std::max(touched.top, touched.bottom - 1)};
+    // (right - 1 only where right lies above left: a rectangle held at INT_MIN has none below it.)
+    const RECT inclusive{touched.left, touched.top, touched.right > touched.left ? touched.right - 1 : touched.left,
+                         touched.bottom > touched.top ? touched.bottom - 1 : touched.top};
     AddBounds(inclusive);
     BeginRecord(kEmrBitBlt, kBitBltSize);
     PutRect(inclusive);
