@@ -53,8 +53,9 @@ protected:
         picture.reset();
         ComPtr<IPictureDisp> pictureDisp;
         const HRESULT hr = m_control->get_Picture(pictureDisp.pp());
-        if (SUCCEEDED(hr))
+        if (SUCCEEDED(hr)) {
             EXPECT_EQ(pictureDisp->QueryInterface(IID_IPicture, picture.out()), S_OK);
+        }
         return hr;
     }
 

@@ -2,9 +2,9 @@
 // control must refuse (a newer version, a wrong variant type, a string length that lies).
 #include "TestHost.h"
 
-#include <quarry/Clipboard.h>
-#include <quarry/GlobalMemory.h>
-#include <quarry/WinMetaFile.h>
+#include <quarry/clipboard/Clipboard.h>
+#include <quarry/clipboard/GlobalMemory.h>
+#include <quarry/gdi/WinMetaFile.h>
 
 #include <climits>
 #include <cstring>
