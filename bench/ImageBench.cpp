@@ -8,7 +8,7 @@
 #include "ModuleArray.h"
 #include "quarrycore4.h"
 
-#include <quarry/Gdi.h>
+#include <quarry/gdi/Gdi.h>
 
 #include <zlib.h>
 

@@ -32,6 +32,6 @@ endfunction()
 
 # The generator runs on the build machine while the deliverables are built.
 if(NOT TARGET quarry_versiongen)
-    add_executable(quarry_versiongen ${CMAKE_CURRENT_LIST_DIR}/../platform/tools/VersionBlockGen.cpp)
+    add_executable(quarry_versiongen ${CMAKE_CURRENT_LIST_DIR}/../platform/system/tools/VersionBlockGen.cpp)
     set_target_properties(quarry_versiongen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 endif()

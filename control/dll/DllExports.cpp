@@ -1,7 +1,7 @@
 // The four COM entry points of libQuarryWidget.so and its load hook. No exception crosses them.
 #include "QuarryWidgetModule.h"
 
-#include <quarry/combase.h>
+#include <quarry/com/ComBase.h>
 
 using quarrywidget::Module;
 

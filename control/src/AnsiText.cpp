@@ -1,6 +1,6 @@
 #include "AnsiText.h"
 
-#include <quarry/comcodepage.h>
+#include <quarry/com/CodePages.h>
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 // thread's ANSI code page, the code page the encoder's data and the length texts are held in.
 #pragma once
 
-#include <quarry/oleauto.h>
+#include <quarry/com/OleAutomation.h>
 
 #include <string>
 

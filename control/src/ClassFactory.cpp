@@ -3,7 +3,7 @@
 #include "QuarryWidgetModule.h"
 #include "QuarryWidgetObj.h"
 
-#include <quarry/comimpl.h>
+#include <quarry/com/ComObjectImpl.h>
 
 #include <new>
 

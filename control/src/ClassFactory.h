@@ -2,7 +2,7 @@
 // module loaded while a host holds a lock on it.
 #pragma once
 
-#include <quarry/combase.h>
+#include <quarry/com/ComBase.h>
 
 namespace quarrywidget {
 

@@ -1,6 +1,6 @@
 #include "ConnectionPoint.h"
 
-#include <quarry/comimpl.h>
+#include <quarry/com/ComObjectImpl.h>
 
 #include <new>
 

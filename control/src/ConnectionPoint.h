@@ -3,7 +3,7 @@
 // property change); hosts still connect to both points as they do with any control.
 #pragma once
 
-#include <quarry/olecontrol.h>
+#include <quarry/com/OleControl.h>
 
 #include <vector>
 

@@ -4,7 +4,7 @@
 
 #include "QuarryWidgetIds.h"
 
-#include <quarry/olecontrol.h>
+#include <quarry/com/OleControl.h>
 
 struct IPDF417Control : IDispatch {
     virtual HRESULT STDMETHODCALLTYPE put_BackColor(OLE_COLOR clr) = 0;

@@ -6,8 +6,8 @@
 // the terminating NUL (n = 0 for a null string).
 #pragma once
 
-#include <quarry/comstream.h>
-#include <quarry/oleauto.h>
+#include <quarry/com/Streams.h>
+#include <quarry/com/OleAutomation.h>
 
 namespace quarrywidget {
 

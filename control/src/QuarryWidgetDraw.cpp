@@ -5,20 +5,19 @@
 #include "AnsiText.h"
 #include "SymbolPainter.h"
 
-#include "LengthUnits.h"
+#include "ModuleLength.h"
 #include "Pdf417Result.h"
+#include "SymbolLayout.h"
 #include "images/RasterWriters.h"
 #include "images/SymbolMetafile.h"
 #include "images/VectorWriters.h"
 #include "images/ModuleSnap.h"
 
-#include <quarry/Clipboard.h>
-#include <quarry/GdiRegions.h>
-#include <quarry/GlobalMemory.h>
-#include <quarry/WinMetaFile.h>
+#include <quarry/clipboard/Clipboard.h>
+#include <quarry/gdi/GdiRegions.h>
+#include <quarry/clipboard/GlobalMemory.h>
+#include <quarry/gdi/WinMetaFile.h>
 
-#include <algorithm>
-#include <cmath>
 #include <fstream>
 #include <new>
 #include <vector>
@@ -34,18 +33,6 @@ namespace writers = vantrel2::pdf417encode;
 constexpr UINT kGmemDdeShare = 0x2000;
 constexpr COLORREF kBlack = 0x000000;
 constexpr COLORREF kWhite = 0xFFFFFF;
-
-// The longest module side an output takes, in hundredths of a millimetre (one metre): keeps the
-// integer sizes, their products with a resolution and the symbol's extent inside 32 bits whatever
-// length text a host stores.
-constexpr float kLargestModule = 100000.0f;
-
-// A length cut to what the painters and writers can take, truncated toward zero.
-int WholeLength(float length) {
-    if (!(length > 0.0f))
-        return 0;
-    return static_cast<int>(std::min(length, kLargestModule));
-}
 
 // The colour reference of an OLE colour; a value the translation rejects draws in fallback.
 COLORREF ColorRef(OLE_COLOR color, COLORREF fallback) {
@@ -122,27 +109,22 @@ HRESULT CQuarryWidgetObj::EnsureSymbol() {
     return status == 0 ? S_OK : ReportEncoderError(status);
 }
 
-float CQuarryWidgetObj::ModuleWidthHimetric() const {
-    float value = 20.0f;
-    UnitType unit = UNIT_MILS;
-    if (!ParseMeasurement(m_moduleWidth.c_str(), &value, &unit)) {
-        value = 20.0f;
-        unit = UNIT_MILS;
-    }
-    if (unit == UNIT_UNKNOWN)
-        unit = UNIT_MILS;
-    return ConvertUnits(value, unit, UNIT_HIMETRIC);
+CQuarryWidgetObj::ModuleSize CQuarryWidgetObj::IntegerModuleSize(double ratio) const {
+    const float width = ModuleWidthFromText(m_moduleWidth.c_str());
+    // The height is the single-precision width times the ratio, formed in double and cut as it
+    // is: 50 x 2.3 is 114.99999999999999 and gives 114, where a float in between would give 115.
+    // Only a size whose product with the resolution would overflow the snap is held.
+    const double height = static_cast<double>(width) * ratio;
+    return {WholeModuleLength(width, m_targetDPI), WholeModuleLength(height, m_targetDPI)};
 }
 
 HENHMETAFILE CQuarryWidgetObj::MakeSymbolMetafile() const {
     ModuleArray array;
     if (!ReadModules(m_currentResult, array))
         return nullptr;
-    const float width = ModuleWidthHimetric();
-    const double ratio = m_currentResult->GetYHeight();
-    return writers::CreateSymbolMetafile(array.modules.data(), array.rows, array.width, WholeLength(width),
-                                         WholeLength(static_cast<float>(width * ratio)), m_targetDPI,
-                                         LibraryColor(ColorRef(m_foreColor, kBlack)),
+    const ModuleSize size = IntegerModuleSize(m_currentResult->GetYHeight());
+    return writers::CreateSymbolMetafile(array.modules.data(), array.rows, array.width, size.width, size.height,
+                                         m_targetDPI, LibraryColor(ColorRef(m_foreColor, kBlack)),
                                          LibraryColor(ColorRef(m_backColor, kWhite)));
 }
 
@@ -154,14 +136,14 @@ HRESULT CQuarryWidgetObj::OnDraw(HDC hdc, const RECTL& bounds) {
         const HRESULT ensured = EnsureSymbol();
         if (FAILED(ensured))
             return ensured;
-        const float width = ModuleWidthHimetric();
+        const ModuleSize size = IntegerModuleSize(m_yHeight);
         I2DBitPattern* pattern = nullptr;
         if (FAILED(m_currentResult->QueryInterface(vantrel2::IID_I2DBitPattern, reinterpret_cast<void**>(&pattern))) ||
             !pattern)
             return E_UNEXPECTED;
         const RECT area{bounds.left, bounds.top, bounds.right, bounds.bottom};
-        PaintSymbol(WholeLength(width), WholeLength(static_cast<float>(width * m_yHeight)), area, hdc, pattern,
-                    m_targetDPI, ColorRef(m_foreColor, kBlack), ColorRef(m_backColor, kWhite));
+        PaintSymbol(size.width, size.height, area, hdc, pattern, m_targetDPI, ColorRef(m_foreColor, kBlack),
+                    ColorRef(m_backColor, kWhite));
         pattern->Release();
         return S_OK;
     } catch (const std::bad_alloc&) {
@@ -192,11 +174,11 @@ HRESULT CQuarryWidgetObj::IDataObject_GetData(FORMATETC* pformatetcIn, STGMEDIUM
         SetMapMode(recorder, MM_HIMETRIC);
         ModuleArray array;
         if (ReadModules(m_currentResult, array)) {
-            const float width = ModuleWidthHimetric();
+            const ModuleSize size = IntegerModuleSize(m_yHeight);
+            // The extent is never negative (it is checked where it enters), so -cy is an int.
             const RECT target{0, 0, extent.cx, -extent.cy};
-            PaintSymbolInRect(WholeLength(width), WholeLength(static_cast<float>(width * m_yHeight)), m_targetDPI,
-                              target, array.modules.data(), array.rows, array.width, ColorRef(m_foreColor, kBlack),
-                              ColorRef(m_backColor, kWhite), recorder);
+            PaintSymbolInRect(size.width, size.height, m_targetDPI, target, array.modules.data(), array.rows,
+                              array.width, ColorRef(m_foreColor, kBlack), ColorRef(m_backColor, kWhite), recorder);
         }
         RestoreDC(recorder, -1);
         HMETAFILE metafile = CloseMetaFile(recorder);
@@ -318,8 +300,7 @@ HRESULT CQuarryWidgetObj::ExportImageRaster(BSTR filename, LONG pixelsPerModule,
         const int foreColor = LibraryColor(ColorRef(m_foreColor, kBlack));
         const int backColor = LibraryColor(ColorRef(m_backColor, kWhite));
         const std::string name = NarrowFromBstr(filename);
-        const double rowHeight = std::trunc(static_cast<double>(pixelsPerModule) * ratio);
-        const int rows = static_cast<int>(std::clamp(rowHeight, -2147483648.0, 2147483647.0));
+        const int rows = writers::TruncateToInt(static_cast<double>(pixelsPerModule) * ratio);
         // The writers' status is not passed on: the call reports success once the symbol exists.
         if (imageType == 0)
             writers::WritePng(array.modules.data(), array.rows, array.width, name.c_str(), pixelsPerModule, rows,
@@ -344,10 +325,9 @@ HRESULT CQuarryWidgetObj::ExportImageVector(BSTR filename, LONG imageType) {
             return ensured;
         if (imageType < 1 || imageType > 3)
             return E_FAIL;
-        const float width = ModuleWidthHimetric();
-        const double ratio = m_currentResult->GetYHeight();
-        const int moduleWidth = WholeLength(width);
-        const int moduleHeight = WholeLength(static_cast<float>(width * ratio));
+        const ModuleSize size = IntegerModuleSize(m_currentResult->GetYHeight());
+        const int moduleWidth = size.width;
+        const int moduleHeight = size.height;
         const int dpi = m_targetDPI;
         const int foreColor = LibraryColor(ColorRef(m_foreColor, kBlack));
         const int backColor = LibraryColor(ColorRef(m_backColor, kWhite));

@@ -2,7 +2,7 @@
 // its type library and its application identifier.
 #pragma once
 
-#include <quarry/wintypes.h>
+#include <quarry/system/WinTypes.h>
 
 // {89C50E31-CBFE-4AF3-B36F-DFD8FE60ACD0}
 inline constexpr CLSID CLSID_PDF417Control = {

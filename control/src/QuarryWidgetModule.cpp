@@ -6,9 +6,9 @@
 #include "Resources.h"
 #include "TypeLibrary.h"
 
-#include <quarry/comcat.h>
-#include <quarry/comregistrar.h>
-#include <quarry/oleautdesc.h>
+#include <quarry/com/ComponentCategories.h>
+#include <quarry/com/Registrar.h>
+#include <quarry/com/TypeLibDescription.h>
 
 #include <dlfcn.h>
 

@@ -3,7 +3,7 @@
 // categories and the type library).
 #pragma once
 
-#include <quarry/combase.h>
+#include <quarry/com/ComBase.h>
 
 #include <atomic>
 #include <mutex>

@@ -11,7 +11,7 @@
 #include "Pdf417Result.h"
 #include "quarrycore4.h"
 
-#include <quarry/comimpl.h>
+#include <quarry/com/ComObjectImpl.h>
 
 #include <new>
 

@@ -11,7 +11,7 @@
 #include "ConnectionPoint.h"
 #include "IPDF417Control.h"
 
-#include <quarry/olecontrol.h>
+#include <quarry/com/OleControl.h>
 
 #include <atomic>
 #include <string>
@@ -21,6 +21,13 @@ class IPdf417Result;
 }
 
 namespace quarrywidget {
+
+// An extent the control takes from a host or a stream: a width and a height of 0 or more
+// hundredths of a millimetre. A negative one has no meaning in a metafile picture's MM_HIMETRIC
+// extent, and INT_MIN cannot even be negated.
+inline bool IsValidExtent(const SIZEL& extent) {
+    return extent.cx >= 0 && extent.cy >= 0;
+}
 
 class CQuarryWidgetObj final : public IPDF417Control,
                                public IViewObjectEx,
@@ -263,8 +270,13 @@ private:
     // The encode-failure step every output begins with: S_OK when a current result exists or can
     // be made again, else the reported encoder failure.
     HRESULT EnsureSymbol();
-    // The ModuleWidth text in hundredths of a millimetre (20 mils when it does not parse).
-    float ModuleWidthHimetric() const;
+    // The integer module width and height (hundredths of a millimetre) of every output, the height
+    // from `ratio`; each held where its product with TargetDPI would overflow.
+    struct ModuleSize {
+        int width;
+        int height;
+    };
+    ModuleSize IntegerModuleSize(double ratio) const;
     // The symbol as an enhanced metafile for the picture and the clipboard (the caller's), or null.
     HENHMETAFILE MakeSymbolMetafile() const;
 
@@ -306,6 +318,8 @@ private:
     vantrel2::IPdf417Result* m_currentResult = nullptr;
 
     // Control state a host sees.
+    // Never negative: SetExtent (and quick activation through it) and Load refuse such an extent,
+    // so that -cy and the painters' sums stay ints.
     SIZEL m_extent = {5080, 5080};
     bool m_dirty = false;
     DWORD m_safetyOptions = 0;

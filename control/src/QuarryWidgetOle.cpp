@@ -2,8 +2,8 @@
 // object's advise connections, quick activation, site and services.
 #include "QuarryWidgetObj.h"
 
-#include <quarry/GdiRegions.h>
-#include <quarry/comimpl.h>
+#include <quarry/gdi/GdiRegions.h>
+#include <quarry/com/ComObjectImpl.h>
 
 #include <algorithm>
 #include <cstring>
@@ -402,6 +402,8 @@ HRESULT CQuarryWidgetObj::SetExtent(DWORD dwDrawAspect, SIZEL* psizel) {
         return DV_E_DVASPECT;
     if (!psizel)
         return E_POINTER;
+    if (!IsValidExtent(*psizel))
+        return E_INVALIDARG;
     const bool changed = psizel->cx != m_extent.cx || psizel->cy != m_extent.cy;
     m_extent = *psizel;
     if (changed) {

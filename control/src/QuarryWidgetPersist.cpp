@@ -5,7 +5,7 @@
 #include "PropertyStream.h"
 #include "TypeLibrary.h"
 
-#include <quarry/comimpl.h>
+#include <quarry/com/ComObjectImpl.h>
 
 namespace quarrywidget {
 
@@ -86,13 +86,13 @@ HRESULT CQuarryWidgetObj::LoadProperties(IStream* stream) {
     if (FAILED(ReadStreamDword(stream, &version)) || version > kStreamVersion)
         return E_FAIL;
     DWORD cx = 0;
-    if (FAILED(ReadStreamDword(stream, &cx)))
-        return E_FAIL;
-    m_extent.cx = static_cast<LONG>(cx);
     DWORD cy = 0;
-    if (FAILED(ReadStreamDword(stream, &cy)))
+    if (FAILED(ReadStreamDword(stream, &cx)) || FAILED(ReadStreamDword(stream, &cy)))
         return E_FAIL;
-    m_extent.cy = static_cast<LONG>(cy);
+    // A negative extent is refused before anything is applied, as SetExtent refuses it.
+    const SIZEL extent{static_cast<LONG>(cx), static_cast<LONG>(cy)};
+    if (!IsValidExtent(extent))
+        return E_FAIL;
     for (const PersistedProperty& property : kPropertyMap) {
         VARIANT value;
         HRESULT hr = ReadStreamVariant(stream, property.type, &value);
@@ -102,6 +102,8 @@ HRESULT CQuarryWidgetObj::LoadProperties(IStream* stream) {
         if (FAILED(hr))
             return E_FAIL;
     }
+    // The extent is taken only from a stream that loaded whole.
+    m_extent = extent;
     m_dirty = false;
     return S_OK;
 }

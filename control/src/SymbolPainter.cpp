@@ -3,11 +3,29 @@
 #include "images/ModuleSnap.h"
 #include "Pdf417Result.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 namespace quarrywidget {
 
 namespace {
 
 using vantrel2::pdf417encode::SnapModuleSize;
+
+// Sizes and positions are worked out in 64 bits, since bounds near the int limits and large
+// modules take them past 32. What reaches the DC is held to half the int range, so that the width
+// and height of every rectangle (right - left) are ints too; the symbol is clipped long before.
+constexpr int64_t kLargestCoordinate = INT_MAX / 2;
+
+LONG Coordinate(int64_t value) {
+    return static_cast<LONG>(std::clamp(value, -kLargestCoordinate, kLargestCoordinate));
+}
+
+// The midpoint of two ints, truncated toward zero; always an int itself.
+int Midpoint(LONG first, LONG second) {
+    return static_cast<int>((static_cast<int64_t>(first) + second) / 2);
+}
 
 // Fills one rectangle with a fresh solid brush of a colour.
 class SolidFill {
@@ -20,10 +38,10 @@ public:
     SolidFill(const SolidFill&) = delete;
     SolidFill& operator=(const SolidFill&) = delete;
 
-    void Fill(LONG left, LONG top, LONG right, LONG bottom) const {
+    void Fill(int64_t left, int64_t top, int64_t right, int64_t bottom) const {
         if (!m_brush)
             return;
-        const RECT rect{left, top, right, bottom};
+        const RECT rect{Coordinate(left), Coordinate(top), Coordinate(right), Coordinate(bottom)};
         FillRect(m_hdc, &rect, m_brush);
     }
 
@@ -42,12 +60,12 @@ void PaintSymbol(int moduleWidth, int moduleHeight, const RECT& bounds, HDC hdc,
     const int cols = pattern->GetWidth();
 
     SetMapMode(hdc, MM_HIMETRIC);
-    SetViewportOrgEx(hdc, (bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2, nullptr);
+    SetViewportOrgEx(hdc, Midpoint(bounds.left, bounds.right), Midpoint(bounds.top, bounds.bottom), nullptr);
 
-    const LONG symbolWidth = cols * w;
-    const LONG symbolHeight = rows * h;
-    const LONG left = -(symbolWidth / 2);
-    const LONG top = symbolHeight / 2;
+    const int64_t symbolWidth = static_cast<int64_t>(cols) * w;
+    const int64_t symbolHeight = static_cast<int64_t>(rows) * h;
+    const int64_t left = -(symbolWidth / 2);
+    const int64_t top = symbolHeight / 2;
     {
         // Only the symbol's own rectangle is painted; the rest of the bounds is the host's.
         SolidFill backgroundFill(hdc, background);
@@ -58,8 +76,8 @@ void PaintSymbol(int moduleWidth, int moduleHeight, const RECT& bounds, HDC hdc,
         for (int c = 0; c < cols; ++c) {
             if (!pattern->GetModule(r, c))
                 continue;
-            const LONG moduleLeft = left + c * w;
-            const LONG moduleTop = top - r * h;
+            const int64_t moduleLeft = left + static_cast<int64_t>(c) * w;
+            const int64_t moduleTop = top - static_cast<int64_t>(r) * h;
             barFill.Fill(moduleLeft, moduleTop, moduleLeft + w, moduleTop - h);
         }
     }
@@ -69,11 +87,13 @@ void PaintSymbolInRect(int moduleWidth, int moduleHeight, int dpi, const RECT& t
                        int rows, int width, COLORREF bar, COLORREF background, HDC hdc) {
     const int w = SnapModuleSize(moduleWidth, dpi);
     const int h = SnapModuleSize(moduleHeight, dpi);
-    const LONG symbolWidth = width * w;
-    const LONG symbolHeight = rows * h;
+    const int64_t symbolWidth = static_cast<int64_t>(width) * w;
+    const int64_t symbolHeight = static_cast<int64_t>(rows) * h;
+    const int64_t targetLeft = target.left;
+    const int64_t targetTop = target.top;
 
-    const LONG left = target.left + (target.right - target.left - symbolWidth) / 2;
-    const LONG top = target.top - (target.top - target.bottom - symbolHeight) / 2;
+    const int64_t left = targetLeft + (target.right - targetLeft - symbolWidth) / 2;
+    const int64_t top = targetTop - (targetTop - target.bottom - symbolHeight) / 2;
     {
         SolidFill backgroundFill(hdc, background);
         backgroundFill.Fill(left, top, left + symbolWidth, top - symbolHeight);
@@ -83,7 +103,9 @@ void PaintSymbolInRect(int moduleWidth, int moduleHeight, int dpi, const RECT& t
         for (int c = 0; c < width; ++c) {
             if ((modules[static_cast<size_t>(r) * static_cast<size_t>(width) + static_cast<size_t>(c)] & 1) == 0)
                 continue;
-            barFill.Fill(left + c * w, top - r * h, left + c * w + w, top - r * h - h);
+            const int64_t moduleLeft = left + static_cast<int64_t>(c) * w;
+            const int64_t moduleTop = top - static_cast<int64_t>(r) * h;
+            barFill.Fill(moduleLeft, moduleTop, moduleLeft + w, moduleTop - h);
         }
     }
 }

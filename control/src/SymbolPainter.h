@@ -3,7 +3,7 @@
 // resolution. PaintSymbol serves the screen, PaintSymbolInRect the data object's metafile.
 #pragma once
 
-#include <quarry/Gdi.h>
+#include <quarry/gdi/Gdi.h>
 
 namespace vantrel2 {
 class I2DBitPattern;

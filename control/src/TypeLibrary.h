@@ -3,7 +3,7 @@
 // IPDF417Control with its 27 members.
 #pragma once
 
-#include <quarry/oleautdesc.h>
+#include <quarry/com/TypeLibDescription.h>
 
 namespace quarrywidget {
 

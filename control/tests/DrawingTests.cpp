@@ -3,13 +3,14 @@
 #include "OutputReadBack.h"
 #include "TestHost.h"
 
-#include <quarry/Clipboard.h>
-#include <quarry/GdiDiagnostics.h>
-#include <quarry/GdiRaster.h>
-#include <quarry/GdiRegions.h>
-#include <quarry/GlobalMemory.h>
-#include <quarry/WinMetaFile.h>
+#include <quarry/clipboard/Clipboard.h>
+#include <quarry/gdi/GdiDiagnostics.h>
+#include <quarry/gdi/GdiRaster.h>
+#include <quarry/gdi/GdiRegions.h>
+#include <quarry/clipboard/GlobalMemory.h>
+#include <quarry/gdi/WinMetaFile.h>
 
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -268,6 +269,74 @@ TEST_F(DrawingTest, OutputsStayInRangeWhateverTheModuleWidthText) {
     }
 }
 
+TEST_F(DrawingTest, BoundsNearTheIntLimitsAreCentredWithoutOverflow) {
+    struct Case {
+        const char* what;
+        RECTL bounds;
+        LONG centre; // of both axes: the midpoint, truncated toward zero
+    } const cases[] = {
+        {"181 to INT_MAX", {181, 181, INT_MAX, INT_MAX}, 1073741914},
+        {"the whole int range", {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, 0},
+        {"INT_MIN to -181", {INT_MIN, INT_MIN, -181, -181}, -1073741914},
+        {"two units above INT_MIN", {INT_MIN, INT_MIN, INT_MIN + 2, INT_MIN + 2}, INT_MIN + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A metafile context takes the bounds as they come and keeps the origin the painter set.
+        HDC recorder = CreateMetaFileW(nullptr);
+        ASSERT_NE(recorder, nullptr);
+        EXPECT_EQ(Draw(recorder, c.bounds), S_OK);
+        POINT origin{};
+        ASSERT_TRUE(GetViewportOrgEx(recorder, &origin));
+        EXPECT_EQ(origin.x, c.centre);
+        EXPECT_EQ(origin.y, c.centre);
+        DeleteMetaFile(CloseMetaFile(recorder));
+        HDC enhanced = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(enhanced, nullptr);
+        EXPECT_EQ(Draw(enhanced, c.bounds), S_OK);
+        DeleteEnhMetaFile(CloseEnhMetaFile(enhanced));
+
+        RasterDc dc(300, 200, 600);
+        const size_t liveBefore = quarry::GdiLiveObjectCount();
+        EXPECT_EQ(Draw(dc.get(), c.bounds), S_OK);
+        EXPECT_EQ(quarry::GdiLiveObjectCount(), liveBefore);
+    }
+}
+
+// Modules far wider than any bounds: sizes and positions leave 32 bits and are still drawn.
+TEST_F(DrawingTest, ModulesBeyondTheIntRangeAreDrawnAndClipped) {
+    Bstr width(u"99999999 in");
+    ASSERT_EQ(m_control->put_ModuleWidth(width.get()), S_OK);
+    ASSERT_EQ(m_control->put_TargetDPI(50), S_OK);
+    RasterDc dc(200, 100, 600);
+    const size_t liveBefore = quarry::GdiLiveObjectCount();
+    ASSERT_EQ(Draw(dc.get(), RECTL{0, 0, 200, 100}), S_OK);
+    EXPECT_EQ(quarry::GdiLiveObjectCount(), liveBefore);
+    int w = 0, h = 0;
+    const std::vector<COLORREF> pixels = dc.Pixels(w, h);
+    // The centre of the bounds falls on the symbol: it covers them whole.
+    const RECT box = PaintedBox(pixels, w, h);
+    EXPECT_EQ(box.left, 0);
+    EXPECT_EQ(box.right, 200);
+}
+
+// The module height example drawn at 2540 dpi (one pixel per hundredth of a millimetre): three
+// rows 342 pixels high, not 345.
+TEST_F(DrawingTest, ModuleHeightIsTheDoubleProductCutTowardZero) {
+    SetModuleHeightExample(m_control);
+    int modulesPerRow = 0, rows = 0;
+    SymbolSize(modulesPerRow, rows);
+    ASSERT_EQ(rows, 3);
+    const LONG side = modulesPerRow * 49 + 40; // 50 snaps to 49 at 2400 dpi
+    RasterDc dc(side, 400, 2540);
+    ASSERT_EQ(Draw(dc.get(), RECTL{0, 0, side, 400}), S_OK);
+    int w = 0, h = 0;
+    const std::vector<COLORREF> pixels = dc.Pixels(w, h);
+    const RECT box = PaintedBox(pixels, w, h);
+    EXPECT_NEAR(box.bottom - box.top, 342, 1);
+    EXPECT_NEAR(box.right - box.left, modulesPerRow * 49, 1);
+}
+
 TEST_F(DrawingTest, DrawingAfterAFailedChangeShowsTheRestoredSymbol) {
     ASSERT_EQ(m_control->put_Rows(3), S_OK);
     Bstr text(u"restored text of the control");
@@ -340,6 +409,40 @@ TEST_F(DataObjectTest, OnlyMetafilePictureRequestsAreServed) {
         GlobalUnlock(medium.hMetaFilePict);
         GlobalFree(medium.hMetaFilePict);
     }
+}
+
+// The height of the first rectangle (the symbol's background) that a Windows metafile fills with
+// PatBlt, in its logical units; -1 when there is none.
+int FirstPatBltHeight(const std::vector<unsigned char>& bits) {
+    const auto word = [&bits](size_t at) { return static_cast<unsigned>(bits[at] | (bits[at + 1] << 8)); };
+    const unsigned kPatBlt = 0x061D;
+    size_t at = 18; // after the header
+    while (at + 6 <= bits.size()) {
+        const size_t words = word(at) | (static_cast<size_t>(word(at + 2)) << 16);
+        if (words < 3 || at + 2 * words > bits.size())
+            break;
+        // Parameters in reverse order: raster operation (two words), height, width, y, x.
+        if (word(at + 4) == kPatBlt && words >= 9)
+            return static_cast<int16_t>(word(at + 10));
+        at += 2 * words;
+    }
+    return -1;
+}
+
+// The module height example: the data object's symbol is 342 high, not 345.
+TEST_F(DataObjectTest, ModuleHeightIsTheDoubleProductCutTowardZero) {
+    SetModuleHeightExample(m_control);
+    FORMATETC format{CF_METAFILEPICT, nullptr, DVASPECT_CONTENT, -1, TYMED_MFPICT};
+    STGMEDIUM medium{};
+    ASSERT_EQ(m_data->GetData(&format, &medium), S_OK);
+    auto* picture = static_cast<METAFILEPICT*>(GlobalLock(medium.hMetaFilePict));
+    ASSERT_NE(picture, nullptr);
+    std::vector<unsigned char> bits(GetMetaFileBitsEx(picture->hMF, 0, nullptr));
+    GetMetaFileBitsEx(picture->hMF, static_cast<UINT>(bits.size()), bits.data());
+    DeleteMetaFile(picture->hMF);
+    GlobalUnlock(medium.hMetaFilePict);
+    GlobalFree(medium.hMetaFilePict);
+    EXPECT_EQ(FirstPatBltHeight(bits), 342);
 }
 
 TEST_F(DataObjectTest, MetafileIsReadByLibwmfAndDecodes) {

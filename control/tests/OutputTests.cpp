@@ -4,10 +4,11 @@
 #include "OutputReadBack.h"
 #include "TestHost.h"
 
-#include <quarry/Clipboard.h>
-#include <quarry/GdiDiagnostics.h>
+#include <quarry/clipboard/Clipboard.h>
+#include <quarry/gdi/GdiDiagnostics.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,17 @@ protected:
         EXPECT_EQ(DecodeRgb(image), kDefaultText);
     }
 
+    // The Picture property as an IPicture: the getter's result, and the picture when it gave one.
+    HRESULT GetPicture(ComPtr<IPicture>& picture) {
+        picture.reset();
+        ComPtr<IPictureDisp> pictureDisp;
+        const HRESULT hr = m_control->get_Picture(pictureDisp.pp());
+        if (SUCCEEDED(hr)) {
+            EXPECT_EQ(pictureDisp->QueryInterface(IID_IPicture, picture.out()), S_OK);
+        }
+        return hr;
+    }
+
     IPDF417Control* m_control = nullptr;
     TempFolder m_files;
 };
@@ -64,10 +76,9 @@ TEST_F(OutputTest, PictureOwnsAnEnhancedMetafileOfTheSymbol) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(m_control->put_ForeColor(c.foreColor), S_OK);
         const size_t liveBefore = quarry::GdiLiveObjectCount();
-        ComPtr<IPictureDisp> pictureDisp;
-        ASSERT_EQ(m_control->get_Picture(pictureDisp.pp()), S_OK);
         ComPtr<IPicture> picture;
-        ASSERT_EQ(pictureDisp->QueryInterface(IID_IPicture, picture.out()), S_OK);
+        ASSERT_EQ(GetPicture(picture), S_OK);
+        ASSERT_NE(picture.get(), nullptr);
         SHORT type = 0;
         ASSERT_EQ(picture->get_Type(&type), S_OK);
         EXPECT_EQ(type, PICTYPE_ENHMETAFILE);
@@ -77,7 +88,6 @@ TEST_F(OutputTest, PictureOwnsAnEnhancedMetafileOfTheSymbol) {
         WriteFileBytes(path, EnhMetaFileBytes(reinterpret_cast<HENHMETAFILE>(handle)));
         ExpectSymbolFile("emf", path, c.red);
         picture.reset();
-        pictureDisp.reset();
         EXPECT_EQ(quarry::GdiLiveObjectCount(), liveBefore) << "the picture deleted its metafile";
     }
     EXPECT_EQ(m_control->get_Picture(nullptr), E_POINTER);
@@ -223,6 +233,112 @@ TEST_F(OutputTest, UntrustedCallerGetsNoFile) {
     ASSERT_EQ(safety->SetInterfaceSafetyOptions(IID_IDispatch, INTERFACESAFE_FOR_UNTRUSTED_CALLER, 0), S_OK);
     EXPECT_EQ(m_control->ExportImageVector(name.get(), 1), S_OK);
     EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+// The frame bottom of an enhanced metafile's header: the picture's height in hundredths of a
+// millimetre.
+int32_t EmfFrameHeight(const std::vector<unsigned char>& bytes) {
+    if (bytes.size() < 40)
+        return -1;
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | bytes[36 + static_cast<size_t>(i)];
+    return static_cast<int32_t>(value);
+}
+
+// The line of a text file that starts with `start`, or an empty text.
+std::string LineStartingWith(const std::vector<unsigned char>& bytes, const std::string& start) {
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(start, 0) == 0)
+            return line;
+    return "";
+}
+
+// The module height example: the picture, the clipboard and every vector file are 342 high, not
+// 345 (115 would snap to 115 at 2400 dpi).
+TEST_F(OutputTest, ModuleHeightIsTheDoubleProductCutTowardZero) {
+    SetModuleHeightExample(m_control);
+
+    ComPtr<IPicture> picture;
+    ASSERT_EQ(GetPicture(picture), S_OK);
+    ASSERT_NE(picture.get(), nullptr);
+    OLE_YSIZE_HIMETRIC height = 0;
+    ASSERT_EQ(picture->get_Height(&height), S_OK);
+    EXPECT_EQ(height, 342);
+
+    ASSERT_EQ(m_control->CopyToClipboard(), S_OK);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    auto* metafile = static_cast<HENHMETAFILE>(GetClipboardData(CF_ENHMETAFILE));
+    EXPECT_EQ(metafile ? EmfFrameHeight(EnhMetaFileBytes(metafile)) : -1, 342);
+    EmptyClipboard();
+    CloseClipboard();
+
+    struct Case {
+        const char* what;
+        LONG imageType;
+        const char* start; // the line that carries the symbol's height
+        const char* line;
+    } const cases[] = {
+        {"SVG", 1, "<svg ", "height=\"3.42mm\""},
+        {"enhanced metafile", 2, nullptr, nullptr},
+        {"EPS", 3, "0 3", "0 342.00 rlineto"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = m_files.File("height.out");
+        Bstr name(Wide(path).c_str());
+        ASSERT_EQ(m_control->ExportImageVector(name.get(), c.imageType), S_OK);
+        const std::vector<unsigned char> bytes = ReadFileBytes(path);
+        if (!c.start)
+            EXPECT_EQ(EmfFrameHeight(bytes), 342);
+        else
+            EXPECT_NE(LineStartingWith(bytes, c.start).find(c.line), std::string::npos)
+                << LineStartingWith(bytes, c.start);
+    }
+}
+
+// Module widths are held only where their product with TargetDPI would overflow: 150 cm is drawn
+// as 150 cm, and a length past the int range is held at INT_MAX / TargetDPI, not at one metre.
+TEST_F(OutputTest, LargeModuleWidthsAreHeldOnlyWhereTheSnapWouldOverflow) {
+    struct Case {
+        const char* what;
+        const char16_t* moduleWidth;
+        LONG targetDpi;
+        HRESULT expected;
+        LONG pictureWidth;
+    } const cases[] = {
+        {"150 cm at 600 dpi: 205 modules of 149999", u"150 cm", 600, S_OK, 30749795},
+        {"99999999 in at 600 dpi: held at 3579139, 845466 dots", u"99999999 in", 600, S_OK, 733723495},
+        {"99999999 in at 50 dpi: 32-bit coordinates cannot hold the picture", u"99999999 in", 50, E_FAIL, 0},
+    };
+    LONG rows = 0, cols = 0, level = 0;
+    double aspect = 0;
+    ASSERT_EQ(m_control->GetActualAttributes(&rows, &cols, &level, &aspect), S_OK);
+    ASSERT_EQ(17 * (cols + 4) + 1, 205); // modules per row of the default symbol
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bstr width(c.moduleWidth);
+        ASSERT_EQ(m_control->put_ModuleWidth(width.get()), S_OK);
+        ASSERT_EQ(m_control->put_TargetDPI(c.targetDpi), S_OK);
+        const size_t liveBefore = quarry::GdiLiveObjectCount();
+        ComPtr<IPicture> picture;
+        ASSERT_EQ(GetPicture(picture), c.expected);
+        if (picture.get()) {
+            OLE_XSIZE_HIMETRIC pictureWidth = 0;
+            ASSERT_EQ(picture->get_Width(&pictureWidth), S_OK);
+            EXPECT_EQ(pictureWidth, c.pictureWidth);
+        }
+        picture.reset();
+        EXPECT_EQ(quarry::GdiLiveObjectCount(), liveBefore);
+        // Every other output takes the same sizes without leaving the int range.
+        const std::string path = m_files.File("large.svg");
+        Bstr name(Wide(path).c_str());
+        EXPECT_EQ(m_control->ExportImageVector(name.get(), 1), S_OK);
+        EXPECT_EQ(m_control->ExportImageVector(name.get(), 2), S_OK);
+        EXPECT_EQ(m_control->ExportImageVector(name.get(), 3), S_OK);
+        EXPECT_EQ(m_control->CopyToClipboard(), c.expected);
+    }
 }
 
 TEST_F(OutputTest, ActualAttributesAfterAFailedColsChangeAreTheRestoredSymbols) {

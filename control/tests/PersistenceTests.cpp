@@ -2,6 +2,11 @@
 // control must refuse (a newer version, a wrong variant type, a string length that lies).
 #include "TestHost.h"
 
+#include <quarry/clipboard/Clipboard.h>
+#include <quarry/clipboard/GlobalMemory.h>
+#include <quarry/gdi/WinMetaFile.h>
+
+#include <climits>
 #include <cstring>
 
 namespace quarrywidget_test {
@@ -211,6 +216,123 @@ TEST_F(PersistenceTest, LoadAppliesEntriesThroughTheSetters) {
         EXPECT_EQ(LoadControl(control.get(), bytes), c.expected);
         EXPECT_EQ(SaveControl(control.get()), BuildStream(c.after));
         TakeErrorInfo();
+    }
+}
+
+SIZEL ExtentOf(IPDF417Control* control) {
+    ComPtr<IOleObject> ole;
+    EXPECT_EQ(control->QueryInterface(IID_IOleObject, ole.out()), S_OK);
+    SIZEL extent{-1, -1};
+    EXPECT_EQ(ole->GetExtent(DVASPECT_CONTENT, &extent), S_OK);
+    return extent;
+}
+
+// The data object's metafile picture: S_OK and its extent, which the symbol is centred in.
+HRESULT PictureExtent(IPDF417Control* control, SIZEL& extent) {
+    ComPtr<IDataObject> data;
+    EXPECT_EQ(control->QueryInterface(IID_IDataObject, data.out()), S_OK);
+    FORMATETC format{CF_METAFILEPICT, nullptr, DVASPECT_CONTENT, -1, TYMED_MFPICT};
+    STGMEDIUM medium{};
+    const HRESULT hr = data->GetData(&format, &medium);
+    if (FAILED(hr))
+        return hr;
+    auto* picture = static_cast<METAFILEPICT*>(GlobalLock(medium.hMetaFilePict));
+    extent = SIZEL{picture->xExt, picture->yExt};
+    DeleteMetaFile(picture->hMF);
+    GlobalUnlock(medium.hMetaFilePict);
+    GlobalFree(medium.hMetaFilePict);
+    return hr;
+}
+
+// The control is safe for untrusted data, so a stream's extent is hostile input: a negative one is
+// refused before anything is applied, and none is taken from a stream that does not load whole.
+TEST_F(PersistenceTest, ExtentIsTakenOnlyWhenValidAndTheWholeStreamLoads) {
+    struct Case {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        HRESULT expected;
+        SIZEL extent; // afterwards
+        bool othersChanged; // the properties before a failing entry were applied
+    };
+    StreamValues largest;
+    largest.cx = 0x7FFFFFFF;
+    largest.cy = 0x7FFFFFFF;
+    StreamValues cxMin;
+    cxMin.cx = 0x80000000u;
+    cxMin.backColor = 0x00123456;
+    StreamValues cyBelowMin;
+    cyBelowMin.cy = 0x80000001u;
+    cyBelowMin.backColor = 0x00123456;
+    StreamValues laterFailure;
+    laterFailure.cx = 1234;
+    laterFailure.cy = 567;
+    laterFailure.backColor = 0x00123456;
+    laterFailure.moduleWidth = u"wide";
+    const Case cases[] = {
+        {"cx INT_MIN, then the stream ends", {0, 0, 0, 0, 0, 0, 0, 0x80}, E_FAIL, {5080, 5080}, false},
+        {"cx 0, cy INT_MIN, then the stream ends", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80}, E_FAIL, {5080, 5080},
+         false},
+        {"a whole stream with cx INT_MIN", BuildStream(cxMin), E_FAIL, {5080, 5080}, false},
+        {"a whole stream with cy 0x80000001", BuildStream(cyBelowMin), E_FAIL, {5080, 5080}, false},
+        {"a good extent before a ModuleWidth that does not parse", BuildStream(laterFailure), E_FAIL,
+         {5080, 5080}, true},
+        {"the largest extent", BuildStream(largest), S_OK, {0x7FFFFFFF, 0x7FFFFFFF}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ComPtr<IPDF417Control> control(CreateControl());
+        ASSERT_NE(control.get(), nullptr);
+        EXPECT_EQ(LoadControl(control.get(), c.bytes), c.expected);
+        TakeErrorInfo();
+        const SIZEL extent = ExtentOf(control.get());
+        EXPECT_EQ(extent.cx, c.extent.cx);
+        EXPECT_EQ(extent.cy, c.extent.cy);
+        OLE_COLOR back = 0;
+        ASSERT_EQ(control->get_BackColor(&back), S_OK);
+        EXPECT_EQ(back, c.othersChanged ? 0x00123456u : 0x00FFFFFFu);
+        SIZEL pictured{-1, -1};
+        ASSERT_EQ(PictureExtent(control.get(), pictured), S_OK);
+        EXPECT_EQ(pictured.cx, c.extent.cx);
+        EXPECT_EQ(pictured.cy, c.extent.cy);
+    }
+}
+
+TEST_F(PersistenceTest, NegativeExtentsAreRefusedBySetExtentAndQuickActivation) {
+    struct Case {
+        const char* what;
+        SIZEL extent;
+        HRESULT expected;
+    } const cases[] = {
+        {"cx INT_MIN", {INT_MIN, 100}, E_INVALIDARG},
+        {"cy INT_MIN", {100, INT_MIN}, E_INVALIDARG},
+        {"cy -1", {100, -1}, E_INVALIDARG},
+        {"an empty extent", {0, 0}, S_OK},
+        {"the largest extent", {INT_MAX, INT_MAX}, S_OK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (bool quick : {false, true}) {
+            SCOPED_TRACE(quick ? "IQuickActivate::SetContentExtent" : "IOleObject::SetExtent");
+            ComPtr<IPDF417Control> control(CreateControl());
+            ASSERT_NE(control.get(), nullptr);
+            SIZEL extent = c.extent;
+            if (quick) {
+                ComPtr<IQuickActivate> activate;
+                ASSERT_EQ(control->QueryInterface(IID_IQuickActivate, activate.out()), S_OK);
+                EXPECT_EQ(activate->SetContentExtent(&extent), c.expected);
+            } else {
+                ComPtr<IOleObject> ole;
+                ASSERT_EQ(control->QueryInterface(IID_IOleObject, ole.out()), S_OK);
+                EXPECT_EQ(ole->SetExtent(DVASPECT_CONTENT, &extent), c.expected);
+            }
+            const SIZEL kept = c.expected == S_OK ? c.extent : SIZEL{5080, 5080};
+            const SIZEL now = ExtentOf(control.get());
+            EXPECT_EQ(now.cx, kept.cx);
+            EXPECT_EQ(now.cy, kept.cy);
+            SIZEL pictured{-1, -1};
+            ASSERT_EQ(PictureExtent(control.get(), pictured), S_OK);
+            EXPECT_EQ(pictured.cx, kept.cx);
+        }
     }
 }
 

@@ -2,9 +2,9 @@
 // ProgID and the lock count.
 #include "TestHost.h"
 
-#include <quarry/comcat.h>
-#include <quarry/oleautdesc.h>
-#include <quarry/version.h>
+#include <quarry/com/ComponentCategories.h>
+#include <quarry/com/TypeLibDescription.h>
+#include <quarry/system/VersionResource.h>
 
 #include <dlfcn.h>
 

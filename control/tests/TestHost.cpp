@@ -1,7 +1,7 @@
 #include "TestHost.h"
 
-#include <quarry/combase.h>
-#include <quarry/oleauto.h>
+#include <quarry/com/ComBase.h>
+#include <quarry/com/OleAutomation.h>
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -152,6 +152,14 @@ IStream* StreamFromBytes(const std::vector<unsigned char>& bytes) {
     start.QuadPart = 0;
     stream->Seek(start, STREAM_SEEK_SET, nullptr);
     return stream;
+}
+
+void SetModuleHeightExample(IPDF417Control* control) {
+    Bstr width(u"50 hm");
+    ASSERT_EQ(control->put_ModuleWidth(width.get()), S_OK);
+    ASSERT_EQ(control->put_YHeight(2.3), S_OK);
+    ASSERT_EQ(control->put_TargetDPI(2400), S_OK);
+    ASSERT_EQ(control->put_Rows(3), S_OK);
 }
 
 HRESULT CountingAdviseSink::QueryInterface(REFIID riid, void** ppv) {

@@ -5,10 +5,10 @@
 
 #include "IPDF417Control.h"
 
-#include <quarry/comcodepage.h>
-#include <quarry/comregistry.h>
-#include <quarry/comstream.h>
-#include <quarry/olecontrol.h>
+#include <quarry/com/CodePages.h>
+#include <quarry/com/Registry.h>
+#include <quarry/com/Streams.h>
+#include <quarry/com/OleControl.h>
 
 #include <gtest/gtest.h>
 
@@ -119,6 +119,11 @@ bool RegistryKeyExists(const std::string& keyPath);
 std::vector<unsigned char> StreamBytes(IStream* stream);
 // A memory stream holding `bytes`, positioned at its start.
 IStream* StreamFromBytes(const std::vector<unsigned char>& bytes);
+
+// Gives a control the properties of the module-height example: ModuleWidth "50 hm", YHeight 2.3,
+// TargetDPI 2400 and three rows. 50 x 2.3 is 114.99999999999999 in double, so the integer module
+// height is 114 (snapped: 114), and the three rows are 342 hundredths of a millimetre high.
+void SetModuleHeightExample(IPDF417Control* control);
 
 // An advise sink that counts the view and data changes it is told of.
 class CountingAdviseSink final : public IAdviseSink {

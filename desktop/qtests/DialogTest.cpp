@@ -10,7 +10,7 @@
 #include "OptionsDialog.h"
 #include "../tests/ClipboardPicture.h"
 
-#include <quarry/Clipboard.h>
+#include <quarry/clipboard/Clipboard.h>
 #include <quarry/Decode.h>
 #include <quarry/ReadBack.h>
 

@@ -3,7 +3,7 @@
 #include <ace/Configuration_Import_Export.h>
 #include <ace/Log_Msg.h>
 
-#include <quarry/shellfolders.h>
+#include <quarry/system/ShellFolders.h>
 
 #include <stdlib.h>
 #include <sys/stat.h>

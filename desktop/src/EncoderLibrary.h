@@ -4,7 +4,7 @@
 // the binding owns none of them.
 #pragma once
 
-#include <quarry/module.h>
+#include <quarry/system/ModuleLoader.h>
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "ExportCommands.h"
 
 #include "FontModuleWidth.h"
-#include "LengthUnits.h"
+#include "ModuleLength.h"
 
 #include <boost/algorithm/string/predicate.hpp>
 #include <boost/tokenizer.hpp>
@@ -9,17 +9,10 @@
 #include <cstdio>
 #include <vector>
 
-int ModuleWidthHimetric(bool fromFontSize, const std::string& xdim, const char* fontName, float pointSize) {
+int ModuleWidthHimetric(bool fromFontSize, const std::string& xdim, const char* fontName, float pointSize,
+                        int resolution) {
     const std::string text = fromFontSize ? FontModuleWidthText(fontName, pointSize, true) : xdim;
-    float value = 0.0f;
-    UnitType unit = UNIT_UNKNOWN;
-    if (!ParseMeasurement(text.c_str(), &value, &unit)) {
-        value = 20.0f;
-        unit = UNIT_MILS;
-    }
-    if (unit == UNIT_UNKNOWN)
-        unit = UNIT_MILS;
-    return static_cast<int>(ConvertUnits(value, unit, UNIT_HIMETRIC));
+    return WholeModuleLength(ModuleWidthFromText(text.c_str()), resolution);
 }
 
 ExportImageType ImageTypeForFileName(const std::string& fileName) {

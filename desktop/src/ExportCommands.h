@@ -7,8 +7,11 @@
 
 // The module width in hundredths of a millimetre: from the font's width in mils when
 // `fromFontSize` is true, else from the width text `xdim`; a text that is no length counts as
-// 20 mils. Cut toward zero: "20 mils" gives 50, the N3 font at 10 points 28.
-int ModuleWidthHimetric(bool fromFontSize, const std::string& xdim, const char* fontName, float pointSize);
+// 20 mils. Cut toward zero: "20 mils" gives 50, the N3 font at 10 points 28. A width whose
+// product with `resolution` (dots per inch) would overflow an int is held as the control holds
+// it (WholeModuleLength): "99999999 in" at 600 dpi gives 3579139.
+int ModuleWidthHimetric(bool fromFontSize, const std::string& xdim, const char* fontName, float pointSize,
+                        int resolution);
 
 // The painter and its type argument for a file name.
 struct ExportImageType {

@@ -2,8 +2,8 @@
 // file information, the translations (language and code page pairs) and the string values.
 #pragma once
 
-#include <quarry/module.h>
-#include <quarry/version.h>
+#include <quarry/system/ModuleLoader.h>
+#include <quarry/system/VersionResource.h>
 
 #include "DebugReport.h"
 

@@ -1,5 +1,8 @@
 #include "SymbolPicture.h"
 
+#include <quarry/gdi/EmfRecords.h>
+#include <quarry/gdi/Gdi.h>
+
 #include <climits>
 #include <cstddef>
 #include <map>
@@ -7,20 +10,9 @@
 
 namespace {
 
-// Record types and values of the enhanced-metafile format.
-constexpr uint32_t kEmrHeader = 1;
-constexpr uint32_t kEmrEof = 14;
-constexpr uint32_t kEmrSetMapMode = 17;
-constexpr uint32_t kEmrSelectObject = 37;
-constexpr uint32_t kEmrCreateBrushIndirect = 39;
-constexpr uint32_t kEmrDeleteObject = 40;
-constexpr uint32_t kEmrBitBlt = 76;
-constexpr uint32_t kEmfSignature = 0x464D4520; // " EMF"
-constexpr uint32_t kMapModeHimetric = 3;
-constexpr uint32_t kPatCopy = 0x00F00021;
-constexpr uint32_t kStockObject = 0x80000000;
+using namespace quarry::gdi::emf;
+
 constexpr size_t kHeaderMinimum = 88;
-constexpr size_t kBitBltMinimum = 100;
 
 // A filled rectangle in logical units (x and y of its corner, its signed extents) and its colour.
 struct Fill {
@@ -44,33 +36,33 @@ private:
 
 // The fills of the picture in drawing order, with the frame; false for anything a symbol picture
 // does not hold (another mapping mode, other drawing, a record that runs past the end).
-bool ReadFills(const RecordReader& emf, int32_t frame[4], std::vector<Fill>& fills) {
-    if (emf.Size() < kHeaderMinimum || emf.U32(0) != kEmrHeader || emf.U32(40) != kEmfSignature)
+bool ReadFills(const RecordReader& records, int32_t frame[4], std::vector<Fill>& fills) {
+    if (records.Size() < kHeaderMinimum || records.U32(0) != kEmrHeader || records.U32(40) != kEmfSignature)
         return false;
     for (int i = 0; i < 4; ++i)
-        frame[i] = emf.I32(24 + 4 * i);
+        frame[i] = records.I32(24 + 4 * i);
     std::map<uint32_t, uint32_t> brushes; // handle-table slot to colour
     uint32_t color = 0xFFFFFF;            // the stock white brush
     bool himetric = false;
-    for (size_t at = emf.U32(4); at + 8 <= emf.Size();) {
-        const uint32_t type = emf.U32(at);
-        const uint32_t size = emf.U32(at + 4);
-        if (size < 8 || size % 4 != 0 || size > emf.Size() - at)
+    for (size_t at = records.U32(4); at + 8 <= records.Size();) {
+        const uint32_t type = records.U32(at);
+        const uint32_t size = records.U32(at + 4);
+        if (size < 8 || size % 4 != 0 || size > records.Size() - at)
             return false;
         if (type == kEmrEof)
             return himetric;
         if (type == kEmrSetMapMode && size >= 12) {
-            himetric = emf.U32(at + 8) == kMapModeHimetric;
+            himetric = records.U32(at + 8) == static_cast<uint32_t>(MM_HIMETRIC);
         } else if (type == kEmrCreateBrushIndirect && size >= 24) {
-            brushes[emf.U32(at + 8)] = emf.U32(at + 16);
+            brushes[records.U32(at + 8)] = records.U32(at + 16);
         } else if (type == kEmrSelectObject && size >= 12) {
-            const uint32_t slot = emf.U32(at + 8);
+            const uint32_t slot = records.U32(at + 8);
             const auto brush = brushes.find(slot);
-            if (brush == brushes.end() && slot != kStockObject)
+            if (brush == brushes.end() && slot != kStockWhiteBrush)
                 return false;
             color = brush == brushes.end() ? 0xFFFFFF : brush->second;
-        } else if (type == kEmrBitBlt && size >= kBitBltMinimum && emf.U32(at + 40) == kPatCopy) {
-            fills.push_back(Fill{emf.I32(at + 24), emf.I32(at + 28), emf.I32(at + 32), emf.I32(at + 36), color});
+        } else if (type == kEmrBitBlt && size >= kBitBltSize && records.U32(at + 40) == kPatCopy) {
+            fills.push_back(Fill{records.I32(at + 24), records.I32(at + 28), records.I32(at + 32), records.I32(at + 36), color});
         } else if (type != kEmrDeleteObject) {
             return false;
         }

@@ -1,7 +1,7 @@
 // The picture on the program's own clipboard, for the tests of the picture copy.
 #pragma once
 
-#include <quarry/Clipboard.h>
+#include <quarry/clipboard/Clipboard.h>
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "ExportCommands.h"
 #include "TempFolder.h"
 
-#include <quarry/htmlhelp.h>
+#include <quarry/system/HtmlHelp.h>
 
 #include <gtest/gtest.h>
 
@@ -20,21 +20,27 @@ TEST(ExportCommandsTest, ModuleWidthFromFontOrSetting) {
         const char* xdim;
         const char* font;
         float size;
+        int resolution;
         int expected;
     };
     const Case cases[] = {
-        {true, "20 mils", "ZTK PDF417 N3", 10, 28},  // 11.12 mils from the font
-        {true, "20 mils", "ZTK PDF417 N3", 8, 22},   // 8.90 mils from the font
-        {true, "1 in", "ZTK PDF417 N3", 8, 22},      // the setting is not read
-        {false, "20 mils", "ZTK PDF417 N3", 10, 50}, // 50.8 cut toward zero
-        {false, "12", "ZTK PDF417 N3", 10, 30},      // a plain number reads as mils
-        {false, "0.5 mm", "ZTK PDF417 N3", 10, 50},  // millimetres
-        {false, "wide", "ZTK PDF417 N3", 10, 50},    // no length: 20 mils
-        {false, "1 cm", "ZTK PDF417 N3", 10, 1000},  // centimetres
+        {true, "20 mils", "ZTK PDF417 N3", 10, 600, 28},  // 11.12 mils from the font
+        {true, "20 mils", "ZTK PDF417 N3", 8, 600, 22},   // 8.90 mils from the font
+        {true, "1 in", "ZTK PDF417 N3", 8, 600, 22},      // the setting is not read
+        {false, "20 mils", "ZTK PDF417 N3", 10, 600, 50}, // 50.8 cut toward zero
+        {false, "12", "ZTK PDF417 N3", 10, 600, 30},      // a plain number reads as mils
+        {false, "0.5 mm", "ZTK PDF417 N3", 10, 600, 50},  // millimetres
+        {false, "wide", "ZTK PDF417 N3", 10, 600, 50},    // no length: 20 mils
+        {false, "1 cm", "ZTK PDF417 N3", 10, 600, 1000},  // centimetres
+        {false, "150 cm", "ZTK PDF417 N3", 10, 600, 150000},        // large, but the snap can take it
+        {false, "99999999 in", "ZTK PDF417 N3", 10, 600, 3579139},  // held: 3579139 x 600 < 2^31
+        {false, "99999999 in", "ZTK PDF417 N3", 10, 2400, 894784},  // held lower at a finer resolution
+        {false, "-99999999 in", "ZTK PDF417 N3", 10, 600, -3579139}, // negative: held the same way
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.fromFontSize << " " << c.xdim << " " << c.size);
-        EXPECT_EQ(ModuleWidthHimetric(c.fromFontSize, c.xdim, c.font, c.size), c.expected);
+        SCOPED_TRACE(testing::Message() << c.fromFontSize << " " << c.xdim << " " << c.size << " at "
+                                        << c.resolution);
+        EXPECT_EQ(ModuleWidthHimetric(c.fromFontSize, c.xdim, c.font, c.size, c.resolution), c.expected);
     }
 }
 

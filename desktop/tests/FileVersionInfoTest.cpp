@@ -2,7 +2,7 @@
 #include "FileVersionInfo.h"
 #include "TempFolder.h"
 
-#include "../../platform/tools/VersionBlockBuilder.h"
+#include "../../platform/system/tools/VersionBlockBuilder.h"
 
 #include <gtest/gtest.h>
 

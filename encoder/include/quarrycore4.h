@@ -87,7 +87,7 @@ QUARRYCORE4_API const char* PDF417ResultGetBarcodeString2(IPdf417Result* encodeR
 #define PDF417_ERR_METAFILE 100       /* the metafile cannot be made */
 #define PDF417_ERR_METAFILE_BITS (-1) /* the metafile's bytes cannot be read */
 
-/* An enhanced-metafile handle of the platform layer (quarry/Gdi.h). */
+/* An enhanced-metafile handle of the platform layer (quarry/gdi/Gdi.h). */
 struct QuarryEnhMetaFileTag;
 typedef struct QuarryEnhMetaFileTag* HENHMETAFILE;
 

@@ -7,7 +7,7 @@
 // object. Objects start with the count 0; the creator takes the first reference by querying.
 #pragma once
 
-#include <quarry/wintypes.h>
+#include <quarry/system/WinTypes.h>
 
 #include <cstdint>
 

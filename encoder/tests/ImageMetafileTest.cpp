@@ -8,8 +8,8 @@
 #include "quarrycore4.h"
 
 #include <gtest/gtest.h>
-#include <quarry/Clipboard.h>
-#include <quarry/GdiDiagnostics.h>
+#include <quarry/clipboard/Clipboard.h>
+#include <quarry/gdi/GdiDiagnostics.h>
 
 #include <array>
 #include <cstring>
@@ -83,6 +83,10 @@ TEST(ImageMetafileTest, IntegerSnapRoundsToWholeDots) {
         {99, 300, 101},           // 33 x 3.0: 12 dots as well
         {254, 100, 254},          // exactly 10 dots
         {2000000, 1000, 2000001}, // 787402 dots; the product stays in range
+        {2147483125, 255, 2147483122}, // the largest sizes that round back inside the int range
+        {2147483647, 182, 2147483647}, // rounds up past the int range: held at its end
+        {2147483647, 255, 2147483647},
+        {2147483647, 600, 2147483647},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.length) + " at " + std::to_string(c.resolution));
@@ -227,6 +231,37 @@ TEST(ImageMetafileTest, EveryHandleEndsWithItsOwner) {
     EXPECT_TRUE(EmptyClipboard());
     EXPECT_TRUE(CloseClipboard());
     EXPECT_EQ(quarry::GdiLiveObjectCount(), baseline);
+}
+
+// Module sizes near the int limit, from a huge width or a huge height ratio: every metafile export
+// refuses the picture (it cannot have 32-bit coordinates) without leaving anything alive.
+TEST(ImageMetafileTest, HugeModuleSizesGiveNoPicture) {
+    struct Case {
+        const char* what;
+        double ratio;
+        int moduleWidth;
+        int resolution;
+    } const cases[] = {
+        {"ratio 1e10 at 182 dpi", 1e10, 100, 182},
+        {"a width just below the int limit at 255 dpi", 3.0, 2147483125, 255},
+        {"the largest width at 600 dpi", 3.0, 2147483647, 600},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EncodedSymbol symbol("A", 0, 0, 9, c.ratio);
+        ASSERT_EQ(symbol.status(), 0);
+        const size_t baseline = quarry::GdiLiveObjectCount();
+        EXPECT_EQ(PaintPDF417ImageEMF(symbol.get(), c.moduleWidth, c.resolution, 0, 0xFFFFFF), nullptr);
+        EXPECT_EQ(PaintPDF417ImageClipboard(symbol.get(), c.moduleWidth, c.resolution, 0, 0xFFFFFF),
+                  PDF417_ERR_METAFILE);
+        const std::string path = folder.File("huge.emf");
+        EXPECT_EQ(PaintPDF417ImageVector(symbol.get(), path.c_str(), c.moduleWidth, c.resolution, 0, 0xFFFFFF,
+                                         PDF417_VECTOR_EMF),
+                  PDF417_ERR_METAFILE);
+        EXPECT_TRUE(ReadFileBytes(path).empty());
+        EXPECT_EQ(quarry::GdiLiveObjectCount(), baseline);
+    }
 }
 
 // Places a text on the clipboard as another owner would.

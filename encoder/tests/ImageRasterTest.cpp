@@ -6,7 +6,7 @@
 #include "quarrycore4.h"
 
 #include <gtest/gtest.h>
-#include <quarry/BmpKit.h>
+#include <quarry/gdi/BmpKit.h>
 
 #include <cstring>
 #include <ctime>

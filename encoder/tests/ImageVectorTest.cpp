@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 
@@ -124,6 +125,56 @@ TEST(ImageVectorTest, EpsTextIsExact) {
     std::ostringstream bare;
     vantrel2::pdf417encode::WriteEps(modules, 2, 2, bare, 50.0f, 150.0f, 0, 0xFFFFFF, nullptr, nullptr);
     EXPECT_EQ(Lines(bare.str())[1], "%%Pages: 0");
+}
+
+// A bounding box beyond the int range is held at its ends, as every other size the writers
+// convert; a module height that is not a number gives 0.
+TEST(ImageVectorTest, EpsBoundingBoxStaysInTheIntRange) {
+    struct Case {
+        const char* what;
+        float moduleWidth;
+        float moduleHeight;
+        const char* box;
+    } const cases[] = {
+        {"ordinary sizes", 50.0f, 150.0f, "%%BoundingBox: 0 0 3 9"},
+        {"a width past the int range", 4e10f, 150.0f, "%%BoundingBox: 0 0 2147483647 9"},
+        {"a negative width past it", -4e10f, 150.0f, "%%BoundingBox: 0 0 -2147483648 9"},
+        {"an infinite height", 50.0f, INFINITY, "%%BoundingBox: 0 0 3 2147483647"},
+        {"a negative infinite height", 50.0f, -INFINITY, "%%BoundingBox: 0 0 3 -2147483648"},
+        {"a height that is not a number", 50.0f, NAN, "%%BoundingBox: 0 0 3 0"},
+    };
+    const unsigned char modules[] = {0, 1, 1, 0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ostringstream out;
+        vantrel2::pdf417encode::WriteEps(modules, 2, 2, out, c.moduleWidth, c.moduleHeight, 0, 0xFFFFFF, nullptr,
+                                         nullptr);
+        EXPECT_EQ(Lines(out.str())[2], c.box);
+    }
+}
+
+TEST(ImageVectorTest, EpsExportOfHugeModulesKeepsAWholeBoundingBox) {
+    struct Case {
+        const char* what;
+        int moduleWidth;
+        const char* box;
+    } const cases[] = {
+        {"the largest width, infinite heights", 2147483647, "%%BoundingBox: 0 0 2147483647 2147483647"},
+        {"the most negative width", -2147483647, "%%BoundingBox: 0 0 -2147483648 -2147483648"},
+    };
+    // A module height ratio of 1e300 makes every module height infinite in single precision.
+    EncodedSymbol symbol("A", 0, 0, 9, 1e300);
+    ASSERT_EQ(symbol.status(), 0);
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = folder.File("huge.eps");
+        // A resolution of 0 or below leaves the sizes unsnapped.
+        ASSERT_EQ(PaintPDF417ImageVector(symbol.get(), path.c_str(), c.moduleWidth, -2, 0, 0xFFFFFF,
+                                         PDF417_VECTOR_EPS),
+                  0);
+        EXPECT_EQ(Lines(ReadFileText(path))[3], c.box);
+    }
 }
 
 TEST(ImageVectorTest, ExportSnapsSizesAndWritesOneShapePerDarkModule) {

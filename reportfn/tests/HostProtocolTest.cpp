@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-#include <quarry/version.h>
+#include <quarry/system/VersionResource.h>
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "SymbolPicture.h"
 
-#include <quarry/Clipboard.h>
+#include <quarry/clipboard/Clipboard.h>
 
 #include <QtCore/QBuffer>
 #include <QtCore/QMimeData>

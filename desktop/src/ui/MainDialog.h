@@ -36,8 +36,9 @@ private:
     void FillLists();
     void DrawPreview(const char* barcodeString, const QString& fontName, int pointSize);
     void ShowEncodeError(int status);
-    // The module width of exports and clipboard pictures, in hundredths of a millimetre.
-    int ModuleWidthHimetric();
+    // The module width of exports and clipboard pictures at a resolution, in hundredths of a
+    // millimetre.
+    int ModuleWidthHimetric(int resolution);
 
     Ui_MainDialog ui;
     EncoderLibrary m_encoder;

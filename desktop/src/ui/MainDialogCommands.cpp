@@ -4,9 +4,9 @@
 #include "ClipboardBridge.h"
 #include "ExportCommands.h"
 
-#include <quarry/Clipboard.h>
-#include <quarry/htmlhelp.h>
-#include <quarry/module.h>
+#include <quarry/clipboard/Clipboard.h>
+#include <quarry/system/HtmlHelp.h>
+#include <quarry/system/ModuleLoader.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -39,11 +39,11 @@ HGLOBAL TextBlock(const std::string& text) {
 
 } // namespace
 
-int MainDialog::ModuleWidthHimetric() {
+int MainDialog::ModuleWidthHimetric(int resolution) {
     const QByteArray fontName = ui.cmbFontName->currentText().toLocal8Bit();
     const float pointSize = static_cast<float>(ui.cmbFontSize->currentData().toInt());
     return ::ModuleWidthHimetric(m_settings.getXDimValueFromFontSize(), m_settings.getXDim(), fontName.constData(),
-                                 pointSize);
+                                 pointSize, resolution);
 }
 
 void MainDialog::onExport() {
@@ -58,7 +58,7 @@ void MainDialog::onExport() {
     const int resolution = static_cast<int>(m_settings.getResolution());
     const int foreColor = static_cast<int>(m_settings.getForeColor());
     const int backColor = static_cast<int>(m_settings.getBackColor());
-    const int moduleWidth = ModuleWidthHimetric();
+    const int moduleWidth = ModuleWidthHimetric(resolution);
     // The file system's own encoding of the name, so that the file gets exactly the name chosen.
     const std::string name = QFile::encodeName(fileName).toStdString();
     const ExportImageType image = ImageTypeForFileName(name);
@@ -77,7 +77,7 @@ void MainDialog::OnCopyEMF() {
     const int backColor = static_cast<int>(m_settings.getBackColor());
     // The desktop's PNG form of the picture is drawn at the resolution the picture is made for.
     SetClipboardPictureResolution(resolution);
-    m_encoder.PaintImageClipboard(m_result, ModuleWidthHimetric(), resolution, foreColor, backColor);
+    m_encoder.PaintImageClipboard(m_result, ModuleWidthHimetric(resolution), resolution, foreColor, backColor);
 }
 
 void MainDialog::OnCopyRTF() {

@@ -1,6 +1,6 @@
 #include "images/RasterWriters.h"
 
-#include <quarry/BmpKit.h>
+#include <quarry/gdi/BmpKit.h>
 
 #include <climits>
 #include <cstdint>

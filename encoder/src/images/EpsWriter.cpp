@@ -1,5 +1,7 @@
 #include "images/VectorWriters.h"
 
+#include "SymbolLayout.h"
+
 #include <boost/format.hpp>
 
 #include <cmath>
@@ -36,9 +38,10 @@ int WriteEps(const unsigned char* modules, int rows, int width, std::ostream& ou
     if (title)
         out << Format("%%%%Title: %s\n") % title;
     out << "%%Pages: 0\n";
-    // The size in points (1/72 inch), raised to whole points.
-    const int boxWidth = static_cast<int>(std::ceil(totalWidth * 72.0f / 1000.0f / 2.54f));
-    const int boxHeight = static_cast<int>(std::ceil(totalHeight * 72.0f / 1000.0f / 2.54f));
+    // The size in points (1/72 inch), raised to whole points and held to the int range, since
+    // sizes that large (or infinite) come from sizes no printer has.
+    const int boxWidth = TruncateToInt(std::ceil(totalWidth * 72.0f / 1000.0f / 2.54f));
+    const int boxHeight = TruncateToInt(std::ceil(totalHeight * 72.0f / 1000.0f / 2.54f));
     out << Format("%%%%BoundingBox: 0 0 %d %d\n") % boxWidth % boxHeight;
     out << "%%EndComments\n";
     // From here on one unit is a hundredth of a millimetre (72 / 2540 points).

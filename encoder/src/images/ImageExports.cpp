@@ -10,7 +10,7 @@
 #include "images/VectorWriters.h"
 #include "quarrycore4.h"
 
-#include <quarry/Clipboard.h>
+#include <quarry/clipboard/Clipboard.h>
 
 #include <fstream>
 

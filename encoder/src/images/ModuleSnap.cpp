@@ -1,5 +1,7 @@
 #include "images/ModuleSnap.h"
 
+#include "SymbolLayout.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -14,7 +16,8 @@ int SnapModuleSize(int length, int resolution) {
     double dots = std::floor(static_cast<double>(product) / 2540.0 + 0.5);
     if (dots < 1.0)
         dots = 1.0;
-    return static_cast<int>(dots * 2.54 * 1000.0 / resolution);
+    // Rounding to whole dots can carry a length near INT_MAX past it; it is then held there.
+    return TruncateToInt(dots * 2.54 * 1000.0 / resolution);
 }
 
 float SnapModuleSize(float length, int resolution) {

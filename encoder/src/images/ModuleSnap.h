@@ -6,7 +6,8 @@
 namespace vantrel2::pdf417encode {
 
 // Integer form, for the metafile writer and the control: the length rounded to the nearest whole
-// number of dots (at least one) and turned back into hundredths of a millimetre, truncated.
+// number of dots (at least one) and turned back into hundredths of a millimetre, truncated; a
+// length that the rounding carries past INT_MAX is held at INT_MAX.
 // 33 at 300 dpi gives 33; 1 at 300 dpi gives 8; 100 at 72 dpi gives 105.
 int SnapModuleSize(int length, int resolution);
 

@@ -2,7 +2,7 @@
 // module sizes snapped to whole dots of a target resolution and no quiet zone.
 #pragma once
 
-#include <quarry/Gdi.h>
+#include <quarry/gdi/Gdi.h>
 
 #include <ostream>
 

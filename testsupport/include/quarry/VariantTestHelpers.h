@@ -2,7 +2,7 @@
 // VariantChangeType. A text variant owns its BSTR: VariantClear frees it.
 #pragma once
 
-#include <quarry/oleauto.h>
+#include <quarry/com/OleAutomation.h>
 
 namespace quarry::testsupport {
 

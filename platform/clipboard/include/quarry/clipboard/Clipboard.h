@@ -1,0 +1,76 @@
+// The clipboard under its Windows names: one clipboard per process, opened by one owner at a time.
+//
+// Rules as the system relies on them:
+// - OpenClipboard fails (FALSE) while another owner holds the clipboard open: another thread, or
+//   the same thread with another window handle. The owner that holds it may open it again.
+// - EmptyClipboard, SetClipboardData and CloseClipboard need the clipboard opened by the caller;
+//   GetClipboardData too.
+// - SetClipboardData takes over the data handle when it succeeds (returns the handle): an
+//   HENHMETAFILE for CF_ENHMETAFILE, an HGLOBAL block (quarry/clipboard/GlobalMemory.h) for every other
+//   format. Data replaced by EmptyClipboard or by a newer SetClipboardData of the same format is
+//   freed by the clipboard. On failure (null) the handle stays the caller's.
+// - GetClipboardData returns a handle that stays the clipboard's.
+// - RegisterClipboardFormatA gives numbers from 0xC000 up; one name (compared without regard to
+//   case) always gets the same number.
+//
+// Forwarding to the desktop clipboard: without a hook the clipboard lives in the process only. A
+// program that reaches a desktop clipboard (the desktop program, through Qt) installs a hook with
+// quarry::SetClipboardForwardHook. The hook is called by CloseClipboard, after the clipboard is
+// released, when the closing owner emptied the clipboard or set data during that opening; it gets
+// the whole content as bytes: an enhanced metafile as its EMF file image, a global block as its
+// bytes (CF_TEXT with its NUL). The hook runs on the thread that closed the clipboard and may call
+// the clipboard functions itself.
+#pragma once
+
+#include <quarry/clipboard/GlobalMemory.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Standard clipboard formats.
+inline constexpr UINT CF_TEXT = 1;
+inline constexpr UINT CF_METAFILEPICT = 3;
+inline constexpr UINT CF_UNICODETEXT = 13;
+inline constexpr UINT CF_ENHMETAFILE = 14;
+
+// hwnd is the owner window (null: the calling thread alone). TRUE when the caller now holds it.
+QUARRY_PLATFORM_API BOOL OpenClipboard(HWND hwnd);
+
+// Frees every format on the clipboard; the caller must hold it open.
+QUARRY_PLATFORM_API BOOL EmptyClipboard();
+
+// Places data of a format (see the rules above); returns the handle, or null on failure.
+QUARRY_PLATFORM_API HANDLE SetClipboardData(UINT format, HANDLE data);
+
+// The data of a format, or null when there is none or the caller does not hold the clipboard open.
+QUARRY_PLATFORM_API HANDLE GetClipboardData(UINT format);
+
+// TRUE when the clipboard holds data of the format (no need to open it).
+QUARRY_PLATFORM_API BOOL IsClipboardFormatAvailable(UINT format);
+
+// Releases the clipboard; FALSE when the caller does not hold it open.
+QUARRY_PLATFORM_API BOOL CloseClipboard();
+
+// The number of a registered format name (0xC000 and up); 0 for a null or empty name.
+QUARRY_PLATFORM_API UINT RegisterClipboardFormatA(LPCSTR name);
+
+// Copies the name of a registered format into buffer (NUL included, cut to size); returns the
+// characters copied without the NUL, or 0 for a format that is not registered.
+QUARRY_PLATFORM_API int GetClipboardFormatNameA(UINT format, LPSTR buffer, int size);
+
+namespace quarry {
+
+// One format of the clipboard's content, as bytes.
+struct ClipboardItem {
+    UINT format = 0;
+    std::string name;                 // registered name; empty for a standard format
+    std::vector<unsigned char> bytes; // EMF file image for CF_ENHMETAFILE, else the block's bytes
+};
+
+using ClipboardForwardHook = std::function<void(const std::vector<ClipboardItem>& content)>;
+
+// Installs the hook (an empty function removes it) and returns the one it replaces.
+QUARRY_PLATFORM_API ClipboardForwardHook SetClipboardForwardHook(ClipboardForwardHook hook);
+
+} // namespace quarry

@@ -1,0 +1,96 @@
+// The registry of this platform: HKEY_CLASSES_ROOT (and HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE as
+// further roots) kept in one file, read on first use and saved after every change (a temporary
+// file renamed over the old one, so a crash never leaves half a file).
+//
+// The file is $QUARRY_REGISTRY_FILE when that is set, else $XDG_CONFIG_HOME/zentrik/registry.dat,
+// else $HOME/.config/zentrik/registry.dat (with no location at all the store lives in memory
+// only). When the variable names another file than the one loaded, the store reloads (tests point
+// it at a temporary folder). A change that cannot be saved fails with ERROR_CANTWRITE; it stays in
+// the process's store.
+//
+// Key and value names compare without regard to ASCII case. The A functions take and give text in
+// the ANSI code page (Windows-1252); REG_SZ data set through them is kept as UTF-16. Handles from
+// RegCreateKeyEx / RegOpenKeyEx are closed with RegCloseKey; a handle names a key path, so a key
+// deleted under an open handle makes later calls on it fail with ERROR_BADKEY.
+#pragma once
+
+#include <quarry/com/ComTypes.h>
+
+struct SECURITY_ATTRIBUTES;
+
+#define HKEY_CLASSES_ROOT ((HKEY)(ULONG_PTR)0x80000000u)
+#define HKEY_CURRENT_USER ((HKEY)(ULONG_PTR)0x80000001u)
+#define HKEY_LOCAL_MACHINE ((HKEY)(ULONG_PTR)0x80000002u)
+
+inline constexpr DWORD REG_NONE = 0;
+inline constexpr DWORD REG_SZ = 1;
+inline constexpr DWORD REG_EXPAND_SZ = 2;
+inline constexpr DWORD REG_BINARY = 3;
+inline constexpr DWORD REG_DWORD = 4;
+inline constexpr DWORD REG_MULTI_SZ = 7;
+inline constexpr DWORD REG_QWORD = 11;
+
+inline constexpr REGSAM KEY_QUERY_VALUE = 0x0001;
+inline constexpr REGSAM KEY_SET_VALUE = 0x0002;
+inline constexpr REGSAM KEY_CREATE_SUB_KEY = 0x0004;
+inline constexpr REGSAM KEY_ENUMERATE_SUB_KEYS = 0x0008;
+inline constexpr REGSAM KEY_READ = 0x20019;
+inline constexpr REGSAM KEY_WRITE = 0x20006;
+inline constexpr REGSAM KEY_ALL_ACCESS = 0xF003F;
+inline constexpr DWORD REG_OPTION_NON_VOLATILE = 0;
+inline constexpr DWORD REG_CREATED_NEW_KEY = 1;
+inline constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
+
+// Registry keys names are at most this many characters (as on Windows).
+inline constexpr DWORD kRegistryMaxKeyName = 255;
+
+extern "C" {
+
+QUARRY_PLATFORM_API LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR className,
+                                            DWORD options, REGSAM access, const SECURITY_ATTRIBUTES* security,
+                                            PHKEY result, DWORD* disposition);
+QUARRY_PLATFORM_API LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR className,
+                                            DWORD options, REGSAM access, const SECURITY_ATTRIBUTES* security,
+                                            PHKEY result, DWORD* disposition);
+QUARRY_PLATFORM_API LSTATUS RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM access,
+                                          PHKEY result);
+QUARRY_PLATFORM_API LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM access,
+                                          PHKEY result);
+QUARRY_PLATFORM_API LSTATUS RegCloseKey(HKEY key);
+
+// Sets a value (name null or empty: the key's default value). REG_SZ data of the A form is
+// converted from the ANSI code page; its length counts the terminating NUL or not, as on Windows.
+QUARRY_PLATFORM_API LSTATUS RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type,
+                                           const BYTE* data, DWORD dataSize);
+QUARRY_PLATFORM_API LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type,
+                                           const BYTE* data, DWORD dataSize);
+
+// Reads a value. data null: *dataSize receives the size needed. data too small: ERROR_MORE_DATA,
+// *dataSize the size needed, nothing written. Strings come with their terminating NUL.
+QUARRY_PLATFORM_API LSTATUS RegQueryValueExA(HKEY key, LPCSTR valueName, DWORD* reserved, DWORD* type,
+                                             BYTE* data, DWORD* dataSize);
+QUARRY_PLATFORM_API LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, DWORD* reserved, DWORD* type,
+                                             BYTE* data, DWORD* dataSize);
+
+QUARRY_PLATFORM_API LSTATUS RegDeleteValueA(HKEY key, LPCSTR valueName);
+QUARRY_PLATFORM_API LSTATUS RegDeleteValueW(HKEY key, LPCWSTR valueName);
+
+// Deletes a key that has no subkeys (ERROR_ACCESS_DENIED when it has some, as on Windows).
+QUARRY_PLATFORM_API LSTATUS RegDeleteKeyA(HKEY key, LPCSTR subKey);
+QUARRY_PLATFORM_API LSTATUS RegDeleteKeyW(HKEY key, LPCWSTR subKey);
+
+// Deletes a key with all its subkeys and values (subKey null or empty: everything below key).
+QUARRY_PLATFORM_API LSTATUS RegDeleteTreeA(HKEY key, LPCSTR subKey);
+QUARRY_PLATFORM_API LSTATUS RegDeleteTreeW(HKEY key, LPCWSTR subKey);
+
+// The index-th subkey name (in name order). *nameLength: in, the buffer's characters; out, the
+// characters written without the NUL. ERROR_MORE_DATA when the buffer is too small,
+// ERROR_NO_MORE_ITEMS past the last subkey. className and lastWriteTime may be null.
+QUARRY_PLATFORM_API LSTATUS RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, DWORD* nameLength,
+                                          DWORD* reserved, LPSTR className, DWORD* classLength,
+                                          FILETIME* lastWriteTime);
+QUARRY_PLATFORM_API LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, DWORD* nameLength,
+                                          DWORD* reserved, LPWSTR className, DWORD* classLength,
+                                          FILETIME* lastWriteTime);
+
+} // extern "C"

@@ -1,0 +1,863 @@
+// The registry store: a tree of keys kept in one file, and the Reg* functions over it.
+#include "ComText.h"
+#include "RegistryStore.h"
+#include "quarry/com/CodePages.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quarry::com {
+namespace {
+
+struct NoCaseLess {
+    bool operator()(const std::u16string& a, const std::u16string& b) const { return LessNoCase(a, b); }
+};
+
+struct Value {
+    std::u16string name; // as first written
+    DWORD type = REG_NONE;
+    std::vector<BYTE> data;
+};
+
+struct Key {
+    std::u16string name;
+    std::map<std::u16string, std::unique_ptr<Key>, NoCaseLess> children;
+    std::map<std::u16string, Value, NoCaseLess> values;
+};
+
+using KeyPath = std::vector<std::u16string>;
+
+constexpr ULONG_PTR kFirstOpenHandle = 0x10000;
+
+const char16_t* RootName(HKEY key) {
+    switch (reinterpret_cast<ULONG_PTR>(key)) {
+    case 0x80000000u:
+        return u"HKEY_CLASSES_ROOT";
+    case 0x80000001u:
+        return u"HKEY_CURRENT_USER";
+    case 0x80000002u:
+        return u"HKEY_LOCAL_MACHINE";
+    default:
+        return nullptr;
+    }
+}
+
+bool IsStringType(DWORD type) {
+    return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
+}
+
+// Text of the file: keys and values one a line, names percent-escaped UTF-8, data in hex.
+std::string Escape(const std::u16string& text) {
+    static const char* kHex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : ToUtf8(text)) {
+        if (c <= 0x20 || c == '%' || c >= 0x7F) {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+bool Unescape(const std::string& text, std::u16string& out) {
+    std::string bytes;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            bytes += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size())
+            return false;
+        const int high = HexDigitValue(text[i + 1]);
+        const int low = HexDigitValue(text[i + 2]);
+        if (high < 0 || low < 0)
+            return false;
+        bytes += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    out = FromUtf8(bytes);
+    return true;
+}
+
+class Store {
+public:
+    static Store& Instance() {
+        static Store store;
+        return store;
+    }
+
+    std::recursive_mutex& Mutex() { return m_mutex; }
+
+    // Reloads when the configured file changed since the last load.
+    void EnsureCurrent() {
+        const std::string path = RegistryFilePath();
+        if (m_loaded && path == m_path)
+            return;
+        m_root = Key();
+        m_path = path;
+        m_loaded = true;
+        if (!m_path.empty())
+            Load();
+    }
+
+    // The key path an open handle or root stands for; false for an unknown handle.
+    bool Resolve(HKEY key, KeyPath& path) const {
+        if (const char16_t* root = RootName(key)) {
+            path = {root};
+            return true;
+        }
+        auto found = m_handles.find(reinterpret_cast<ULONG_PTR>(key));
+        if (found == m_handles.end())
+            return false;
+        path = found->second;
+        return true;
+    }
+
+    HKEY OpenHandle(const KeyPath& path) {
+        const ULONG_PTR id = m_nextHandle++;
+        m_handles[id] = path;
+        return reinterpret_cast<HKEY>(id);
+    }
+
+    bool CloseHandle(HKEY key) { return m_handles.erase(reinterpret_cast<ULONG_PTR>(key)) == 1; }
+
+    Key* Find(const KeyPath& path) {
+        Key* key = &m_root;
+        for (const auto& part : path) {
+            auto found = key->children.find(part);
+            if (found == key->children.end())
+                return nullptr;
+            key = found->second.get();
+        }
+        return key;
+    }
+
+    // Creates the missing keys of path; sets created when the last one is new.
+    Key* Create(const KeyPath& path, bool& created) {
+        Key* key = &m_root;
+        created = false;
+        for (const auto& part : path) {
+            auto found = key->children.find(part);
+            if (found == key->children.end()) {
+                auto child = std::make_unique<Key>();
+                child->name = part;
+                found = key->children.emplace(part, std::move(child)).first;
+                created = true;
+            } else {
+                created = false;
+            }
+            key = found->second.get();
+        }
+        return key;
+    }
+
+    bool Remove(const KeyPath& path) {
+        if (path.size() < 2)
+            return false;
+        KeyPath parentPath(path.begin(), path.end() - 1);
+        Key* parent = Find(parentPath);
+        return parent != nullptr && parent->children.erase(path.back()) == 1;
+    }
+
+    void BeginBatch() { ++m_batchDepth; }
+
+    // Ends one batch level; the outermost saves when something changed inside the batch.
+    LONG EndBatch() {
+        if (m_batchDepth > 0 && --m_batchDepth > 0)
+            return ERROR_SUCCESS;
+        if (!m_unsaved)
+            return ERROR_SUCCESS;
+        return Save();
+    }
+
+    // Writes the whole tree to a temporary file beside the store and renames it over the store.
+    LONG Save() {
+        if (m_batchDepth > 0) {
+            m_unsaved = true;
+            return ERROR_SUCCESS;
+        }
+        m_unsaved = false;
+        if (m_path.empty())
+            return ERROR_SUCCESS;
+        std::ostringstream text;
+        text << "QUARRYREG1\n";
+        for (const auto& root : m_root.children)
+            Write(text, *root.second, Escape(root.second->name));
+        MakeParentFolders(m_path);
+        const std::string temporary = m_path + ".tmp." + std::to_string(getpid());
+        // A stale temporary (or a link planted in its place) is removed, never followed.
+        unlink(temporary.c_str());
+        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return ERROR_CANTWRITE;
+        const std::string bytes = text.str();
+        size_t written = 0;
+        while (written < bytes.size()) {
+            const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            written += static_cast<size_t>(n);
+        }
+        const bool complete = written == bytes.size() && fsync(fd) == 0;
+        if (close(fd) != 0 || !complete || rename(temporary.c_str(), m_path.c_str()) != 0) {
+            unlink(temporary.c_str());
+            return ERROR_CANTWRITE;
+        }
+        return ERROR_SUCCESS;
+    }
+
+private:
+    static void MakeParentFolders(const std::string& path) {
+        for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+            mkdir(path.substr(0, slash).c_str(), 0700);
+    }
+
+    static void Write(std::ostringstream& text, const Key& key, const std::string& path) {
+        static const char* kHex = "0123456789ABCDEF";
+        text << "K " << path << '\n';
+        for (const auto& entry : key.values) {
+            const Value& value = entry.second;
+            text << "V " << (value.name.empty() ? std::string("@") : "=" + Escape(value.name)) << ' '
+                 << value.type << ' ';
+            for (BYTE b : value.data)
+                text << kHex[b >> 4] << kHex[b & 15];
+            text << '\n';
+        }
+        for (const auto& child : key.children)
+            Write(text, *child.second, path + "\\" + Escape(child.second->name));
+    }
+
+    // Reads the file; lines that do not parse are skipped, so a damaged file loses only them.
+    void Load() {
+        std::ifstream file(m_path, std::ios::binary);
+        if (!file)
+            return;
+        std::string line;
+        Key* current = nullptr;
+        bool first = true;
+        while (std::getline(file, line)) {
+            if (first) {
+                first = false;
+                if (line != "QUARRYREG1")
+                    return;
+                continue;
+            }
+            if (line.size() > 2 && line.compare(0, 2, "K ") == 0) {
+                current = LoadKey(line.substr(2));
+            } else if (line.size() > 2 && line.compare(0, 2, "V ") == 0 && current != nullptr) {
+                LoadValue(*current, line.substr(2));
+            }
+        }
+    }
+
+    Key* LoadKey(const std::string& escapedPath) {
+        KeyPath path;
+        size_t start = 0;
+        while (start <= escapedPath.size()) {
+            size_t end = escapedPath.find('\\', start);
+            if (end == std::string::npos)
+                end = escapedPath.size();
+            std::u16string part;
+            if (end == start || !Unescape(escapedPath.substr(start, end - start), part) || part.empty() ||
+                part.size() > kRegistryMaxKeyName)
+                return nullptr;
+            path.push_back(part);
+            start = end + 1;
+        }
+        if (path.empty() ||
+            !(EqualNoCase(path[0], u"HKEY_CLASSES_ROOT") || EqualNoCase(path[0], u"HKEY_CURRENT_USER") ||
+              EqualNoCase(path[0], u"HKEY_LOCAL_MACHINE")))
+            return nullptr;
+        bool created = false;
+        return Create(path, created);
+    }
+
+    static void LoadValue(Key& key, const std::string& text) {
+        std::istringstream fields(text);
+        std::string name, hex;
+        unsigned long type = 0;
+        if (!(fields >> name >> type))
+            return;
+        fields >> hex;
+        Value value;
+        if (name != "@") {
+            if (name.empty() || name[0] != '=' || !Unescape(name.substr(1), value.name))
+                return;
+        }
+        if (hex.size() % 2 != 0 || type > 0xFFFFFFFFul)
+            return;
+        value.type = static_cast<DWORD>(type);
+        for (size_t i = 0; i < hex.size(); i += 2) {
+            const int high = HexDigitValue(hex[i]);
+            const int low = HexDigitValue(hex[i + 1]);
+            if (high < 0 || low < 0)
+                return;
+            value.data.push_back(static_cast<BYTE>(high * 16 + low));
+        }
+        key.values[value.name] = value;
+    }
+
+    std::recursive_mutex m_mutex;
+    Key m_root;
+    std::string m_path;
+    bool m_loaded = false;
+    std::map<ULONG_PTR, KeyPath> m_handles;
+    ULONG_PTR m_nextHandle = kFirstOpenHandle;
+    int m_batchDepth = 0;
+    bool m_unsaved = false;
+};
+
+// Splits "a\b\c" into its parts; false for a part longer than a key name may be.
+bool SplitPath(const std::u16string& text, KeyPath& parts) {
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(u'\\', start);
+        if (end == std::u16string::npos)
+            end = text.size();
+        if (end > start) {
+            if (end - start > kRegistryMaxKeyName)
+                return false;
+            parts.push_back(text.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+std::u16string FromAnsi(LPCSTR text) {
+    if (text == nullptr)
+        return std::u16string();
+    std::u16string out;
+    for (size_t i = 0; text[i] != 0; ++i) {
+        WCHAR unit = 0;
+        MultiByteToWideChar(CP_ACP, 0, text + i, 1, &unit, 1);
+        out += unit;
+    }
+    return out;
+}
+
+std::string ToAnsi(const std::u16string& text) {
+    if (text.empty())
+        return std::string();
+    const int size = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                         nullptr, nullptr);
+    std::string out(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr,
+                        nullptr);
+    return out;
+}
+
+// The key path of key\subKey; the error when the handle or the name is bad.
+LONG ResolveSub(Store& store, HKEY key, const std::u16string& subKey, KeyPath& path) {
+    if (!store.Resolve(key, path))
+        return ERROR_INVALID_HANDLE;
+    return SplitPath(subKey, path) ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
+}
+
+// The key an open handle stands for, brought up to date first (the store's lock held); the error
+// when the handle is bad or its key was deleted meanwhile.
+LONG OpenedKey(Store& store, HKEY key, Key*& target) {
+    store.EnsureCurrent();
+    KeyPath path;
+    if (!store.Resolve(key, path))
+        return ERROR_INVALID_HANDLE;
+    target = store.Find(path);
+    return target != nullptr ? ERROR_SUCCESS : ERROR_BADKEY;
+}
+
+LONG CreateKey(HKEY key, const std::u16string& subKey, PHKEY result, DWORD* disposition) {
+    if (result == nullptr)
+        return ERROR_INVALID_PARAMETER;
+    *result = nullptr;
+    Store& store = Store::Instance();
+    std::lock_guard<std::recursive_mutex> lock(store.Mutex());
+    store.EnsureCurrent();
+    KeyPath path;
+    LONG status = ResolveSub(store, key, subKey, path);
+    if (status != ERROR_SUCCESS)
+        return status;
+    // A handle whose own key was deleted meanwhile does not bring it back.
+    KeyPath handlePath;
+    store.Resolve(key, handlePath);
+    if (handlePath.size() > 1 && store.Find(handlePath) == nullptr)
+        return ERROR_BADKEY;
+    bool created = false;
+    store.Create(path, created);
+    if (disposition != nullptr)
+        *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+    if (created && (status = store.Save()) != ERROR_SUCCESS)
+        return status;
+    *result = store.OpenHandle(path);
+    return ERROR_SUCCESS;
+}
+
+LONG OpenKey(HKEY key, const std::u16string& subKey, PHKEY result) {
+    if (result == nullptr)
+        return ERROR_INVALID_PARAMETER;
+    *result = nullptr;
+    Store& store = Store::Instance();
+    std::lock_guard<std::recursive_mutex> lock(store.Mutex());
+    store.EnsureCurrent();
+    KeyPath path;
+    const LONG status = ResolveSub(store, key, subKey, path);
+    if (status != ERROR_SUCCESS)
+        return status;
+    if (store.Find(path) == nullptr)
+        return ERROR_FILE_NOT_FOUND;
+    *result = store.OpenHandle(path);
+    return ERROR_SUCCESS;
+}
+
+LONG SetValue(HKEY key, const std::u16string& name, DWORD type, std::vector<BYTE> data) {
+    Store& store = Store::Instance();
+    std::lock_guard<std::recursive_mutex> lock(store.Mutex());
+    Key* target = nullptr;
+    const LONG status = OpenedKey(store, key, target);
+    if (status != ERROR_SUCCESS)
+        return status;
+    if (IsStringType(type) && (data.size() < 2 || data[data.size() - 1] != 0 || data[data.size() - 2] != 0)) {
+        if (data.size() % 2 != 0)
+            data.push_back(0);
+        data.push_back(0);
+        data.push_back(0);
+    }
+    Value& value = target->values[name];
+    if (value.name.empty())
+        value.name = name;
+    value.type = type;
+    value.data = std::move(data);
+    return store.Save();
+}
+
+LONG QueryValue(HKEY key, const std::u16string& name, DWORD* type, std::vector<BYTE>& data) {
+    Store& store = Store::Instance();
+    std::lock_guard<std::recursive_mutex> lock(store.Mutex());
+    Key* target = nullptr;
+    const LONG status = OpenedKey(store, key, target);
+    if (status != ERROR_SUCCESS)
+        return status;
+    auto found = target->values.find(name);
+    if (found == target->values.end())
+        return ERROR_FILE_NOT_FOUND;
+    if (type != nullptr)
+        *type = found->second.type;
+    data = found->second.data;
+    return ERROR_SUCCESS;
+}
+
+// Hands data out under the Windows size protocol.
+LONG GiveData(const std::vector<BYTE>& data, BYTE* out, DWORD* size) {
+    if (out != nullptr && size == nullptr)
+        return ERROR_INVALID_PARAMETER;
+    if (size == nullptr)
+        return ERROR_SUCCESS;
+    const DWORD needed = static_cast<DWORD>(data.size());
+    if (out == nullptr) {
+        *size = needed;
+        return ERROR_SUCCESS;
+    }
+    if (*size < needed) {
+        *size = needed;
+        return ERROR_MORE_DATA;
+    }
+    if (needed != 0)
+        std::memcpy(out, data.data(), needed);
+    *size = needed;
+    return ERROR_SUCCESS;
+}
+
+LONG DeleteKey(HKEY key, const std::u16string& subKey, bool tree) {
+    Store& store = Store::Instance();
+    std::lock_guard<std::recursive_mutex> lock(store.Mutex());
+    store.EnsureCurrent();
+    KeyPath path;
+    const LONG status = ResolveSub(store, key, subKey, path);
+    if (status != ERROR_SUCCESS)
+        return status;
+    Key* target = store.Find(path);
+    if (target == nullptr)
+        return ERROR_FILE_NOT_FOUND;
+    if (tree && subKey.empty()) {
+        target->children.clear();
+        target->values.clear();
+        return store.Save();
+    }
+    if (path.size() < 2)
+        return ERROR_ACCESS_DENIED;
+    if (!tree && !target->children.empty())
+        return ERROR_ACCESS_DENIED;
+    store.Remove(path);
+    return store.Save();
+}
+
+LONG DeleteValue(HKEY key, const std::u16string& name) {
+    Store& store = Store::Instance();
+    std::lock_guard<std::recursive_mutex> lock(store.Mutex());
+    Key* target = nullptr;
+    const LONG status = OpenedKey(store, key, target);
+    if (status != ERROR_SUCCESS)
+        return status;
+    if (target->values.erase(name) == 0)
+        return ERROR_FILE_NOT_FOUND;
+    return store.Save();
+}
+
+LONG EnumKey(HKEY key, DWORD index, std::u16string& name) {
+    Store& store = Store::Instance();
+    std::lock_guard<std::recursive_mutex> lock(store.Mutex());
+    Key* target = nullptr;
+    const LONG status = OpenedKey(store, key, target);
+    if (status != ERROR_SUCCESS)
+        return status;
+    if (index >= target->children.size())
+        return ERROR_NO_MORE_ITEMS;
+    auto it = target->children.begin();
+    std::advance(it, index);
+    name = it->second->name;
+    return ERROR_SUCCESS;
+}
+
+template <class Unit> LONG GiveName(const std::basic_string<Unit>& name, Unit* out, DWORD* length) {
+    if (out == nullptr || length == nullptr)
+        return ERROR_INVALID_PARAMETER;
+    if (*length <= name.size()) {
+        if (*length > 0)
+            out[0] = 0;
+        return ERROR_MORE_DATA;
+    }
+    std::copy(name.begin(), name.end(), out);
+    out[name.size()] = 0;
+    *length = static_cast<DWORD>(name.size());
+    return ERROR_SUCCESS;
+}
+
+} // namespace
+
+RegistryBatch::RegistryBatch() {
+    Store& store = Store::Instance();
+    std::lock_guard<std::recursive_mutex> lock(store.Mutex());
+    store.BeginBatch();
+}
+
+RegistryBatch::~RegistryBatch() {
+    if (!m_finished)
+        Finish();
+}
+
+LONG RegistryBatch::Finish() {
+    m_finished = true;
+    Store& store = Store::Instance();
+    std::lock_guard<std::recursive_mutex> lock(store.Mutex());
+    return store.EndBatch();
+}
+
+std::string RegistryFilePath() {
+    const char* explicitPath = std::getenv("QUARRY_REGISTRY_FILE");
+    if (explicitPath != nullptr && explicitPath[0] != 0)
+        return explicitPath;
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config != nullptr && config[0] == '/')
+        return std::string(config) + "/zentrik/registry.dat";
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/')
+        return std::string(home) + "/.config/zentrik/registry.dat";
+    return std::string();
+}
+
+LONG RegistryCreateKey(HKEY root, const std::u16string& path) {
+    HKEY key = nullptr;
+    const LONG status = CreateKey(root, path, &key, nullptr);
+    if (status == ERROR_SUCCESS)
+        RegCloseKey(key);
+    return status;
+}
+
+LONG RegistryWriteString(HKEY root, const std::u16string& path, const std::u16string& valueName,
+                         const std::u16string& value) {
+    HKEY key = nullptr;
+    LONG status = CreateKey(root, path, &key, nullptr);
+    if (status != ERROR_SUCCESS)
+        return status;
+    std::vector<BYTE> data(reinterpret_cast<const BYTE*>(value.c_str()),
+                           reinterpret_cast<const BYTE*>(value.c_str() + value.size() + 1));
+    status = SetValue(key, valueName, REG_SZ, std::move(data));
+    RegCloseKey(key);
+    return status;
+}
+
+bool RegistryReadString(HKEY root, const std::u16string& path, const std::u16string& valueName,
+                        std::u16string& value) {
+    HKEY key = nullptr;
+    if (OpenKey(root, path, &key) != ERROR_SUCCESS)
+        return false;
+    DWORD type = 0;
+    std::vector<BYTE> data;
+    const LONG status = QueryValue(key, valueName, &type, data);
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS || !IsStringType(type))
+        return false;
+    value.assign(reinterpret_cast<const char16_t*>(data.data()), data.size() / 2);
+    while (!value.empty() && value.back() == 0)
+        value.pop_back();
+    return true;
+}
+
+bool RegistryKeyExists(HKEY root, const std::u16string& path) {
+    HKEY key = nullptr;
+    if (OpenKey(root, path, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+std::vector<std::u16string> RegistrySubKeys(HKEY root, const std::u16string& path) {
+    std::vector<std::u16string> names;
+    HKEY key = nullptr;
+    if (OpenKey(root, path, &key) != ERROR_SUCCESS)
+        return names;
+    std::u16string name;
+    for (DWORD index = 0; EnumKey(key, index, name) == ERROR_SUCCESS; ++index)
+        names.push_back(name);
+    RegCloseKey(key);
+    return names;
+}
+
+bool RegistryHasValues(HKEY root, const std::u16string& path) {
+    Store& store = Store::Instance();
+    std::lock_guard<std::recursive_mutex> lock(store.Mutex());
+    store.EnsureCurrent();
+    KeyPath keyPath;
+    if (ResolveSub(store, root, path, keyPath) != ERROR_SUCCESS)
+        return false;
+    Key* key = store.Find(keyPath);
+    return key != nullptr && !key->values.empty();
+}
+
+LONG RegistryDeleteTree(HKEY root, const std::u16string& path) {
+    return DeleteKey(root, path, true);
+}
+
+LONG RegistryDeleteValue(HKEY root, const std::u16string& path, const std::u16string& valueName) {
+    HKEY key = nullptr;
+    LONG status = OpenKey(root, path, &key);
+    if (status != ERROR_SUCCESS)
+        return status;
+    status = DeleteValue(key, valueName);
+    RegCloseKey(key);
+    return status;
+}
+
+namespace {
+
+// The wide and the narrow entry points share one body each: a name arrives as UTF-16 or in the
+// ANSI code page and leaves in the caller's form.
+std::u16string NameIn(LPCWSTR text) {
+    return ToU16(text);
+}
+std::u16string NameIn(LPCSTR text) {
+    return FromAnsi(text);
+}
+const std::u16string& NameOut(const std::u16string& name, WCHAR*) {
+    return name;
+}
+std::string NameOut(const std::u16string& name, char*) {
+    return ToAnsi(name);
+}
+
+// Runs `body`, answering ERROR_NOT_ENOUGH_MEMORY when it throws (no exception leaves an export).
+template <class Body> LSTATUS Guarded(Body body) {
+    try {
+        return body();
+    } catch (...) {
+        return ERROR_NOT_ENOUGH_MEMORY;
+    }
+}
+
+template <class Char> LSTATUS CreateKeyEx(HKEY key, const Char* subKey, PHKEY result, DWORD* disposition) {
+    return Guarded([&] { return CreateKey(key, NameIn(subKey), result, disposition); });
+}
+
+template <class Char> LSTATUS OpenKeyEx(HKEY key, const Char* subKey, PHKEY result) {
+    return Guarded([&] { return OpenKey(key, NameIn(subKey), result); });
+}
+
+template <class Char> LSTATUS DeleteValueEx(HKEY key, const Char* valueName) {
+    return Guarded([&] { return DeleteValue(key, NameIn(valueName)); });
+}
+
+// A key alone (`tree` false) must be named; a tree may be the key itself.
+template <class Char> LSTATUS DeleteKeyEx(HKEY key, const Char* subKey, bool tree) {
+    if (!tree && (subKey == nullptr || subKey[0] == 0))
+        return ERROR_INVALID_PARAMETER;
+    return Guarded([&] { return DeleteKey(key, NameIn(subKey), tree); });
+}
+
+template <class Char>
+LSTATUS EnumKeyEx(HKEY key, DWORD index, Char* name, DWORD* nameLength, Char* className, DWORD* classLength,
+                  FILETIME* lastWriteTime) {
+    return Guarded([&] {
+        std::u16string found;
+        const LONG status = EnumKey(key, index, found);
+        if (status != ERROR_SUCCESS)
+            return status;
+        if (className != nullptr && classLength != nullptr && *classLength > 0)
+            className[0] = 0;
+        if (classLength != nullptr)
+            *classLength = 0;
+        if (lastWriteTime != nullptr)
+            *lastWriteTime = FILETIME{0, 0};
+        return GiveName(NameOut(found, name), name, nameLength);
+    });
+}
+
+} // namespace
+
+} // namespace quarry::com
+
+using namespace quarry::com;
+
+extern "C" {
+
+LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, const SECURITY_ATTRIBUTES*,
+                        PHKEY result, DWORD* disposition) {
+    return CreateKeyEx(key, subKey, result, disposition);
+}
+
+LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM, const SECURITY_ATTRIBUTES*,
+                        PHKEY result, DWORD* disposition) {
+    return CreateKeyEx(key, subKey, result, disposition);
+}
+
+LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM, PHKEY result) {
+    return OpenKeyEx(key, subKey, result);
+}
+
+LSTATUS RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM, PHKEY result) {
+    return OpenKeyEx(key, subKey, result);
+}
+
+LSTATUS RegCloseKey(HKEY key) {
+    if (RootName(key) != nullptr)
+        return ERROR_SUCCESS;
+    Store& store = Store::Instance();
+    std::lock_guard<std::recursive_mutex> lock(store.Mutex());
+    return store.CloseHandle(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+}
+
+LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD dataSize) {
+    if (data == nullptr && dataSize != 0)
+        return ERROR_INVALID_PARAMETER;
+    try {
+        std::vector<BYTE> bytes(data, data + (data ? dataSize : 0));
+        return SetValue(key, ToU16(valueName), type, std::move(bytes));
+    } catch (...) {
+        return ERROR_NOT_ENOUGH_MEMORY;
+    }
+}
+
+LSTATUS RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD dataSize) {
+    if (data == nullptr && dataSize != 0)
+        return ERROR_INVALID_PARAMETER;
+    try {
+        std::vector<BYTE> bytes;
+        if (IsStringType(type) && data != nullptr) {
+            std::u16string wide;
+            for (DWORD i = 0; i < dataSize; ++i) {
+                WCHAR unit = 0;
+                MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char*>(data) + i, 1, &unit, 1);
+                wide += unit;
+            }
+            bytes.assign(reinterpret_cast<const BYTE*>(wide.data()),
+                         reinterpret_cast<const BYTE*>(wide.data() + wide.size()));
+        } else if (data != nullptr) {
+            bytes.assign(data, data + dataSize);
+        }
+        return SetValue(key, FromAnsi(valueName), type, std::move(bytes));
+    } catch (...) {
+        return ERROR_NOT_ENOUGH_MEMORY;
+    }
+}
+
+LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, DWORD*, DWORD* type, BYTE* data, DWORD* dataSize) {
+    try {
+        std::vector<BYTE> bytes;
+        const LONG status = QueryValue(key, ToU16(valueName), type, bytes);
+        if (status != ERROR_SUCCESS)
+            return status;
+        return GiveData(bytes, data, dataSize);
+    } catch (...) {
+        return ERROR_NOT_ENOUGH_MEMORY;
+    }
+}
+
+LSTATUS RegQueryValueExA(HKEY key, LPCSTR valueName, DWORD*, DWORD* type, BYTE* data, DWORD* dataSize) {
+    try {
+        std::vector<BYTE> bytes;
+        DWORD valueType = 0;
+        const LONG status = QueryValue(key, FromAnsi(valueName), &valueType, bytes);
+        if (status != ERROR_SUCCESS)
+            return status;
+        if (type != nullptr)
+            *type = valueType;
+        if (IsStringType(valueType)) {
+            std::u16string wide(reinterpret_cast<const char16_t*>(bytes.data()), bytes.size() / 2);
+            const std::string narrow = ToAnsi(wide);
+            bytes.assign(narrow.begin(), narrow.end());
+        }
+        return GiveData(bytes, data, dataSize);
+    } catch (...) {
+        return ERROR_NOT_ENOUGH_MEMORY;
+    }
+}
+
+LSTATUS RegDeleteValueW(HKEY key, LPCWSTR valueName) {
+    return DeleteValueEx(key, valueName);
+}
+
+LSTATUS RegDeleteValueA(HKEY key, LPCSTR valueName) {
+    return DeleteValueEx(key, valueName);
+}
+
+LSTATUS RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
+    return DeleteKeyEx(key, subKey, false);
+}
+
+LSTATUS RegDeleteKeyA(HKEY key, LPCSTR subKey) {
+    return DeleteKeyEx(key, subKey, false);
+}
+
+LSTATUS RegDeleteTreeW(HKEY key, LPCWSTR subKey) {
+    return DeleteKeyEx(key, subKey, true);
+}
+
+LSTATUS RegDeleteTreeA(HKEY key, LPCSTR subKey) {
+    return DeleteKeyEx(key, subKey, true);
+}
+
+LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, DWORD* nameLength, DWORD*, LPWSTR className,
+                      DWORD* classLength, FILETIME* lastWriteTime) {
+    return EnumKeyEx(key, index, name, nameLength, className, classLength, lastWriteTime);
+}
+
+LSTATUS RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, DWORD* nameLength, DWORD*, LPSTR className,
+                      DWORD* classLength, FILETIME* lastWriteTime) {
+    return EnumKeyEx(key, index, name, nameLength, className, classLength, lastWriteTime);
+}
+
+} // extern "C"

@@ -1,0 +1,118 @@
+// Test helpers for the COM runtime: a fresh registry file in a temporary folder for each test,
+// short conversions between UTF-16 and UTF-8 text, and a variant described as text.
+#pragma once
+
+#include <quarry/com/Com.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace quarry::comtest {
+
+// Points the registry store at <fresh temporary folder>/registry.dat while it lives.
+class TemporaryRegistry {
+public:
+    TemporaryRegistry() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quarry-com-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr)
+            m_folder = pattern;
+        m_file = m_folder / "registry.dat";
+        setenv("QUARRY_REGISTRY_FILE", m_file.c_str(), 1);
+    }
+    ~TemporaryRegistry() {
+        unsetenv("QUARRY_REGISTRY_FILE");
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+    TemporaryRegistry(const TemporaryRegistry&) = delete;
+    TemporaryRegistry& operator=(const TemporaryRegistry&) = delete;
+
+    const std::filesystem::path& Folder() const { return m_folder; }
+    const std::filesystem::path& File() const { return m_file; }
+
+private:
+    std::filesystem::path m_folder;
+    std::filesystem::path m_file;
+};
+
+inline std::u16string U16(const std::string& ascii) {
+    return std::u16string(ascii.begin(), ascii.end());
+}
+
+inline std::string Narrow(const std::u16string& text) {
+    std::string out;
+    for (char16_t c : text)
+        out += c < 0x80 ? static_cast<char>(c) : '?';
+    return out;
+}
+
+inline std::u16string FromBstr(BSTR text) {
+    return text ? std::u16string(text, SysStringLen(text)) : std::u16string();
+}
+
+// A variant as text (type and value), to compare every type the same way.
+inline std::string Describe(const VARIANT& v) {
+    char buffer[64];
+    switch (v.vt) {
+    case VT_EMPTY:
+        return "empty";
+    case VT_I2:
+        std::snprintf(buffer, sizeof buffer, "i2 %d", v.iVal);
+        break;
+    case VT_I4:
+        std::snprintf(buffer, sizeof buffer, "i4 %d", static_cast<int>(v.lVal));
+        break;
+    case VT_UI1:
+        std::snprintf(buffer, sizeof buffer, "ui1 %u", v.bVal);
+        break;
+    case VT_UI4:
+        std::snprintf(buffer, sizeof buffer, "ui4 %u", static_cast<unsigned>(v.ulVal));
+        break;
+    case VT_R4:
+        std::snprintf(buffer, sizeof buffer, "r4 %g", v.fltVal);
+        break;
+    case VT_R8:
+        std::snprintf(buffer, sizeof buffer, "r8 %.17g", v.dblVal);
+        break;
+    case VT_BOOL:
+        std::snprintf(buffer, sizeof buffer, "bool %d", v.boolVal);
+        break;
+    case VT_ERROR:
+        std::snprintf(buffer, sizeof buffer, "error %08X", static_cast<unsigned>(v.scode));
+        break;
+    case VT_BSTR:
+        return "bstr '" + Narrow(FromBstr(v.bstrVal)) + "'";
+    default:
+        std::snprintf(buffer, sizeof buffer, "vt %u", v.vt);
+        break;
+    }
+    return buffer;
+}
+
+// Reads a string value of HKCR\path; "<missing>" when the key or value is absent.
+inline std::string ReadClassesString(const std::string& path, const std::string& name = "") {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return "<missing>";
+    char buffer[1024];
+    DWORD size = sizeof buffer;
+    DWORD type = 0;
+    const LONG status =
+        RegQueryValueExA(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS)
+        return "<missing>";
+    return std::string(buffer, size > 0 ? size - 1 : 0);
+}
+
+inline bool ClassesKeyExists(const std::string& path) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+} // namespace quarry::comtest

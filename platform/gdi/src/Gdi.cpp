@@ -1,0 +1,205 @@
+// The GDI calls over the device-context model and the handle table.
+#include "EnhMetaFileRecorder.h"
+#include "GdiDeviceContext.h"
+#include "GdiObjects.h"
+
+#include <quarry/gdi/Gdi.h>
+#include <quarry/gdi/GdiDiagnostics.h>
+
+#include <cstring>
+
+using quarry::gdi::Brush;
+using quarry::gdi::DeviceContext;
+using quarry::gdi::EnhMetaFileObject;
+using quarry::gdi::EnhMetaFileRecorder;
+using quarry::gdi::FindDeviceContext;
+using quarry::gdi::FindObject;
+using quarry::gdi::HandleTable;
+using quarry::gdi::ObjectKind;
+using quarry::gdi::TableLock;
+
+namespace {
+
+// The description runs to its second NUL (application name, NUL, picture name, NUL) and keeps
+// the closing NUL after that, as the format stores it.
+std::u16string DescriptionText(LPCWSTR description) {
+    if (!description)
+        return {};
+    size_t length = 0;
+    int nulsSeen = 0;
+    while (nulsSeen < 2) {
+        if (description[length] == 0)
+            ++nulsSeen;
+        ++length;
+    }
+    return std::u16string(description, length) + u'\0';
+}
+
+} // namespace
+
+HDC GetDC(HWND hwnd) {
+    if (hwnd)
+        return nullptr; // this platform has no windows of its own
+    return static_cast<HDC>(
+        HandleTable::Instance().Add(std::make_unique<quarry::gdi::ScreenDeviceContext>()));
+}
+
+int ReleaseDC(HWND, HDC hdc) {
+    HandleTable& table = HandleTable::Instance();
+    TableLock lock(table.Mutex());
+    auto* dc = FindDeviceContext(hdc);
+    if (!dc || !dynamic_cast<quarry::gdi::ScreenDeviceContext*>(dc))
+        return 0;
+    return table.Remove(hdc) ? 1 : 0;
+}
+
+int GetDeviceCaps(HDC hdc, int index) {
+    TableLock lock(HandleTable::Instance().Mutex());
+    auto* dc = FindDeviceContext(hdc);
+    return dc ? dc->DeviceCaps(index) : 0;
+}
+
+HDC CreateEnhMetaFileW(HDC referenceDc, LPCWSTR fileName, const RECT* frame, LPCWSTR description) {
+    if (fileName)
+        return nullptr; // memory metafiles only
+    HandleTable& table = HandleTable::Instance();
+    TableLock lock(table.Mutex());
+    quarry::gdi::DeviceMetrics metrics = quarry::gdi::ScreenMetrics();
+    if (referenceDc) {
+        auto* reference = FindDeviceContext(referenceDc);
+        if (!reference)
+            return nullptr;
+        metrics = reference->Metrics();
+    }
+    try {
+        return static_cast<HDC>(
+            table.Add(std::make_unique<EnhMetaFileRecorder>(metrics, frame, DescriptionText(description))));
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+HENHMETAFILE CloseEnhMetaFile(HDC hdc) {
+    HandleTable& table = HandleTable::Instance();
+    TableLock lock(table.Mutex());
+    auto* recorder = dynamic_cast<EnhMetaFileRecorder*>(FindDeviceContext(hdc));
+    if (!recorder)
+        return nullptr;
+    try {
+        auto metafile = std::make_unique<EnhMetaFileObject>(recorder->Finish());
+        table.Remove(hdc);
+        return static_cast<HENHMETAFILE>(table.Add(std::move(metafile)));
+    } catch (...) {
+        table.Remove(hdc);
+        return nullptr;
+    }
+}
+
+UINT GetEnhMetaFileBits(HENHMETAFILE metafile, UINT size, BYTE* buffer) {
+    TableLock lock(HandleTable::Instance().Mutex());
+    auto* object = FindObject<EnhMetaFileObject>(metafile, ObjectKind::EnhMetaFile);
+    if (!object)
+        return 0;
+    const auto& bytes = object->Bytes();
+    const UINT needed = static_cast<UINT>(bytes.size());
+    if (!buffer)
+        return needed;
+    if (size < needed)
+        return 0;
+    std::memcpy(buffer, bytes.data(), needed);
+    return needed;
+}
+
+BOOL DeleteEnhMetaFile(HENHMETAFILE metafile) {
+    HandleTable& table = HandleTable::Instance();
+    TableLock lock(table.Mutex());
+    if (!FindObject<EnhMetaFileObject>(metafile, ObjectKind::EnhMetaFile))
+        return FALSE;
+    return table.Remove(metafile) ? TRUE : FALSE;
+}
+
+int SetMapMode(HDC hdc, int mode) {
+    TableLock lock(HandleTable::Instance().Mutex());
+    auto* dc = FindDeviceContext(hdc);
+    if (!dc)
+        return 0;
+    const int previous = dc->MapMode();
+    return dc->SetMapMode(mode) ? previous : 0;
+}
+
+int GetMapMode(HDC hdc) {
+    TableLock lock(HandleTable::Instance().Mutex());
+    auto* dc = FindDeviceContext(hdc);
+    return dc ? dc->MapMode() : 0;
+}
+
+BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* previous) {
+    TableLock lock(HandleTable::Instance().Mutex());
+    auto* dc = FindDeviceContext(hdc);
+    if (!dc)
+        return FALSE;
+    if (previous)
+        *previous = dc->ViewportOrigin();
+    dc->SetViewportOrigin(POINT{x, y});
+    return TRUE;
+}
+
+BOOL GetViewportOrgEx(HDC hdc, POINT* origin) {
+    TableLock lock(HandleTable::Instance().Mutex());
+    auto* dc = FindDeviceContext(hdc);
+    if (!dc || !origin)
+        return FALSE;
+    *origin = dc->ViewportOrigin();
+    return TRUE;
+}
+
+HBRUSH CreateSolidBrush(COLORREF color) {
+    try {
+        return static_cast<HBRUSH>(HandleTable::Instance().Add(std::make_unique<Brush>(color & 0x00FFFFFF)));
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
+    TableLock lock(HandleTable::Instance().Mutex());
+    auto* dc = FindDeviceContext(hdc);
+    auto* brush = FindObject<Brush>(object, ObjectKind::Brush);
+    if (!dc || !brush)
+        return nullptr;
+    return static_cast<HGDIOBJ>(dc->SelectBrush(brush));
+}
+
+BOOL DeleteObject(HGDIOBJ object) {
+    HandleTable& table = HandleTable::Instance();
+    TableLock lock(table.Mutex());
+    if (table.Find(object, ObjectKind::Region))
+        return table.Remove(object) ? TRUE : FALSE; // regions are copied into a DC, never held
+    auto* brush = FindObject<Brush>(object, ObjectKind::Brush);
+    if (!brush)
+        return FALSE;
+    if (brush->IsStock())
+        return TRUE;
+    if (brush->selectCount > 0)
+        return FALSE;
+    for (auto* dc : table.All(ObjectKind::DeviceContext))
+        static_cast<DeviceContext*>(dc)->OnBrushDeleted(*brush);
+    return table.Remove(object) ? TRUE : FALSE;
+}
+
+int FillRect(HDC hdc, const RECT* rect, HBRUSH brushHandle) {
+    TableLock lock(HandleTable::Instance().Mutex());
+    auto* dc = FindDeviceContext(hdc);
+    auto* brush = FindObject<Brush>(brushHandle, ObjectKind::Brush);
+    if (!dc || !brush || !rect)
+        return 0;
+    try {
+        return dc->FillRect(*rect, *brush) ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+size_t quarry::GdiLiveObjectCount() {
+    return HandleTable::Instance().Count();
+}

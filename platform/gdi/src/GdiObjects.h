@@ -1,0 +1,86 @@
+// The objects behind GDI handles and the process-wide table of live handles. A handle is the
+// address of its object; every call looks it up in the table first, so a stale or foreign handle
+// fails the call instead of touching freed memory.
+#pragma once
+
+#include <quarry/gdi/Gdi.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace quarry::gdi {
+
+enum class ObjectKind { DeviceContext, Brush, EnhMetaFile, Region, MetaFile };
+
+class GdiObject {
+public:
+    virtual ~GdiObject() = default;
+    virtual ObjectKind Kind() const = 0;
+};
+
+class Brush final : public GdiObject {
+public:
+    explicit Brush(COLORREF color, bool stock = false) : m_color(color), m_stock(stock) {}
+    ObjectKind Kind() const override { return ObjectKind::Brush; }
+    COLORREF Color() const { return m_color; }
+    // The stock white brush every DC starts with; deleting it does nothing.
+    bool IsStock() const { return m_stock; }
+    // Number of device contexts that have this brush selected; a selected brush is not deleted.
+    int selectCount = 0;
+
+private:
+    COLORREF m_color;
+    bool m_stock;
+};
+
+// The stock white brush (made once, lives as long as the process).
+Brush* StockWhiteBrush();
+
+// A finished enhanced metafile: its EMF file image.
+class EnhMetaFileObject final : public GdiObject {
+public:
+    explicit EnhMetaFileObject(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) {}
+    ObjectKind Kind() const override { return ObjectKind::EnhMetaFile; }
+    const std::vector<uint8_t>& Bytes() const { return m_bytes; }
+
+private:
+    std::vector<uint8_t> m_bytes;
+};
+
+// The table of live objects. All GDI calls take its lock for their whole run, so objects are
+// never freed under a call that uses them.
+class HandleTable {
+public:
+    static HandleTable& Instance();
+
+    std::recursive_mutex& Mutex() { return m_mutex; }
+
+    // Takes ownership; returns the object's handle value.
+    void* Add(std::unique_ptr<GdiObject> object);
+    // The live object of a handle when it is of that kind, else null.
+    GdiObject* Find(const void* handle, ObjectKind kind) const;
+    // Frees the object; false when the handle is not live.
+    bool Remove(const void* handle);
+    // Hands the object out of the table without freeing it.
+    std::unique_ptr<GdiObject> Release(const void* handle);
+    // Every live object of a kind.
+    std::vector<GdiObject*> All(ObjectKind kind) const;
+    // Live objects other than stock objects.
+    size_t Count() const;
+
+private:
+    mutable std::recursive_mutex m_mutex;
+    std::vector<std::unique_ptr<GdiObject>> m_objects;
+};
+
+// Holds the table's lock for the whole run of one call.
+using TableLock = std::lock_guard<std::recursive_mutex>;
+
+template <typename T> T* FindObject(const void* handle, ObjectKind kind) {
+    return static_cast<T*>(HandleTable::Instance().Find(handle, kind));
+}
+
+} // namespace quarry::gdi

@@ -1,0 +1,101 @@
+// The BMP kit: default image, refused sizes, the standard table, the nearest-colour rule and the
+// written file.
+#include <gtest/gtest.h>
+#include <quarry/gdi/BmpKit.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using quarry::bmpkit::BmpImage;
+
+uint32_t At32(const std::vector<unsigned char>& bytes, size_t offset) {
+    return bytes.at(offset) | (bytes.at(offset + 1) << 8) | (bytes.at(offset + 2) << 16) |
+           (static_cast<uint32_t>(bytes.at(offset + 3)) << 24);
+}
+
+TEST(BmpKitTest, SizesDepthsAndPixels) {
+    BmpImage image;
+    EXPECT_EQ(image.Width(), 1);
+    EXPECT_EQ(image.Height(), 1);
+    struct Case {
+        int width;
+        int height;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {0, 5, false},  // zero width
+        {5, -1, false}, // negative height
+        {3, 2, true},
+        {1 << 20, 1 << 20, false}, // beyond what the format can hold
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const int before = image.Width();
+        EXPECT_EQ(image.SetSize(c.width, c.height), c.accepted);
+        EXPECT_EQ(image.Width(), c.accepted ? c.width : before);
+    }
+    EXPECT_TRUE(image.SetBitDepth(8));
+    EXPECT_FALSE(image.SetBitDepth(4));
+    EXPECT_EQ(image.BitDepth(), 8);
+    EXPECT_NE(image.PixelAt(2, 1), nullptr);
+    EXPECT_EQ(image.PixelAt(3, 1), nullptr);
+    EXPECT_EQ(image.PixelAt(-1, 0), nullptr);
+}
+
+TEST(BmpKitTest, NearestEntryOfTheStandardTable) {
+    const auto& table = BmpImage::StandardColorTable();
+    EXPECT_EQ(table[0].red + table[0].green + table[0].blue, 0);
+    EXPECT_EQ(table[255].red + table[255].green + table[255].blue, 3 * 255);
+    struct Case {
+        int red, green, blue;
+        int expect;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0},                                // black is exact
+        {255, 255, 255, 255},                        // white is exact
+        {255, 0, 0, 0xE0},                           // pure red: red 7, green 0, blue 0
+        {0, 0, 255, 0x03},                           // pure blue
+        {0x12, 0x34, 0x56, (0 << 5) | (1 << 2) | 1}, // red 18 -> 0, green 52 -> 36, blue 86 -> 85
+        {19, 0, 0, 1 << 5},                          // 19 is nearer red level 36 than 0
+        // Halfway between red levels 0 and 36 (both at distance 18): the first entry wins.
+        {18, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.red) + "," + std::to_string(c.green) + "," + std::to_string(c.blue));
+        EXPECT_EQ(BmpImage::NearestColorIndex(c.red, c.green, c.blue), c.expect);
+    }
+}
+
+TEST(BmpKitTest, WritesAnEightBitFileBottomUpWithPaddedRows) {
+    char folder[] = "/tmp/quarry-bmpkit-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/image.bmp";
+    BmpImage image;
+    image.SetBitDepth(8);
+    ASSERT_TRUE(image.SetSize(3, 2));
+    *image.PixelAt(0, 0) = {0, 0, 0, 0}; // top left black
+    ASSERT_TRUE(image.WriteToFile(path.c_str()));
+    EXPECT_FALSE(image.WriteToFile((std::string(folder) + "/missing/image.bmp").c_str()));
+
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                           std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 14u + 40u + 1024u + 2 * 4); // rows of 3 bytes padded to 4
+    EXPECT_EQ(At32(bytes, 2), bytes.size());
+    EXPECT_EQ(At32(bytes, 46), 256u); // colours used
+    const size_t pixels = 14 + 40 + 1024;
+    // Bottom row first: all white; then the top row with the black pixel first.
+    EXPECT_EQ(std::vector<unsigned char>(bytes.begin() + pixels, bytes.end()),
+              (std::vector<unsigned char>{255, 255, 255, 0, 0, 255, 255, 0}));
+    std::remove(path.c_str());
+    rmdir(folder);
+}
+
+} // namespace
