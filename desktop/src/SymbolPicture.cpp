@@ -13,6 +13,8 @@ namespace {
 using namespace quarry::gdi::emf;
 
 constexpr size_t kHeaderMinimum = 88;
+// Far more than a symbol has (90 rows, 583 modules in a row), few enough to hold as bytes.
+constexpr int64_t kMostModulesInALine = 4096;
 
 // A filled rectangle in logical units (x and y of its corner, its signed extents) and its colour.
 struct Fill {
@@ -71,33 +73,40 @@ bool ReadFills(const RecordReader& records, int32_t frame[4], std::vector<Fill>&
     return false; // no end record
 }
 
-// Places each module fill in the grid that the first of them and the frame give.
+// Places each module fill in the grid that the first of them and the frame give. Lengths are
+// taken in 64 bits: the fills' fields come from outside and may hold any 32-bit value.
 bool PlaceModules(const std::vector<Fill>& fills, const int32_t frame[4], SymbolPicture& picture) {
     const Fill& background = fills[0];
     const Fill& first = fills[1];
     const int64_t frameWidth = static_cast<int64_t>(frame[2]) - frame[0];
     const int64_t frameHeight = static_cast<int64_t>(frame[3]) - frame[1];
+    const int64_t moduleWidth = first.cx;
+    const int64_t moduleHeight = -static_cast<int64_t>(first.cy);
     // y grows upward in hundredths of a millimetre: the symbol lies below the origin.
     if (background.x != 0 || background.y != 0 || background.cx != frameWidth || background.cy != -frameHeight ||
-        first.cx <= 0 || first.cy >= 0 || frameWidth % first.cx != 0 || frameHeight % -first.cy != 0)
+        moduleWidth <= 0 || moduleHeight <= 0 || moduleHeight > INT_MAX || frameWidth % moduleWidth != 0 ||
+        frameHeight % moduleHeight != 0 || frameWidth / moduleWidth > kMostModulesInALine ||
+        frameHeight / moduleHeight > kMostModulesInALine)
         return false;
-    picture.moduleWidth = first.cx;
-    picture.moduleHeight = -first.cy;
-    picture.width = static_cast<int>(frameWidth / picture.moduleWidth);
-    picture.rows = static_cast<int>(frameHeight / picture.moduleHeight);
+    picture.moduleWidth = static_cast<int>(moduleWidth);
+    picture.moduleHeight = static_cast<int>(moduleHeight);
+    picture.width = static_cast<int>(frameWidth / moduleWidth);
+    picture.rows = static_cast<int>(frameHeight / moduleHeight);
     picture.backgroundColor = background.color;
     picture.barColor = first.color;
     picture.modules.assign(static_cast<size_t>(picture.rows) * picture.width, 0);
     for (size_t i = 1; i < fills.size(); ++i) {
         const Fill& fill = fills[i];
-        if (fill.cx != first.cx || fill.cy != first.cy || fill.color != first.color || fill.x % fill.cx != 0 ||
-            fill.y % fill.cy != 0)
+        const int64_t left = fill.x;
+        const int64_t down = -static_cast<int64_t>(fill.y);
+        if (fill.cx != first.cx || fill.cy != first.cy || fill.color != first.color || left % moduleWidth != 0 ||
+            down % moduleHeight != 0)
             return false;
-        const int column = fill.x / fill.cx;
-        const int row = fill.y / fill.cy;
+        const int64_t column = left / moduleWidth;
+        const int64_t row = down / moduleHeight;
         if (column < 0 || column >= picture.width || row < 0 || row >= picture.rows)
             return false;
-        picture.modules[static_cast<size_t>(row) * picture.width + column] = 1;
+        picture.modules[static_cast<size_t>(row) * picture.width + static_cast<size_t>(column)] = 1;
     }
     return true;
 }

@@ -79,6 +79,24 @@ TEST(SymbolPictureTest, ClipboardPictureGivesBackTheSymbolsModules) {
     }
 }
 
+uint32_t At32(const std::vector<unsigned char>& bytes, size_t at) {
+    return static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |
+           static_cast<uint32_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+}
+
+// The picture with one field of its second block transfer (the first dark module) set to value.
+std::vector<unsigned char> WithModuleField(std::vector<unsigned char> bytes, size_t field, uint32_t value) {
+    int transfers = 0;
+    for (size_t at = At32(bytes, 4); at + 8 <= bytes.size(); at += At32(bytes, at + 4)) {
+        if (At32(bytes, at) == 76 && ++transfers == 2) {
+            for (int i = 0; i < 4; ++i)
+                bytes[at + field + i] = static_cast<unsigned char>(value >> (8 * i));
+            break;
+        }
+    }
+    return bytes;
+}
+
 TEST(SymbolPictureTest, OtherBytesAreNoSymbolPicture) {
     EncoderLibrary library;
     ASSERT_TRUE(library.Load());
@@ -101,6 +119,9 @@ TEST(SymbolPictureTest, OtherBytesAreNoSymbolPicture) {
         {"a few bytes", {1, 0, 0, 0, 0x20, 0x45}},
         {"half a picture", cut},
         {"a frame that fits no grid", wrongFrame},
+        {"a module of the most negative height", WithModuleField(whole, 36, 0x80000000u)},
+        {"a module one unit high", WithModuleField(whole, 36, 0xFFFFFFFFu)},
+        {"a module at the most negative height", WithModuleField(whole, 28, 0x80000000u)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
