@@ -223,8 +223,8 @@ void MainDialog::DrawPreview(const char* barcodeString, const QString& fontName,
         painter.setPen(Qt::black);
         QFont font(fontName, pointSize, -1, false);
         font.setStyleStrategy(QFont::NoAntialias);
-        // Whole-pixel glyph advances and edges, as the barcode fonts' instructions ask: with
-        // fractional advances the module columns drift against the pixel grid and split bars.
+        // Whole-pixel glyph advances, as the system's own dialogs draw text: with fractional ones
+        // the module columns drift against the pixel grid and leave light seams inside bars.
         font.setHintingPreference(QFont::PreferFullHinting);
         painter.setFont(font);
         // The line height of old Qt: ascent plus descent plus one pixel.
