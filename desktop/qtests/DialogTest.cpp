@@ -27,6 +27,7 @@
 
 #include <dlfcn.h>
 
+#include <clocale>
 #include <functional>
 #include <memory>
 
@@ -303,6 +304,71 @@ private slots:
         QVERIFY(Child<QLabel>(&dialog, "lblResultText")->text().contains(QStringLiteral("Rows: 20 ")));
     }
 
+    void commaLocaleIsInForce() {
+        // The suite runs a second time under a comma-decimal locale; make sure that one took hold.
+        if (qEnvironmentVariableIsEmpty("QUARRY_COMMA_LOCALE"))
+            QSKIP("only under the comma-decimal locale");
+        QCOMPARE(QString::fromLatin1(std::localeconv()->decimal_point), QStringLiteral(","));
+        QCOMPARE(QLocale().decimalPoint(), QStringLiteral(","));
+    }
+
+    void numbersKeepTheirFormInEveryLocale() {
+        // The dialogs write, accept and read numbers in the "C" form whatever the user's locale.
+        struct Case {
+            const char* text;
+            QValidator::State ratioState;   // what the aspect ratio's validator says
+            QValidator::State yHeightState; // what the Y height's validator (2 to 100) says
+            double stored;                  // the aspect ratio stored at the end
+        };
+        const Case cases[] = {
+            {"1.5", QValidator::Acceptable, QValidator::Intermediate, 1.5}, // below 2 but on its way
+            {"2.25", QValidator::Acceptable, QValidator::Acceptable, 2.25}, // full stop before the decimals
+            {"1,5", QValidator::Invalid, QValidator::Invalid, 0.0},   // a comma is no decimal point
+            {"1,000", QValidator::Invalid, QValidator::Invalid, 0.0}, // nor a thousands separator
+        };
+        for (const Case& c : cases) {
+            RemoveSettings();
+            {
+                MainDialog dialog;
+                auto* ratio = Child<QLineEdit>(&dialog, "leAspectRatio");
+                QCOMPARE(ratio->text(), QStringLiteral("0.00"));
+                QString text = QString::fromLatin1(c.text);
+                int position = 0;
+                QVERIFY2(ratio->validator()->validate(text, position) == c.ratioState, c.text);
+                ratio->setText(QString::fromLatin1(c.text));
+            }
+            AppSettings settings;
+            QVERIFY2(qAbs(settings.getAspectRatio() - c.stored) < 1e-9, c.text);
+            OptionsDialog options(&settings, nullptr);
+            auto* yHeight = Child<QLineEdit>(&options, "leYHeight");
+            QCOMPARE(yHeight->text(), QStringLiteral("3.10"));
+            QString text = QString::fromLatin1(c.text);
+            int position = 0;
+            QVERIFY2(yHeight->validator()->validate(text, position) == c.yHeightState, c.text);
+        }
+        QCOMPARE(QString::fromStdString(FontModuleWidthText("ZTK PDF417 N3", 8.0f, true)), QStringLiteral("8.90 mils"));
+        QCOMPARE(ModuleWidthHimetric(true, "20 mils", "ZTK PDF417 N3", 8.0f), 22);
+    }
+
+    void exportedModuleWidthFollowsTheFont() {
+        // N3 at 8 points is 8.90 mils: 22 hundredths of a millimetre, snapped to 5 dots at 600 dpi.
+        MainDialog dialog;
+        Make(dialog, QStringLiteral("module width"));
+        const QString path = m_files.filePath(QStringLiteral("width.svg"));
+        ModalAnswerer answerer(path);
+        QMetaObject::invokeMethod(&dialog, "onExport");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString svg = QString::fromLatin1(file.readAll());
+        const QRegularExpression rect(QStringLiteral("<rect [^>]*width=\"([0-9.]+)mm\""));
+        QRegularExpressionMatchIterator rects = rect.globalMatch(svg);
+        QVERIFY(rects.hasNext());
+        rects.next(); // the background
+        QVERIFY(rects.hasNext());
+        const double moduleWidth = rects.next().captured(1).toDouble();
+        QVERIFY2(qAbs(moduleWidth - 5 * 25.4 / 600) < 1e-4, qPrintable(QString::number(moduleWidth)));
+    }
+
     void previewLinesStepByTheOldLineHeight() {
         QPixmap pixmap(100, 100);
         pixmap.fill(Qt::white);
@@ -517,6 +583,8 @@ private slots:
              [](const AppSettings& s) { QCOMPARE(s.getResolution(), 5u); }},
             {"y height truncated", [](OptionsDialog& d) { Child<QLineEdit>(&d, "leYHeight")->setText("2.01"); },
              [](const AppSettings& s) { QCOMPARE(s.getYHeight(), 2.0); }},
+            {"y height with decimals", [](OptionsDialog& d) { Child<QLineEdit>(&d, "leYHeight")->setText("4.75"); },
+             [](const AppSettings& s) { QCOMPARE(s.getYHeight(), 4.75); }},
             {"empty back colour is black", [](OptionsDialog& d) { Child<QLineEdit>(&d, "leBackColor")->setText(""); },
              [](const AppSettings& s) { QCOMPARE(s.getBackColor(), 0u); }},
             {"empty y height keeps the stored one", [](OptionsDialog& d) { Child<QLineEdit>(&d, "leYHeight")->setText(""); },

@@ -1,11 +1,13 @@
 #include "OptionsDialog.h"
 
+#include "ClassicNumberLocale.h"
+#include "ClassicNumbers.h"
+
 #include <QtCore/QMetaObject>
 #include <QtGui/QDoubleValidator>
 #include <QtGui/QIntValidator>
 #include <QtWidgets/QApplication>
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -25,15 +27,11 @@ void SetPolicy(QWidget* widget, QSizePolicy::Policy horizontal, QSizePolicy::Pol
 }
 
 QString Formatted(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof(text), format, value);
-    return QString::fromLatin1(text);
+    return QString::fromStdString(FormatClassic(format, value));
 }
 
 QString Formatted(const char* format, unsigned int value) {
-    char text[64];
-    std::snprintf(text, sizeof(text), format, value);
-    return QString::fromLatin1(text);
+    return QString::fromStdString(FormatClassic(format, value));
 }
 
 } // namespace
@@ -159,9 +157,14 @@ OptionsDialog::OptionsDialog(AppSettings* settings, QWidget* parent)
 
     QDoubleValidator* yHeight = new QDoubleValidator(2.0, 100.0, 2, ui.leYHeight);
     yHeight->setNotation(QDoubleValidator::StandardNotation);
+    QIntValidator* pixels = new QIntValidator(1, 100, ui.lePixelsPerModule);
+    QIntValidator* resolution = new QIntValidator(50, 5000, ui.leResolution);
+    for (QValidator* validator : {static_cast<QValidator*>(yHeight), static_cast<QValidator*>(pixels),
+                                  static_cast<QValidator*>(resolution)})
+        validator->setLocale(ClassicNumberLocale());
     ui.leYHeight->setValidator(yHeight);
-    ui.lePixelsPerModule->setValidator(new QIntValidator(1, 100, ui.lePixelsPerModule));
-    ui.leResolution->setValidator(new QIntValidator(50, 5000, ui.leResolution));
+    ui.lePixelsPerModule->setValidator(pixels);
+    ui.leResolution->setValidator(resolution);
 
     ui.leYHeight->setText(Formatted("%0.2f", m_settings->getYHeight()));
     ui.cbYHeight->setChecked(m_settings->getYHeightValueFromFont());
@@ -177,7 +180,7 @@ OptionsDialog::OptionsDialog(AppSettings* settings, QWidget* parent)
 
 void OptionsDialog::onClickedOK() {
     const QByteArray yHeightText = ui.leYHeight->text().toLatin1();
-    const double yHeight = std::strtod(yHeightText.constData(), nullptr);
+    const double yHeight = ParseClassicDouble(yHeightText.constData());
     if (yHeight > 0.0)
         m_settings->setYHeight(yHeight);
     m_settings->setYHeightValueFromFont(ui.cbYHeight->isChecked());
