@@ -449,10 +449,10 @@ private slots:
         QFile file(SettingsFile());
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray text = file.readAll();
-        QVERIFY(text.contains("\"Rows\"=dword:00000004\n"));
-        QVERIFY(text.contains("\"Cols\"=dword:00000004\n"));
-        QVERIFY(text.contains("\"SecurityLevel\"=dword:00000004\n"));
-        QVERIFY(text.contains("\"CompactPDF417\"=dword:00000000\n"));
+        QVERIFY(text.contains("\"Rows\"=dword:00000004\r\n"));
+        QVERIFY(text.contains("\"Cols\"=dword:00000004\r\n"));
+        QVERIFY(text.contains("\"SecurityLevel\"=dword:00000004\r\n"));
+        QVERIFY(text.contains("\"CompactPDF417\"=dword:00000000\r\n"));
     }
 
     void exportPicksTheTypeByTheEnding() {
@@ -632,6 +632,29 @@ private slots:
         }
         QVERIFY(!QFile::exists(SettingsFile()));
         QCOMPARE(settings.getForeColor(), 0u);
+    }
+
+    void optionsDialogSaysWhenItCannotStore() {
+        // A read-only settings file: OK keeps the file and the settings as they were, and says so.
+        const QByteArray stored = "[options] \r\n\"ForeColor\"=dword:00123456\r\n";
+        WriteSettings(stored);
+        QVERIFY(QFile::setPermissions(SettingsFile(), QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                          QFileDevice::ReadOther));
+        AppSettings settings;
+        {
+            OptionsDialog dialog(&settings, nullptr);
+            Child<QLineEdit>(&dialog, "leForeColor")->setText("ff0000");
+            ModalAnswerer answerer;
+            QTimer::singleShot(0, [&dialog] {
+                QTest::mouseClick(Child<QDialogButtonBox>(&dialog, "okButtonGroup")->button(QDialogButtonBox::Ok),
+                                  Qt::LeftButton);
+            });
+            QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+            QCOMPARE(answerer.messages.size(), 1);
+            QVERIFY2(answerer.messages[0].contains(QStringLiteral("could not be stored")), qPrintable(answerer.messages[0]));
+        }
+        QCOMPARE(settings.getForeColor(), 0x123456u);
+        QCOMPARE(FileStart(SettingsFile(), 1000), stored);
     }
 
     void aboutDialogTitleAndPress() {

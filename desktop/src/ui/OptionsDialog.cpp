@@ -7,6 +7,7 @@
 #include <QtGui/QDoubleValidator>
 #include <QtGui/QIntValidator>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMessageBox>
 
 #include <cstdlib>
 
@@ -179,20 +180,29 @@ OptionsDialog::OptionsDialog(AppSettings* settings, QWidget* parent)
 }
 
 void OptionsDialog::onClickedOK() {
+    const bool stored = m_settings->SaveChange([this](AppSettings& settings) { WriteFields(settings); });
+    if (!stored) {
+        // Nothing was kept: the file, and the settings in memory, are as they were.
+        QMessageBox::warning(this, QString::fromLatin1("Program Options"),
+                             QString::fromLatin1("The options could not be stored in %1. Nothing has been changed.")
+                                 .arg(QString::fromLocal8Bit(m_settings->getFilePath().c_str())));
+    }
+}
+
+void OptionsDialog::WriteFields(AppSettings& settings) const {
     const QByteArray yHeightText = ui.leYHeight->text().toLatin1();
     const double yHeight = ParseClassicDouble(yHeightText.constData());
     if (yHeight > 0.0)
-        m_settings->setYHeight(yHeight);
-    m_settings->setYHeightValueFromFont(ui.cbYHeight->isChecked());
-    m_settings->setXDim(ui.leXDim->text().toLatin1().constData());
-    m_settings->setXDimValueFromFontSize(ui.cbXDim->isChecked());
+        settings.setYHeight(yHeight);
+    settings.setYHeightValueFromFont(ui.cbYHeight->isChecked());
+    settings.setXDim(ui.leXDim->text().toLatin1().constData());
+    settings.setXDimValueFromFontSize(ui.cbXDim->isChecked());
     const int resolution = std::atoi(ui.leResolution->text().toLatin1().constData());
     if (resolution > 0)
-        m_settings->setResolution(static_cast<unsigned int>(resolution));
-    m_settings->setForeColor(static_cast<unsigned int>(std::strtol(ui.leForeColor->text().toLatin1().constData(), nullptr, 16)));
-    m_settings->setBackColor(static_cast<unsigned int>(std::strtol(ui.leBackColor->text().toLatin1().constData(), nullptr, 16)));
+        settings.setResolution(static_cast<unsigned int>(resolution));
+    settings.setForeColor(static_cast<unsigned int>(std::strtol(ui.leForeColor->text().toLatin1().constData(), nullptr, 16)));
+    settings.setBackColor(static_cast<unsigned int>(std::strtol(ui.leBackColor->text().toLatin1().constData(), nullptr, 16)));
     const int pixels = std::atoi(ui.lePixelsPerModule->text().toLatin1().constData());
     if (pixels > 0)
-        m_settings->setPixelsPerModule(static_cast<unsigned int>(pixels));
-    m_settings->save();
+        settings.setPixelsPerModule(static_cast<unsigned int>(pixels));
 }
