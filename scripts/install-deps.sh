@@ -13,6 +13,7 @@ packages=(
     xvfb xauth xclip xdotool
     g++-multilib
     locales
+    fonts-liberation openbox
 )
 
 missing=()

@@ -3,6 +3,7 @@
 #include "AboutDialog.h"
 #include "AppSettings.h"
 #include "ClipboardBridge.h"
+#include "DialogFont.h"
 #include "ExportCommands.h"
 #include "FontModuleWidth.h"
 #include "MainDialog.h"
@@ -20,10 +21,14 @@
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtGui/QTextDocument>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionButton>
+#include <QtWidgets/QStyleOptionComboBox>
 
 #include <dlfcn.h>
 
@@ -142,6 +147,111 @@ std::string ClipboardText(UINT format) {
     return text;
 }
 
+// The text as shown: a single "&" marks the mnemonic letter and is not drawn.
+QString ShownText(const QString& text) {
+    QString shown = text;
+    shown.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    shown.remove(QLatin1Char('&'));
+    shown.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    return shown;
+}
+
+QString Describe(const QWidget* widget, const QString& what, const QSize& needed, const QRect& given) {
+    return QStringLiteral("%1 %2 %3: needs %4 x %5, has %6 x %7")
+        .arg(widget->window()->objectName(), widget->objectName(), what)
+        .arg(needed.width())
+        .arg(needed.height())
+        .arg(given.width())
+        .arg(given.height());
+}
+
+// The size a label's text takes when laid out in the label's area.
+QSize LabelTextSize(const QLabel* label, const QRect& area) {
+    const QString text = label->buddy() != nullptr ? ShownText(label->text()) : label->text();
+    if (label->textFormat() != Qt::PlainText && Qt::mightBeRichText(text)) {
+        QTextDocument document;
+        document.setDocumentMargin(0);
+        document.setDefaultFont(label->font());
+        document.setHtml(text);
+        document.setTextWidth(label->wordWrap() ? area.width() : -1);
+        return QSize(qCeil(document.idealWidth()), qCeil(document.size().height()));
+    }
+    const int flags = int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0);
+    return label->fontMetrics().boundingRect(QRect(0, 0, area.width(), 100000), flags, text).size();
+}
+
+// A label's text or picture must be as wide as its area at most, its lines must fit the height
+// where there is more than one, and no widget stacked above the label may cover the text.
+void CheckLabel(const QLabel* label, QStringList& faults) {
+    const QRect area = label->contentsRect();
+    QSize needed;
+    bool checkHeight = true;
+    if (!label->pixmap().isNull()) {
+        needed = label->pixmap().deviceIndependentSize().toSize();
+    } else if (!label->text().isEmpty()) {
+        needed = LabelTextSize(label, area);
+        // A single line may lose a pixel of its descent to a tight row; more lines must fit whole.
+        checkHeight = label->wordWrap() || label->text().contains(QLatin1Char('\n'));
+        if (label->wordWrap())
+            needed.setHeight(label->heightForWidth(label->width()));
+    } else {
+        return;
+    }
+    if (needed.width() > area.width() || (checkHeight && needed.height() > area.height())) {
+        faults << Describe(label, QStringLiteral("does not fit"), needed, area);
+        return;
+    }
+    const QRect drawn = QStyle::alignedRect(label->layoutDirection(), label->alignment(), needed, area)
+                            .translated(label->pos());
+    const QObjectList& siblings = label->parentWidget()->children();
+    for (qsizetype index = siblings.indexOf(const_cast<QLabel*>(label)) + 1; index < siblings.size(); ++index) {
+        const auto* above = qobject_cast<const QWidget*>(siblings[index]);
+        if (above != nullptr && !above->isWindow() && above->isVisible() && above->geometry().intersects(drawn))
+            faults << Describe(label, QStringLiteral("is covered by ") + above->objectName(), needed, area);
+    }
+}
+
+void CheckCheckBox(const QCheckBox* box, QStringList& faults) {
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    const QRect area = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+    const QSize needed(box->fontMetrics().horizontalAdvance(ShownText(box->text())), box->fontMetrics().height());
+    if (needed.width() > area.width())
+        faults << Describe(box, QStringLiteral("does not fit"), needed, area);
+}
+
+void CheckComboBox(const QComboBox* combo, QStringList& faults) {
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    option.frame = combo->hasFrame();
+    // The style draws the current item's text one pixel inside the edit field on either side.
+    const QRect area = combo->style()
+                           ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo)
+                           .adjusted(1, 0, -1, 0);
+    for (int index = 0; index < combo->count(); ++index) {
+        const QSize needed(combo->fontMetrics().horizontalAdvance(combo->itemText(index)), combo->fontMetrics().height());
+        if (needed.width() > area.width())
+            faults << Describe(combo, QStringLiteral("item \"") + combo->itemText(index) + "\" does not fit", needed, area);
+    }
+}
+
+// Every text of the dialog's labels, check boxes and combo boxes that does not show whole.
+QStringList TextsThatDoNotShowWhole(QDialog& dialog) {
+    dialog.show();
+    QApplication::processEvents();
+    QStringList faults;
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        CheckLabel(label, faults);
+    for (const QCheckBox* box : dialog.findChildren<QCheckBox*>())
+        CheckCheckBox(box, faults);
+    for (const QComboBox* combo : dialog.findChildren<QComboBox*>())
+        CheckComboBox(combo, faults);
+    dialog.hide();
+    return faults;
+}
+
 } // namespace
 
 class DialogTest : public QObject {
@@ -168,6 +278,7 @@ private slots:
     void initTestCase() {
         QVERIFY(m_config.isValid());
         qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
+        InstallDialogFont(); // as the program does
     }
     void init() { RemoveSettings(); }
 
@@ -655,6 +766,46 @@ private slots:
         }
         QCOMPARE(settings.getForeColor(), 0x123456u);
         QCOMPARE(FileStart(SettingsFile(), 1000), stored);
+    }
+
+    void everyTextShowsWhole() {
+        AppSettings settings;
+        MainDialog main;
+        OptionsDialog options(&settings, nullptr);
+        AboutDialog about(nullptr);
+        QStringList faults;
+        for (QDialog* dialog : {static_cast<QDialog*>(&main), static_cast<QDialog*>(&options),
+                                static_cast<QDialog*>(&about)})
+            faults << TextsThatDoNotShowWhole(*dialog);
+        for (const QString& fault : faults)
+            qWarning("%s", qPrintable(fault));
+        QVERIFY(faults.isEmpty());
+    }
+
+    void dialogsOpenAtTheirFormsSizes() {
+        AppSettings settings;
+        MainDialog main;
+        OptionsDialog options(&settings, nullptr);
+        AboutDialog about(nullptr);
+        struct Case {
+            QDialog* dialog;
+            QSize size;
+        };
+        const Case cases[] = {
+            {&main, QSize(494, 435)},    // the main form's size
+            {&options, QSize(430, 247)}, // what the options form asks for, not a pixel more
+            {&about, QSize(392, 323)},   // the about form's size
+        };
+        for (const Case& c : cases) {
+            c.dialog->show();
+            QApplication::processEvents();
+            QVERIFY2(c.dialog->size() == c.size, qPrintable(c.dialog->objectName()));
+            c.dialog->hide();
+        }
+        // The main window cannot change its size, so window managers offer it no maximise button.
+        QCOMPARE(main.minimumSize(), QSize(494, 435));
+        QCOMPARE(main.maximumSize(), QSize(494, 435));
+        QVERIFY(!(main.windowFlags() & Qt::WindowMaximizeButtonHint));
     }
 
     void aboutDialogTitleAndPress() {

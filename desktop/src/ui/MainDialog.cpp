@@ -64,6 +64,10 @@ std::string DataToLatin1(const QString& text) {
 MainDialog::MainDialog()
     : QDialog(nullptr, Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint) {
     ui.setupUi(this);
+    // The widgets keep their places whatever the window's size, so the window keeps the form's
+    // size: window managers offer no maximise button for a window that cannot change its size
+    // (the button hints alone do not hold them back).
+    setFixedSize(size());
     ui.lblResultText->setText(QString());
     ui.btnMake->setIcon(QIcon(QString::fromLatin1(":/images/button-make.png")));
     ui.btnCopyRTF->setIcon(QIcon(QString::fromLatin1(":/images/copy.png")));

@@ -71,6 +71,9 @@ void Ui_OptionsDialog::setupUi(QDialog* OptionsDialog) {
     verticalLayout_3->addLayout(horizontalLayout_4);
 
     horizontalLayout_6 = Named(new QHBoxLayout(), "horizontalLayout_6");
+    // Five pixels between the group boxes, the gap the form was drawn with: with the style's six
+    // the boxes' minimum widths would push the dialog one pixel past its 430.
+    horizontalLayout_6->setSpacing(5);
     groupBox = Named(new QGroupBox(OptionsDialog), "groupBox");
     SetPolicy(groupBox, QSizePolicy::Expanding, QSizePolicy::Fixed);
     groupBox->setMinimumSize(QSize(201, 130));
