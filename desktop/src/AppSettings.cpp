@@ -5,6 +5,7 @@
 
 #include <quarry/shellfolders.h>
 
+#include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -273,12 +274,15 @@ bool AppSettings::save() {
         return false;
 
     // The new text goes to a file of its own beside the old one and takes the old one's place only
-    // once it is whole, so a failed save leaves the old file as it was.
-    const std::string staged = NewTemporaryFile(m_filePath + ".");
+    // once it is whole, so a failed save leaves the old file as it was. A settings file that is a
+    // link is replaced where the link points.
+    char resolved[PATH_MAX];
+    const std::string target = realpath(m_filePath.c_str(), resolved) != nullptr ? resolved : m_filePath;
+    const std::string staged = NewTemporaryFile(target + ".");
     if (staged.empty())
         return false;
     if (!WriteWholeFile(staged, SettingsFileText(exported)) || chmod(staged.c_str(), mode) != 0 ||
-        rename(staged.c_str(), m_filePath.c_str()) != 0) {
+        rename(staged.c_str(), target.c_str()) != 0) {
         std::remove(staged.c_str());
         return false;
     }

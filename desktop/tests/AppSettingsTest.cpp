@@ -265,6 +265,21 @@ TEST_F(AppSettingsTest, SettingsThatCannotBeStoredChangeNothing) {
     }
 }
 
+TEST_F(AppSettingsTest, ASettingsFileThatIsALinkIsWrittenWhereItPoints) {
+    const fs::path real = m_folder.Path() / "elsewhere.conf";
+    std::ofstream(real, std::ios::binary) << "[options] \r\n\"ForeColor\"=dword:00000010\r\n";
+    fs::create_directories(SettingsFolder());
+    fs::create_symlink(real, SettingsFile());
+    {
+        AppSettings settings;
+        EXPECT_EQ(settings.getForeColor(), 0x10u);
+        EXPECT_TRUE(settings.SaveChange([](AppSettings& s) { s.setForeColor(0x20); }));
+    }
+    EXPECT_TRUE(fs::is_symlink(SettingsFile()));
+    AppSettings reloaded;
+    EXPECT_EQ(reloaded.getForeColor(), 0x20u);
+}
+
 TEST_F(AppSettingsTest, AChangeThatIsStoredIsKept) {
     AppSettings settings;
     EXPECT_TRUE(settings.SaveChange([](AppSettings& s) { s.setForeColor(0x00FF00); }));
