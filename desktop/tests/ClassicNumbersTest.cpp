@@ -12,29 +12,25 @@
 
 namespace {
 
-// Switches the calling thread to the comma-decimal locale built for the tests while it lives.
+// Switches the process to the comma-decimal locale built for the tests while it lives, as Qt
+// switches the program to the user's locale.
 class CommaLocale {
 public:
     CommaLocale() {
+        const char* current = setlocale(LC_ALL, nullptr);
+        m_previous = current != nullptr ? current : "C";
         setenv("LOCPATH", QUARRY_TEST_LOCALES, 1);
-        m_locale = newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(nullptr));
+        m_active = setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
         unsetenv("LOCPATH");
-        if (m_locale != static_cast<locale_t>(nullptr))
-            m_previous = uselocale(m_locale);
     }
-    ~CommaLocale() {
-        if (m_locale != static_cast<locale_t>(nullptr)) {
-            uselocale(m_previous);
-            freelocale(m_locale);
-        }
-    }
+    ~CommaLocale() { setlocale(LC_ALL, m_previous.c_str()); }
     CommaLocale(const CommaLocale&) = delete;
     CommaLocale& operator=(const CommaLocale&) = delete;
-    bool Active() const { return m_locale != static_cast<locale_t>(nullptr); }
+    bool Active() const { return m_active; }
 
 private:
-    locale_t m_locale = static_cast<locale_t>(nullptr);
-    locale_t m_previous = static_cast<locale_t>(nullptr);
+    std::string m_previous;
+    bool m_active = false;
 };
 
 TEST(ClassicNumbersTest, WrittenAndReadWithAFullStopUnderACommaLocale) {
