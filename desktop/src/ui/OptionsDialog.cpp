@@ -71,8 +71,8 @@ void Ui_OptionsDialog::setupUi(QDialog* OptionsDialog) {
     verticalLayout_3->addLayout(horizontalLayout_4);
 
     horizontalLayout_6 = Named(new QHBoxLayout(), "horizontalLayout_6");
-    // Five pixels between the group boxes, the gap the form was drawn with: with the style's six
-    // the boxes' minimum widths would push the dialog one pixel past its 430.
+    // Five pixels between the group boxes: with the style's six, their minimum widths and the
+    // dialog's margins come to 431, one pixel past the form's width of 430.
     horizontalLayout_6->setSpacing(5);
     groupBox = Named(new QGroupBox(OptionsDialog), "groupBox");
     SetPolicy(groupBox, QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -186,9 +186,11 @@ void OptionsDialog::onClickedOK() {
     const bool stored = m_settings->SaveChange([this](AppSettings& settings) { WriteFields(settings); });
     if (!stored) {
         // Nothing was kept: the file, and the settings in memory, are as they were.
+        const QString path = QString::fromLocal8Bit(m_settings->getFilePath().c_str());
+        const QString where = path.isEmpty() ? QString() : QString::fromLatin1(" in ") + path;
         QMessageBox::warning(this, QString::fromLatin1("Program Options"),
-                             QString::fromLatin1("The options could not be stored in %1. Nothing has been changed.")
-                                 .arg(QString::fromLocal8Bit(m_settings->getFilePath().c_str())));
+                             QString::fromLatin1("The options could not be stored%1. Nothing has been changed.")
+                                 .arg(where));
     }
 }
 
