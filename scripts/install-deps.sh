@@ -10,9 +10,11 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation2
     libzxing-dev
     librsvg2-bin ghostscript emf2svg libwmf-bin imagemagick
-    xvfb xauth xclip xdotool
+    xvfb xauth xclip xdotool x11-utils
     python3-fonttools python3-pil fontconfig
     g++-multilib
+    locales
+    fonts-liberation openbox
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include "AppSettings.h"
 #include "BarcodeFonts.h"
 #include "ClipboardBridge.h"
+#include "DialogFont.h"
 #include "ExportCommands.h"
 #include "FontModuleWidth.h"
 #include "MainDialog.h"
@@ -23,13 +24,18 @@
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtGui/QTextDocument>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionButton>
+#include <QtWidgets/QStyleOptionComboBox>
 
 #include <dlfcn.h>
 
+#include <clocale>
 #include <functional>
 #include <memory>
 
@@ -156,6 +162,111 @@ std::string ClipboardText(UINT format) {
     return text;
 }
 
+// The text as shown: a single "&" marks the mnemonic letter and is not drawn.
+QString ShownText(const QString& text) {
+    QString shown = text;
+    shown.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    shown.remove(QLatin1Char('&'));
+    shown.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    return shown;
+}
+
+QString Describe(const QWidget* widget, const QString& what, const QSize& needed, const QRect& given) {
+    return QStringLiteral("%1 %2 %3: needs %4 x %5, has %6 x %7")
+        .arg(widget->window()->objectName(), widget->objectName(), what)
+        .arg(needed.width())
+        .arg(needed.height())
+        .arg(given.width())
+        .arg(given.height());
+}
+
+// The size a label's text takes when laid out in the label's area.
+QSize LabelTextSize(const QLabel* label, const QRect& area) {
+    const QString text = label->buddy() != nullptr ? ShownText(label->text()) : label->text();
+    if (label->textFormat() != Qt::PlainText && Qt::mightBeRichText(text)) {
+        QTextDocument document;
+        document.setDocumentMargin(0);
+        document.setDefaultFont(label->font());
+        document.setHtml(text);
+        document.setTextWidth(label->wordWrap() ? area.width() : -1);
+        return QSize(qCeil(document.idealWidth()), qCeil(document.size().height()));
+    }
+    const int flags = int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0);
+    return label->fontMetrics().boundingRect(QRect(0, 0, area.width(), 100000), flags, text).size();
+}
+
+// A label's text or picture must be as wide as its area at most, its lines must fit the height
+// where there is more than one, and no widget stacked above the label may cover the text.
+void CheckLabel(const QLabel* label, QStringList& faults) {
+    const QRect area = label->contentsRect();
+    QSize needed;
+    bool checkHeight = true;
+    if (!label->pixmap().isNull()) {
+        needed = label->pixmap().deviceIndependentSize().toSize();
+    } else if (!label->text().isEmpty()) {
+        needed = LabelTextSize(label, area);
+        // A single line may lose a pixel of its descent to a tight row; more lines must fit whole.
+        checkHeight = label->wordWrap() || label->text().contains(QLatin1Char('\n'));
+        if (label->wordWrap())
+            needed.setHeight(label->heightForWidth(label->width()));
+    } else {
+        return;
+    }
+    if (needed.width() > area.width() || (checkHeight && needed.height() > area.height())) {
+        faults << Describe(label, QStringLiteral("does not fit"), needed, area);
+        return;
+    }
+    const QRect drawn = QStyle::alignedRect(label->layoutDirection(), label->alignment(), needed, area)
+                            .translated(label->pos());
+    const QObjectList& siblings = label->parentWidget()->children();
+    for (qsizetype index = siblings.indexOf(const_cast<QLabel*>(label)) + 1; index < siblings.size(); ++index) {
+        const auto* above = qobject_cast<const QWidget*>(siblings[index]);
+        if (above != nullptr && !above->isWindow() && above->isVisible() && above->geometry().intersects(drawn))
+            faults << Describe(label, QStringLiteral("is covered by ") + above->objectName(), needed, area);
+    }
+}
+
+void CheckCheckBox(const QCheckBox* box, QStringList& faults) {
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    const QRect area = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+    const QSize needed(box->fontMetrics().horizontalAdvance(ShownText(box->text())), box->fontMetrics().height());
+    if (needed.width() > area.width())
+        faults << Describe(box, QStringLiteral("does not fit"), needed, area);
+}
+
+void CheckComboBox(const QComboBox* combo, QStringList& faults) {
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    option.frame = combo->hasFrame();
+    // The style draws the current item's text one pixel inside the edit field on either side.
+    const QRect area = combo->style()
+                           ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo)
+                           .adjusted(1, 0, -1, 0);
+    for (int index = 0; index < combo->count(); ++index) {
+        const QSize needed(combo->fontMetrics().horizontalAdvance(combo->itemText(index)), combo->fontMetrics().height());
+        if (needed.width() > area.width())
+            faults << Describe(combo, QStringLiteral("item \"") + combo->itemText(index) + "\" does not fit", needed, area);
+    }
+}
+
+// Every text of the dialog's labels, check boxes and combo boxes that does not show whole.
+QStringList TextsThatDoNotShowWhole(QDialog& dialog) {
+    dialog.show();
+    QApplication::processEvents();
+    QStringList faults;
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        CheckLabel(label, faults);
+    for (const QCheckBox* box : dialog.findChildren<QCheckBox*>())
+        CheckCheckBox(box, faults);
+    for (const QComboBox* combo : dialog.findChildren<QComboBox*>())
+        CheckComboBox(combo, faults);
+    dialog.hide();
+    return faults;
+}
+
 } // namespace
 
 class DialogTest : public QObject {
@@ -183,6 +294,7 @@ private slots:
     void initTestCase() {
         QVERIFY(m_config.isValid());
         qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
+        InstallDialogFont(); // as the program does
         m_barcodeFonts = RegisterBarcodeFonts();
     }
     void init() { RemoveSettings(); }
@@ -356,6 +468,71 @@ private slots:
         QVERIFY(Child<QLabel>(&dialog, "lblResultText")->text().contains(QStringLiteral("Rows: 20 ")));
     }
 
+    void commaLocaleIsInForce() {
+        // The suite runs a second time under a comma-decimal locale; make sure that one took hold.
+        if (qEnvironmentVariableIsEmpty("QUARRY_COMMA_LOCALE"))
+            QSKIP("only under the comma-decimal locale");
+        QCOMPARE(QString::fromLatin1(std::localeconv()->decimal_point), QStringLiteral(","));
+        QCOMPARE(QLocale().decimalPoint(), QStringLiteral(","));
+    }
+
+    void numbersKeepTheirFormInEveryLocale() {
+        // The dialogs write, accept and read numbers in the "C" form whatever the user's locale.
+        struct Case {
+            const char* text;
+            QValidator::State ratioState;   // what the aspect ratio's validator says
+            QValidator::State yHeightState; // what the Y height's validator (2 to 100) says
+            double stored;                  // the aspect ratio stored at the end
+        };
+        const Case cases[] = {
+            {"1.5", QValidator::Acceptable, QValidator::Intermediate, 1.5}, // below 2 but on its way
+            {"2.25", QValidator::Acceptable, QValidator::Acceptable, 2.25}, // full stop before the decimals
+            {"1,5", QValidator::Invalid, QValidator::Invalid, 0.0},   // a comma is no decimal point
+            {"1,000", QValidator::Invalid, QValidator::Invalid, 0.0}, // nor a thousands separator
+        };
+        for (const Case& c : cases) {
+            RemoveSettings();
+            {
+                MainDialog dialog;
+                auto* ratio = Child<QLineEdit>(&dialog, "leAspectRatio");
+                QCOMPARE(ratio->text(), QStringLiteral("0.00"));
+                QString text = QString::fromLatin1(c.text);
+                int position = 0;
+                QVERIFY2(ratio->validator()->validate(text, position) == c.ratioState, c.text);
+                ratio->setText(QString::fromLatin1(c.text));
+            }
+            AppSettings settings;
+            QVERIFY2(qAbs(settings.getAspectRatio() - c.stored) < 1e-9, c.text);
+            OptionsDialog options(&settings, nullptr);
+            auto* yHeight = Child<QLineEdit>(&options, "leYHeight");
+            QCOMPARE(yHeight->text(), QStringLiteral("3.10"));
+            QString text = QString::fromLatin1(c.text);
+            int position = 0;
+            QVERIFY2(yHeight->validator()->validate(text, position) == c.yHeightState, c.text);
+        }
+        QCOMPARE(QString::fromStdString(FontModuleWidthText("ZTK PDF417 N3", 8.0f, true)), QStringLiteral("8.90 mils"));
+        QCOMPARE(ModuleWidthHimetric(true, "20 mils", "ZTK PDF417 N3", 8.0f), 22);
+    }
+
+    void exportedModuleWidthFollowsTheFont() {
+        // N3 at 8 points is 8.90 mils: 22 hundredths of a millimetre, snapped to 5 dots at 600 dpi.
+        MainDialog dialog;
+        Make(dialog, QStringLiteral("module width"));
+        const QString path = m_files.filePath(QStringLiteral("width.svg"));
+        ModalAnswerer answerer(path);
+        QMetaObject::invokeMethod(&dialog, "onExport");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString svg = QString::fromLatin1(file.readAll());
+        const QRegularExpression rect(QStringLiteral("<rect [^>]*width=\"([0-9.]+)mm\""));
+        QRegularExpressionMatchIterator rects = rect.globalMatch(svg);
+        QVERIFY(rects.hasNext());
+        rects.next(); // the background
+        QVERIFY(rects.hasNext());
+        const double moduleWidth = rects.next().captured(1).toDouble();
+        QVERIFY2(qAbs(moduleWidth - 5 * 25.4 / 600) < 1e-4, qPrintable(QString::number(moduleWidth)));
+    }
+
     void previewLinesStepByTheOldLineHeight() {
         QPixmap pixmap(100, 100);
         pixmap.fill(Qt::white);
@@ -467,10 +644,10 @@ private slots:
         QFile file(SettingsFile());
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray text = file.readAll();
-        QVERIFY(text.contains("\"Rows\"=dword:00000004\n"));
-        QVERIFY(text.contains("\"Cols\"=dword:00000004\n"));
-        QVERIFY(text.contains("\"SecurityLevel\"=dword:00000004\n"));
-        QVERIFY(text.contains("\"CompactPDF417\"=dword:00000000\n"));
+        QVERIFY(text.contains("\"Rows\"=dword:00000004\r\n"));
+        QVERIFY(text.contains("\"Cols\"=dword:00000004\r\n"));
+        QVERIFY(text.contains("\"SecurityLevel\"=dword:00000004\r\n"));
+        QVERIFY(text.contains("\"CompactPDF417\"=dword:00000000\r\n"));
     }
 
     void exportPicksTheTypeByTheEnding() {
@@ -601,6 +778,8 @@ private slots:
              [](const AppSettings& s) { QCOMPARE(s.getResolution(), 5u); }},
             {"y height truncated", [](OptionsDialog& d) { Child<QLineEdit>(&d, "leYHeight")->setText("2.01"); },
              [](const AppSettings& s) { QCOMPARE(s.getYHeight(), 2.0); }},
+            {"y height with decimals", [](OptionsDialog& d) { Child<QLineEdit>(&d, "leYHeight")->setText("4.75"); },
+             [](const AppSettings& s) { QCOMPARE(s.getYHeight(), 4.75); }},
             {"empty back colour is black", [](OptionsDialog& d) { Child<QLineEdit>(&d, "leBackColor")->setText(""); },
              [](const AppSettings& s) { QCOMPARE(s.getBackColor(), 0u); }},
             {"empty y height keeps the stored one", [](OptionsDialog& d) { Child<QLineEdit>(&d, "leYHeight")->setText(""); },
@@ -648,6 +827,69 @@ private slots:
         }
         QVERIFY(!QFile::exists(SettingsFile()));
         QCOMPARE(settings.getForeColor(), 0u);
+    }
+
+    void optionsDialogSaysWhenItCannotStore() {
+        // A read-only settings file: OK keeps the file and the settings as they were, and says so.
+        const QByteArray stored = "[options] \r\n\"ForeColor\"=dword:00123456\r\n";
+        WriteSettings(stored);
+        QVERIFY(QFile::setPermissions(SettingsFile(), QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                          QFileDevice::ReadOther));
+        AppSettings settings;
+        {
+            OptionsDialog dialog(&settings, nullptr);
+            Child<QLineEdit>(&dialog, "leForeColor")->setText("ff0000");
+            ModalAnswerer answerer;
+            QTimer::singleShot(0, [&dialog] {
+                QTest::mouseClick(Child<QDialogButtonBox>(&dialog, "okButtonGroup")->button(QDialogButtonBox::Ok),
+                                  Qt::LeftButton);
+            });
+            QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+            QCOMPARE(answerer.messages.size(), 1);
+            QVERIFY2(answerer.messages[0].contains(QStringLiteral("could not be stored")), qPrintable(answerer.messages[0]));
+        }
+        QCOMPARE(settings.getForeColor(), 0x123456u);
+        QCOMPARE(FileStart(SettingsFile(), 1000), stored);
+    }
+
+    void everyTextShowsWhole() {
+        AppSettings settings;
+        MainDialog main;
+        OptionsDialog options(&settings, nullptr);
+        AboutDialog about(nullptr);
+        QStringList faults;
+        for (QDialog* dialog : {static_cast<QDialog*>(&main), static_cast<QDialog*>(&options),
+                                static_cast<QDialog*>(&about)})
+            faults << TextsThatDoNotShowWhole(*dialog);
+        for (const QString& fault : faults)
+            qWarning("%s", qPrintable(fault));
+        QVERIFY(faults.isEmpty());
+    }
+
+    void dialogsOpenAtTheirFormsSizes() {
+        AppSettings settings;
+        MainDialog main;
+        OptionsDialog options(&settings, nullptr);
+        AboutDialog about(nullptr);
+        struct Case {
+            QDialog* dialog;
+            QSize size;
+        };
+        const Case cases[] = {
+            {&main, QSize(494, 435)},    // the main form's size
+            {&options, QSize(430, 247)}, // what the options form asks for, not a pixel more
+            {&about, QSize(392, 323)},   // the about form's size
+        };
+        for (const Case& c : cases) {
+            c.dialog->show();
+            QApplication::processEvents();
+            QVERIFY2(c.dialog->size() == c.size, qPrintable(c.dialog->objectName()));
+            c.dialog->hide();
+        }
+        // The main window cannot change its size, so window managers offer it no maximise button.
+        QCOMPARE(main.minimumSize(), QSize(494, 435));
+        QCOMPARE(main.maximumSize(), QSize(494, 435));
+        QVERIFY(!(main.windowFlags() & Qt::WindowMaximizeButtonHint));
     }
 
     void aboutDialogTitleAndPress() {

@@ -7,6 +7,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtTest/QtTest>
@@ -81,6 +82,40 @@ QByteArray DecodePngFile(const QString& path) {
     return QByteArray::fromStdString(quarry::testsupport::DecodeBinarized(gray));
 }
 
+// Starts the program from the build folder on the X server with its settings in `config`; the id
+// of its main window once it shows, empty when it does not.
+QString StartMainWindow(QProcess& program, const QTemporaryDir& config) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    program.setProcessEnvironment(environment);
+    program.start(qEnvironmentVariable("QUARRY_BIN_DIR") + "/quarrydesk", {});
+    if (!program.waitForStarted())
+        return QString();
+    return WaitForWindow(QStringLiteral("Quarry Desk 4"));
+}
+
+// Waits until a window manager has taken the screen on; false when none does.
+bool WaitForWindowManager() {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (Run(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains(QStringLiteral("window id")))
+            return true;
+        QTest::qWait(100);
+    }
+    return false;
+}
+
+// Waits until the window manager has taken the window on (it lists what the window may do).
+QString AllowedActions(const QString& window) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString actions = Run(QStringLiteral("xprop"), {"-id", window, "_NET_WM_ALLOWED_ACTIONS"});
+        if (actions.contains(QStringLiteral("_NET_WM_ACTION_CLOSE")))
+            return actions;
+        QTest::qWait(100);
+    }
+    return QString();
+}
+
 } // namespace
 
 class X11RunTest : public QObject {
@@ -96,13 +131,7 @@ private slots:
         QTemporaryDir config;
         QTemporaryDir work;
         QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        program.setProcessEnvironment(environment);
-        program.start(qEnvironmentVariable("QUARRY_BIN_DIR") + "/quarrydesk", {});
-        QVERIFY(program.waitForStarted());
-        const QString window = WaitForWindow(QStringLiteral("Quarry Desk 4"));
+        const QString window = StartMainWindow(program, config);
         QVERIFY2(!window.isEmpty(), "the main window did not show");
 
         Click(window, 60, 100); // into the data box
@@ -167,6 +196,39 @@ private slots:
         QFile settings(config.filePath(QStringLiteral("zentrik/quarrydesk.conf")));
         QVERIFY(settings.open(QIODevice::ReadOnly));
         QVERIFY(settings.readAll().contains("\"FontName\"=\"ZTK PDF417 N3\""));
+    }
+
+    void mainWindowCannotBeMaximised() {
+        // Under a window manager the main window can be moved, minimised and closed, not maximised.
+        QProcess manager;
+        manager.start(QStringLiteral("openbox"), {"--sm-disable"});
+        QVERIFY(manager.waitForStarted());
+        QVERIFY(WaitForWindowManager());
+        QTemporaryDir config;
+        QProcess program;
+        const QString window = StartMainWindow(program, config);
+        QVERIFY2(!window.isEmpty(), "the main window did not show");
+        const QString actions = AllowedActions(window);
+        QVERIFY2(actions.contains(QStringLiteral("_NET_WM_ACTION_MINIMIZE")), qPrintable(actions));
+        QVERIFY2(!actions.contains(QStringLiteral("MAXIMIZE")), qPrintable(actions));
+        // A double click on the title bar, openbox's gesture for maximising, leaves it as it is.
+        const QString before = Run(QStringLiteral("xdotool"), {"getwindowgeometry", window});
+        const QRegularExpressionMatch at =
+            QRegularExpression(QStringLiteral("Position: (\\d+),(\\d+)")).match(before);
+        QVERIFY(at.hasMatch());
+        Run(QStringLiteral("xdotool"), {"mousemove", "--sync", QString::number(at.captured(1).toInt() + 150),
+                                        QString::number(at.captured(2).toInt() - 8)});
+        Run(QStringLiteral("xdotool"), {"click", "--repeat", "2", "--delay", "80", "1"});
+        QTest::qWait(500);
+        QCOMPARE(Run(QStringLiteral("xdotool"), {"getwindowgeometry", window}), before);
+        QVERIFY(!Run(QStringLiteral("xprop"), {"-id", window, "_NET_WM_STATE"}).contains(QStringLiteral("MAXIMIZED")));
+
+        Run(QStringLiteral("xdotool"), {"mousemove", "--window", window, "250", "20"});
+        Run(QStringLiteral("xdotool"), {"key", "--window", window, "Escape"});
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitCode(), 0);
+        manager.terminate();
+        QVERIFY(manager.waitForFinished(30000));
     }
 
     void withoutEncoderLibraryEndsWithOne() {

@@ -5,6 +5,7 @@
 
 #include <quarry/system/ShellFolders.h>
 
+#include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,33 +40,143 @@ bool FileExists(const std::string& path) {
     return stat(path.c_str(), &info) == 0;
 }
 
-// A copy of the file with carriage returns taken out, so that a file written with CR LF line
-// ends loads like one written here. False when the file cannot be read.
-bool WriteWithoutCarriageReturns(const std::string& from, const std::string& to) {
+// The whole content of a regular file; false when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::string& text) {
     struct stat info;
-    if (stat(from.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return false;
-    FILE* in = std::fopen(from.c_str(), "rb");
+    FILE* in = std::fopen(path.c_str(), "rb");
     if (in == nullptr)
         return false;
-    std::string cleaned;
+    text.clear();
     char chunk[4096];
     size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof(chunk), in)) > 0) {
-        for (size_t i = 0; i < got; ++i) {
-            if (chunk[i] != '\r')
-                cleaned.push_back(chunk[i]);
-        }
-    }
+    while ((got = std::fread(chunk, 1, sizeof(chunk), in)) > 0)
+        text.append(chunk, got);
     const bool readFailed = std::ferror(in) != 0;
     std::fclose(in);
-    if (readFailed)
-        return false;
-    FILE* out = std::fopen(to.c_str(), "wb");
+    return !readFailed;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& text) {
+    FILE* out = std::fopen(path.c_str(), "wb");
     if (out == nullptr)
         return false;
-    const bool written = std::fwrite(cleaned.data(), 1, cleaned.size(), out) == cleaned.size();
+    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
     return std::fclose(out) == 0 && written;
+}
+
+// A new, empty file whose name is `prefix` and six random characters; empty when none can be
+// made.
+std::string NewTemporaryFile(const std::string& prefix) {
+    std::string path = prefix + "XXXXXX";
+    const int descriptor = mkstemp(path.data());
+    if (descriptor < 0)
+        return std::string();
+    close(descriptor);
+    return path;
+}
+
+std::string TemporaryFolder() {
+    const char* folder = getenv("TMPDIR");
+    return folder != nullptr && *folder != '\0' ? folder : "/tmp";
+}
+
+// ACE reads a line only up to its line feed and drops a last line without one: the text it is
+// given has no carriage returns and ends in a line feed, so that a file with CR LF line ends, or
+// without a line end after its last value, loads whole.
+std::string ImportableText(const std::string& fileText) {
+    std::string text;
+    text.reserve(fileText.size() + 1);
+    for (char c : fileText) {
+        if (c != '\r')
+            text.push_back(c);
+    }
+    if (!text.empty() && text.back() != '\n')
+        text.push_back('\n');
+    return text;
+}
+
+// ACE writes bare line feeds and "[name]" headers; the settings file has CR LF line ends and
+// "[name] " headers, as the Windows program writes it.
+std::string SettingsFileText(const std::string& exported) {
+    std::string text;
+    size_t start = 0;
+    while (start < exported.size()) {
+        size_t end = exported.find('\n', start);
+        if (end == std::string::npos)
+            end = exported.size();
+        const std::string line = exported.substr(start, end - start);
+        text += line;
+        if (!line.empty() && line.front() == '[' && line.back() == ']')
+            text += ' ';
+        text += "\r\n";
+        start = end + 1;
+    }
+    return text;
+}
+
+// Whether the settings file may be replaced: it is missing, or it is a regular file that carries
+// a write permission. A file marked read-only is kept even where the owner could write to it
+// (the superuser).
+bool Replaceable(const std::string& path, mode_t& mode) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) {
+        mode = 0600;
+        return errno == ENOENT;
+    }
+    mode = info.st_mode & 07777;
+    return S_ISREG(info.st_mode) && (info.st_mode & 0222) != 0;
+}
+
+// Reads the settings file into the configuration. ACE imports from a file only: a private copy
+// holds the text in the form it reads whole. -1 when the file cannot be read.
+int ImportSettings(ACE_Configuration_Heap& config, const std::string& path) {
+    std::string fileText;
+    if (!ReadWholeFile(path, fileText))
+        return -1;
+    const std::string importable = NewTemporaryFile(TemporaryFolder() + "/quarrydesk-settings-");
+    if (importable.empty())
+        return -1;
+    int imported = -1;
+    if (WriteWholeFile(importable, ImportableText(fileText))) {
+        ACE_Registry_ImpExp importer(config);
+        imported = importer.import_config(importable.c_str());
+    }
+    std::remove(importable.c_str());
+    return imported;
+}
+
+// Copies every value of every section of `from` into `to` (the store keeps one level of
+// sections).
+void CopyConfiguration(ACE_Configuration_Heap& from, ACE_Configuration_Heap& to) {
+    ACE_TString sectionName;
+    for (int section = 0; from.enumerate_sections(from.root_section(), section, sectionName) == 0; ++section) {
+        ACE_Configuration_Section_Key source;
+        ACE_Configuration_Section_Key target;
+        if (from.open_section(from.root_section(), sectionName.c_str(), 0, source) != 0 ||
+            to.open_section(to.root_section(), sectionName.c_str(), 1, target) != 0)
+            continue;
+        ACE_TString name;
+        ACE_Configuration::VALUETYPE type;
+        for (int value = 0; from.enumerate_values(source, value, name, type) == 0; ++value) {
+            if (type == ACE_Configuration::INTEGER) {
+                u_int number = 0;
+                if (from.get_integer_value(source, name.c_str(), number) == 0)
+                    to.set_integer_value(target, name.c_str(), number);
+            } else if (type == ACE_Configuration::STRING) {
+                ACE_TString text;
+                if (from.get_string_value(source, name.c_str(), text) == 0)
+                    to.set_string_value(target, name.c_str(), text);
+            } else {
+                void* data = nullptr;
+                size_t length = 0;
+                if (from.get_binary_value(source, name.c_str(), data, length) == 0)
+                    to.set_binary_value(target, name.c_str(), data, length);
+                delete[] static_cast<char*>(data);
+            }
+        }
+    }
 }
 
 } // namespace
@@ -127,21 +238,7 @@ void AppSettings::Load() {
     m_config->open(kSectionTableSize);
     m_mainBound = m_optionsBound = false;
 
-    // ACE reads lines up to the line feed; a private copy without carriage returns lets a file
-    // with CR LF line ends load as well.
-    const char* temporaryFolder = getenv("TMPDIR");
-    std::string normalised = std::string(temporaryFolder != nullptr && *temporaryFolder != '\0' ? temporaryFolder : "/tmp") +
-                             "/quarrydesk-settings-XXXXXX";
-    int imported = -1;
-    const int descriptor = mkstemp(normalised.data());
-    if (descriptor >= 0) {
-        close(descriptor);
-        if (WriteWithoutCarriageReturns(m_filePath, normalised)) {
-            ACE_Registry_ImpExp importer(*m_config);
-            imported = importer.import_config(normalised.c_str());
-        }
-        std::remove(normalised.c_str());
-    }
+    const int imported = ImportSettings(*m_config, m_filePath);
     if (imported == -1) {
         m_loadFailed = true;
         return;
@@ -150,11 +247,46 @@ void AppSettings::Load() {
     BindSections(1);
 }
 
-void AppSettings::save() {
-    if (m_filePath.empty() || m_loadFailed)
-        return;
+bool AppSettings::SaveChange(const std::function<void(AppSettings&)>& change) {
+    std::unique_ptr<ACE_Configuration_Heap> before(new ACE_Configuration_Heap);
+    before->open(kSectionTableSize);
+    CopyConfiguration(*m_config, *before);
+    change(*this);
+    if (save())
+        return true;
+    m_config = std::move(before);
+    BindSections(0);
+    return false;
+}
+
+bool AppSettings::save() {
+    mode_t mode = 0;
+    if (m_filePath.empty() || m_loadFailed || !Replaceable(m_filePath, mode))
+        return false;
+    std::string exported;
+    const std::string exportFile = NewTemporaryFile(TemporaryFolder() + "/quarrydesk-export-");
+    if (exportFile.empty())
+        return false;
     ACE_Registry_ImpExp exporter(*m_config);
-    exporter.export_config(m_filePath.c_str());
+    const bool exportedWhole = exporter.export_config(exportFile.c_str()) == 0 && ReadWholeFile(exportFile, exported);
+    std::remove(exportFile.c_str());
+    if (!exportedWhole)
+        return false;
+
+    // The new text goes to a file of its own beside the old one and takes the old one's place only
+    // once it is whole, so a failed save leaves the old file as it was. A settings file that is a
+    // link is replaced where the link points.
+    char resolved[PATH_MAX];
+    const std::string target = realpath(m_filePath.c_str(), resolved) != nullptr ? resolved : m_filePath;
+    const std::string staged = NewTemporaryFile(target + ".");
+    if (staged.empty())
+        return false;
+    if (!WriteWholeFile(staged, SettingsFileText(exported)) || chmod(staged.c_str(), mode) != 0 ||
+        rename(staged.c_str(), target.c_str()) != 0) {
+        std::remove(staged.c_str());
+        return false;
+    }
+    return true;
 }
 
 unsigned int AppSettings::ReadInteger(const ACE_Configuration_Section_Key& section, const char* name,

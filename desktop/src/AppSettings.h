@@ -6,6 +6,7 @@
 
 #include <ace/Configuration.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,9 +19,13 @@ public:
     AppSettings(const AppSettings&) = delete;
     AppSettings& operator=(const AppSettings&) = delete;
 
-    // Writes the whole configuration to the file. Reports nothing. A file that existed but could
-    // not be read is left alone rather than replaced by an empty configuration.
-    void save();
+    // Writes the whole configuration to the file (CR LF line ends); false when it could not be
+    // stored, and then the file is as it was. A file that existed but could not be read, a folder
+    // in the file's place and a file without write permission are never replaced.
+    bool save();
+    // Makes the change and saves; when the settings cannot be stored the change is undone, so
+    // that nothing of it is kept in memory either. Returns whether it was stored.
+    bool SaveChange(const std::function<void(AppSettings&)>& change);
 
     // The full path of the settings file; empty when no application-data folder is known.
     const std::string& getFilePath() const { return m_filePath; }

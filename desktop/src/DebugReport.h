@@ -1,7 +1,7 @@
 // Debug assertion reports of the desktop program's internal operations: misuse of an operation
 // (a missing out-parameter, a conversion without a route, a version reader that holds nothing) is
 // reported here, after which the operation returns its neutral result. Builds without debug
-// checks (the ActiveX control) do not compile the reports in at all.
+// checks (release builds of the program, the ActiveX control) do not compile the reports in at all.
 #pragma once
 
 #include <functional>
@@ -23,13 +23,21 @@ void QuarryDebugReport(const char* file, int line, const char* message);
 std::function<void(const DebugReportEntry&)> SetDebugReportObserver(std::function<void(const DebugReportEntry&)> observer);
 
 #if defined(QUARRY_DEBUG_CHECKS)
+// Whether this build raises the reports at all.
+inline constexpr bool kDebugReportsBuiltIn = true;
 #define QUARRY_ASSERT_REPORT(file, condition, message) \
     do { \
         if (!(condition)) \
             QuarryDebugReport(file, __LINE__, message); \
     } while (0)
 #else
+inline constexpr bool kDebugReportsBuiltIn = false;
 #define QUARRY_ASSERT_REPORT(file, condition, message) \
     do { \
     } while (0)
 #endif
+
+// The number of reports that `failedChecks` failed checks raise in this build.
+constexpr int DebugReportsRaised(int failedChecks) {
+    return kDebugReportsBuiltIn ? failedChecks : 0;
+}

@@ -6,7 +6,8 @@
 
 namespace {
 
-const char kSourceName[] = "FileVersionInfo";
+// Named by the debug reports only, which release builds leave out.
+[[maybe_unused]] const char kSourceName[] = "FileVersionInfo";
 
 const char* const kStringValueNames[] = {
     "Comments", "CompanyName", "FileDescription", "FileVersion", "InternalName",

@@ -1,6 +1,7 @@
 #include "FontModuleWidth.h"
 
-#include <cstdio>
+#include "ClassicNumbers.h"
+
 #include <cstring>
 
 float FontModuleWidthMils(const char* fontName, float pointSize) {
@@ -27,10 +28,7 @@ float FontModuleWidthMils(const char* fontName, float pointSize) {
 
 std::string FontModuleWidthText(const char* fontName, float pointSize, bool inMils) {
     const float mils = FontModuleWidthMils(fontName, pointSize);
-    char text[64];
     if (inMils)
-        std::snprintf(text, sizeof(text), "%0.2f mils", mils);
-    else
-        std::snprintf(text, sizeof(text), "%0.2f mm", mils * 2.54f / 100.0f);
-    return text;
+        return FormatClassic("%0.2f mils", mils);
+    return FormatClassic("%0.2f mm", mils * 2.54f / 100.0f);
 }

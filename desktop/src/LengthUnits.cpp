@@ -1,5 +1,7 @@
 #include "LengthUnits.h"
 
+#include "ClassicNumbers.h"
+
 #if defined(QUARRY_DEBUG_CHECKS)
 #include "DebugReport.h"
 #else
@@ -10,9 +12,6 @@
 
 #include <boost/algorithm/string/trim.hpp>
 #include <boost/regex.hpp>
-
-#include <locale.h>
-#include <stdlib.h>
 
 #include <locale>
 #include <string>
@@ -78,14 +77,6 @@ const ConversionRoute kConversionRoutes[] = {
     {UNIT_INCH, UNIT_POINT, 72.0f},
 };
 
-// atof in the "C" locale: the decimal point is a full stop whatever locale the program set.
-double LeadingNumber(const std::string& text) {
-    static const locale_t classic = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    if (classic == static_cast<locale_t>(nullptr))
-        return atof(text.c_str());
-    return strtod_l(text.c_str(), nullptr, classic);
-}
-
 } // namespace
 
 bool ParseMeasurement(const char* text, float* result, UnitType* unit_type) {
@@ -100,7 +91,7 @@ bool ParseMeasurement(const char* text, float* result, UnitType* unit_type) {
 
     std::string trimmed(text);
     boost::algorithm::trim(trimmed, std::locale::classic());
-    *result = static_cast<float>(LeadingNumber(trimmed));
+    *result = static_cast<float>(ParseClassicDouble(trimmed.c_str()));
 
     try {
         for (const UnitPattern& pattern : kUnitPatterns) {

@@ -3,11 +3,11 @@
 // while the main dialog is built and destroyed.
 #include "ui/BarcodeFonts.h"
 #include "ui/ClipboardBridge.h"
+#include "ui/DialogFont.h"
 #include "ui/MainDialog.h"
 
 #include <ace/Init_ACE.h>
 
-#include <QtGui/QFont>
 #include <QtWidgets/QApplication>
 
 namespace {
@@ -28,13 +28,7 @@ int ProgramBody(int argc, char* argv[]) {
     int result = 0;
     {
         QApplication application(argc, argv);
-        // The forms place their widgets at fixed pixel positions measured for the narrow 8-point
-        // dialog font of the system they were drawn on; a sans serif of Arial's widths at that
-        // size keeps every label whole (the system's own sans serif stands in when it is absent).
-        QFont dialogFont = QApplication::font();
-        dialogFont.setFamilies({QStringLiteral("Liberation Sans"), dialogFont.family()});
-        dialogFont.setPointSize(8);
-        QApplication::setFont(dialogFont);
+        InstallDialogFont();
         RegisterBarcodeFonts();
         InstallClipboardBridge();
         {

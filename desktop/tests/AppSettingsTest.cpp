@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <regex>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -71,9 +72,9 @@ TEST_F(AppSettingsTest, FirstRunCreatesTheFolderAndRunsOnDefaults) {
     }
     // The destructor wrote all fifteen keys in ACE's registry-export form.
     const std::string text = ReadSettingsFile();
-    // ACE writes the section headers; older releases put a blank after the bracket.
-    EXPECT_NE(text.find("[main]"), std::string::npos);
-    EXPECT_NE(text.find("[options]"), std::string::npos);
+    // Section headers carry a blank after the bracket; every line ends in CR LF.
+    EXPECT_NE(text.find("[main] \r\n"), std::string::npos);
+    EXPECT_NE(text.find("[options] \r\n"), std::string::npos);
     for (const char* line : {"\"SecurityLevel\"=dword:00000009", "\"CompactPDF417\"=dword:00000000",
                              "\"Rows\"=dword:00000000", "\"Cols\"=dword:00000258", "\"AspectRatio\"=dword:00000000",
                              "\"FontName\"=\"ZTK PDF417 N3\"", "\"FontSize\"=dword:00000008",
@@ -82,7 +83,7 @@ TEST_F(AppSettingsTest, FirstRunCreatesTheFolderAndRunsOnDefaults) {
                              "\"Resolution\"=dword:00000258", "\"ForeColor\"=dword:00000000",
                              "\"BackColor\"=dword:00ffffff", "\"PixelsPerModule\"=dword:00000002"}) {
         SCOPED_TRACE(line);
-        EXPECT_NE(text.find(std::string(line) + "\n"), std::string::npos);
+        EXPECT_NE(text.find(std::string(line) + "\r\n"), std::string::npos);
     }
 }
 
@@ -161,6 +162,10 @@ TEST_F(AppSettingsTest, MissingKeysAndSectionsReadAsFallbacks) {
         {"no options section", "[main] \n\"FontSize\"=dword:0000000e\n", 14, "20 mils", 600},
         // CR LF line ends load as well
         {"CR LF", "[main] \r\n\"FontSize\"=dword:00000012\r\n[options] \r\n\"Resolution\"=dword:0000012c\r\n\"XDim\"=\"1 mm\"\r\n", 18, "1 mm", 300},
+        // an integer on a last line without line end is read, and kept by the save at the end
+        {"last line without end", "[main] \n\"FontName\"=\"ZTK PDF417 N4\"\n\"FontSize\"=dword:0000000c", 12, "20 mils", 600},
+        // so is a string on the last line of a CR LF file
+        {"CR LF, last line without end", "[main] \r\n\"FontSize\"=dword:0000000e\r\n[options] \r\n\"XDim\"=\"0.5 mm\"", 14, "0.5 mm", 600},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,6 +182,7 @@ TEST_F(AppSettingsTest, MissingKeysAndSectionsReadAsFallbacks) {
         AppSettings reloaded;
         EXPECT_EQ(reloaded.getPixelsPerModule(), 7u);
         EXPECT_EQ(reloaded.getFontSize(), c.fontSize);
+        EXPECT_EQ(reloaded.getXDim(), c.xdim);
     }
 }
 
@@ -190,6 +196,96 @@ TEST_F(AppSettingsTest, UnreadableFileIsNotOverwritten) {
         settings.save();
     }
     EXPECT_TRUE(fs::is_directory(SettingsFile() / "kept"));
+}
+
+TEST_F(AppSettingsTest, TheFileHasCrLfLinesAndHeadersWithABlank) {
+    {
+        AppSettings settings;
+        settings.setXDim("0.5 mm");
+    }
+    const std::string text = ReadSettingsFile();
+    ASSERT_GE(text.size(), 2u);
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+    const std::regex header("\\[(main|options)\\] ");
+    const std::regex value("\"[A-Za-z0-9]+\"=(dword:[0-9a-f]{8}|\"[^\"\r\n]*\")");
+    int headers = 0;
+    int values = 0;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = text.find("\r\n", start);
+        ASSERT_NE(end, std::string::npos);
+        const std::string line = text.substr(start, end - start);
+        SCOPED_TRACE(line);
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos); // no bare line end inside
+        if (std::regex_match(line, header))
+            ++headers;
+        else if (std::regex_match(line, value))
+            ++values;
+        else
+            ADD_FAILURE() << "neither a header nor a value";
+        start = end + 2;
+    }
+    EXPECT_EQ(headers, 2);
+    EXPECT_EQ(values, 15);
+}
+
+TEST_F(AppSettingsTest, SettingsThatCannotBeStoredChangeNothing) {
+    const std::string stored = "[options] \r\n\"ForeColor\"=dword:00123456\r\n";
+    struct Case {
+        const char* name;
+        bool folderInPlace; // a folder where the file belongs, else a read-only file
+    };
+    const Case cases[] = {
+        {"folder in the file's place", true},
+        {"read-only file", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(SettingsFile());
+        if (c.folderInPlace) {
+            fs::create_directories(SettingsFile() / "kept");
+        } else {
+            WriteSettingsFile(stored);
+            fs::permissions(SettingsFile(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        }
+        {
+            AppSettings settings;
+            const unsigned int before = settings.getForeColor();
+            EXPECT_FALSE(settings.SaveChange([](AppSettings& s) { s.setForeColor(0xFF0000); }));
+            EXPECT_EQ(settings.getForeColor(), before); // undone in memory as well
+            EXPECT_FALSE(settings.save());
+        }
+        if (c.folderInPlace) {
+            EXPECT_TRUE(fs::is_directory(SettingsFile() / "kept"));
+        } else {
+            EXPECT_EQ(ReadSettingsFile(), stored);
+            EXPECT_EQ(fs::status(SettingsFile()).permissions() & fs::perms::all,
+                      fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(SettingsFolder()), fs::directory_iterator()), 1);
+    }
+}
+
+TEST_F(AppSettingsTest, ASettingsFileThatIsALinkIsWrittenWhereItPoints) {
+    const fs::path real = m_folder.Path() / "elsewhere.conf";
+    std::ofstream(real, std::ios::binary) << "[options] \r\n\"ForeColor\"=dword:00000010\r\n";
+    fs::create_directories(SettingsFolder());
+    fs::create_symlink(real, SettingsFile());
+    {
+        AppSettings settings;
+        EXPECT_EQ(settings.getForeColor(), 0x10u);
+        EXPECT_TRUE(settings.SaveChange([](AppSettings& s) { s.setForeColor(0x20); }));
+    }
+    EXPECT_TRUE(fs::is_symlink(SettingsFile()));
+    AppSettings reloaded;
+    EXPECT_EQ(reloaded.getForeColor(), 0x20u);
+}
+
+TEST_F(AppSettingsTest, AChangeThatIsStoredIsKept) {
+    AppSettings settings;
+    EXPECT_TRUE(settings.SaveChange([](AppSettings& s) { s.setForeColor(0x00FF00); }));
+    EXPECT_EQ(settings.getForeColor(), 0x00FF00u);
+    AppSettings reloaded;
+    EXPECT_EQ(reloaded.getForeColor(), 0x00FF00u);
 }
 
 TEST_F(AppSettingsTest, NoApplicationDataFolderMeansNoFile) {

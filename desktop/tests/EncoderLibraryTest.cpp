@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@ namespace {
 struct ProbeOutcome {
     int exitCode = -1;
     std::vector<std::string> lines;
+    std::string errors; // what the probe wrote to standard error
 };
 
 // Copies the probe program and the platform library into the folder and runs the probe there, so
@@ -30,7 +33,8 @@ ProbeOutcome RunProbeIn(const fs::path& folder) {
     fs::copy_file(fakes / "desktop_encoderlib_probe", folder / "probe", fs::copy_options::overwrite_existing);
     fs::copy_file(bin / "libquarryplatform.so", folder / "libquarryplatform.so", fs::copy_options::overwrite_existing);
     ProbeOutcome outcome;
-    const std::string command = "'" + (folder / "probe").string() + "'";
+    const fs::path errors = folder / "stderr.txt";
+    const std::string command = "'" + (folder / "probe").string() + "' 2>'" + errors.string() + "'";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
         return outcome;
@@ -43,6 +47,8 @@ ProbeOutcome RunProbeIn(const fs::path& folder) {
     }
     const int status = pclose(pipe);
     outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(errors, std::ios::binary);
+    outcome.errors.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return outcome;
 }
 
@@ -55,17 +61,18 @@ TEST(EncoderLibraryTest, LoadsTheFirstNameThatIsPresent) {
         const char* fileName;
         const char* version;
         const char* identity;
+        int failedChecks; // version getters asked while nothing is held
     };
     const Case cases[] = {
         // both present: the 64-bit name wins
         {"both", {fakes / "x64/libquarrycore4_x64.so", fakes / "plain/libquarrycore4.so"}, 0, "libquarrycore4_x64.so",
-         "4.1 (build 3687)", "fake x64"},
+         "4.1 (build 3687)", "fake x64", 0},
         // only the second name: file version 4.1.3.12 (product 5.0.0.0) shows as 4.1b
-        {"second only", {fakes / "plain/libquarrycore4.so"}, 0, "libquarrycore4.so", "4.1b (build 12)", "fake plain"},
+        {"second only", {fakes / "plain/libquarrycore4.so"}, 0, "libquarrycore4.so", "4.1b (build 12)", "fake plain", 0},
         // a library without a version block still loads, as version 0.0 build 0
-        {"no version", {fakes / "bare/libquarrycore4.so"}, 0, "libquarrycore4.so", "0.0 (build 0)", "fake bare"},
+        {"no version", {fakes / "bare/libquarrycore4.so"}, 0, "libquarrycore4.so", "0.0 (build 0)", "fake bare", 4},
         // neither: Load fails
-        {"neither", {}, 3, nullptr, nullptr, nullptr},
+        {"neither", {}, 3, nullptr, nullptr, nullptr, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -80,6 +87,16 @@ TEST(EncoderLibraryTest, LoadsTheFirstNameThatIsPresent) {
         EXPECT_EQ(outcome.lines[0], (fs::canonical(folder.Path()) / c.fileName).string());
         EXPECT_EQ(outcome.lines[1], c.version);
         EXPECT_EQ(outcome.lines[2], c.identity);
+        // Only a debug build reports the getters' failed checks; a release build says nothing.
+        const bool debugBuild = QUARRY_DEBUG_BUILD;
+        int reports = 0;
+        for (size_t at = outcome.errors.find("Assertion failed: m_bValid\n"); at != std::string::npos;
+             at = outcome.errors.find("Assertion failed: m_bValid\n", at + 1))
+            ++reports;
+        EXPECT_EQ(reports, debugBuild ? c.failedChecks : 0) << outcome.errors;
+        if (!debugBuild) {
+            EXPECT_EQ(outcome.errors, "");
+        }
     }
 }
 

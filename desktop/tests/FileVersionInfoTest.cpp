@@ -116,7 +116,7 @@ TEST(FileVersionInfoTest, OpensBlocksWithAndWithoutTranslation) {
         EXPECT_EQ(info.GetFileVersionMinor(), c.valid ? 1 : 0);
         EXPECT_EQ(info.GetFileVersionRelease(), c.valid ? 2 : 0);
         EXPECT_EQ(info.GetFileVersionBuild(), c.valid ? 3687 : 0);
-        EXPECT_EQ(reports.Count(), c.valid ? 0 : 4);
+        EXPECT_EQ(reports.Count(), DebugReportsRaised(c.valid ? 0 : 4));
         EXPECT_EQ(info.GetFixedInfo().dwSignature, c.valid ? VS_FFI_SIGNATURE : 0u);
     }
 }
@@ -133,7 +133,7 @@ TEST(FileVersionInfoTest, FilesWithoutVersionSectionOpenNothing) {
         ReportCounter reports;
         EXPECT_FALSE(info.Open(file.c_str()));
         EXPECT_EQ(info.GetFileVersionMajor(), 0);
-        EXPECT_EQ(reports.Count(), 1);
+        EXPECT_EQ(reports.Count(), DebugReportsRaised(1));
     }
 }
 
@@ -175,7 +175,7 @@ TEST(FileVersionInfoTest, QueriesStringsIntoBuffersOfAnySize) {
     ReportCounter reports;
     EXPECT_FALSE(info.QueryStringValue(13, buffer, sizeof(buffer)));
     EXPECT_FALSE(info.QueryStringValue("FileVersion", buffer, 0));
-    EXPECT_EQ(reports.Count(), 2);
+    EXPECT_EQ(reports.Count(), DebugReportsRaised(2));
 }
 
 TEST(FileVersionInfoTest, TranslationsAndStaticTables) {
@@ -192,7 +192,7 @@ TEST(FileVersionInfoTest, TranslationsAndStaticTables) {
     {
         ReportCounter reports;
         EXPECT_EQ(info.GetTranslation(1), 0u); // index equal to the count
-        EXPECT_EQ(reports.Count(), 1);
+        EXPECT_EQ(reports.Count(), DebugReportsRaised(1));
     }
 
     struct Case {
@@ -222,7 +222,7 @@ TEST(FileVersionInfoTest, TranslationsAndStaticTables) {
     EXPECT_EQ(CFileVersionInfo::GetStringValueName(13), nullptr);
     EXPECT_FALSE(CFileVersionInfo::GetCharSetName(1252, nullptr));
     EXPECT_EQ(CFileVersionInfo::GetLanguageName(0x0409, nullptr, 10), 0);
-    EXPECT_EQ(reports.Count(), 3);
+    EXPECT_EQ(reports.Count(), DebugReportsRaised(3));
 }
 
 TEST(FileVersionInfoTest, DllVersionOfLoadedModules) {
@@ -252,7 +252,7 @@ TEST(FileVersionInfoTest, DllVersionOfLoadedModules) {
     wrongSize.cbSize = 12;
     EXPECT_EQ(CFileVersionInfo::GetDllVersion(module, &wrongSize), 1);
     EXPECT_EQ(CFileVersionInfo::GetDllVersion(nullptr, &version), 1);
-    EXPECT_EQ(reports.Count(), 2);
+    EXPECT_EQ(reports.Count(), DebugReportsRaised(2));
 }
 
 TEST(FileVersionInfoTest, TheProgramCarriesItsVersionBlock) {
@@ -299,7 +299,7 @@ TEST(FileVersionInfoTest, DllVersionRefusesApplications) {
     version.cbSize = sizeof(version);
     ReportCounter reports;
     EXPECT_EQ(CFileVersionInfo::GetDllVersion(module, &version), 1);
-    EXPECT_EQ(reports.Count(), 1);
+    EXPECT_EQ(reports.Count(), DebugReportsRaised(1));
     EXPECT_EQ(version.cbSize, 20u);
     EXPECT_EQ(version.dwMajorVersion, 0u);
     EXPECT_EQ(version.dwMinorVersion, 0u);

@@ -72,7 +72,9 @@ TEST(LengthUnitsTest, MissingPlacesAreReportedAndGiveFalse) {
     EXPECT_FALSE(ParseMeasurement("20 mils", &value, nullptr));
     EXPECT_FALSE(ParseMeasurement("20 mils", nullptr, &unit));
     EXPECT_EQ(unit, UNIT_MILS); // untouched: the call gave up before writing anything
-    ASSERT_EQ(collector.Reports().size(), 2u);
+    ASSERT_EQ(collector.Reports().size(), static_cast<size_t>(DebugReportsRaised(2)));
+    if (!kDebugReportsBuiltIn)
+        return;
     EXPECT_EQ(collector.Reports()[0].message, "unit_type");
     EXPECT_EQ(collector.Reports()[1].message, "result");
     EXPECT_EQ(collector.Reports()[0].file, "units");
@@ -102,8 +104,8 @@ TEST(LengthUnitsTest, ConvertsByTheRouteTable) {
         SCOPED_TRACE(testing::Message() << c.value << " from " << c.from << " to " << c.to);
         ReportCollector collector;
         EXPECT_FLOAT_EQ(ConvertUnits(c.value, static_cast<UnitType>(c.from), static_cast<UnitType>(c.to)), c.expected);
-        ASSERT_EQ(collector.Reports().size(), c.reported ? 1u : 0u);
-        if (c.reported) {
+        ASSERT_EQ(collector.Reports().size(), static_cast<size_t>(DebugReportsRaised(c.reported ? 1 : 0)));
+        if (c.reported && kDebugReportsBuiltIn) {
             EXPECT_EQ(collector.Reports()[0].message, "no conversion route is defined. ");
         }
     }

@@ -1,6 +1,8 @@
 #include "MainDialog.h"
 
 #include "AboutDialog.h"
+#include "ClassicNumberLocale.h"
+#include "ClassicNumbers.h"
 #include "FontModuleWidth.h"
 #include "OptionsDialog.h"
 
@@ -37,13 +39,10 @@ void SelectByData(QComboBox* box, int value) {
         box->setCurrentIndex(index);
 }
 
-// The aspect-ratio text as a number: the current locale first, then the classic one; 0 when it
-// is no number.
+// The aspect-ratio text as a number in the "C" locale's form; 0 when it is no number.
 double AspectRatioOf(const QString& text) {
     bool ok = false;
-    double value = QLocale().toDouble(text, &ok);
-    if (!ok)
-        value = QLocale::c().toDouble(text, &ok);
+    const double value = ClassicNumberLocale().toDouble(text, &ok);
     return ok ? value : 0.0;
 }
 
@@ -65,6 +64,10 @@ std::string DataToLatin1(const QString& text) {
 MainDialog::MainDialog()
     : QDialog(nullptr, Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint) {
     ui.setupUi(this);
+    // The widgets keep their places whatever the window's size, so the window keeps the form's
+    // size: window managers offer no maximise button for a window that cannot change its size
+    // (the button hints alone do not hold them back).
+    setFixedSize(size());
     ui.lblResultText->setText(QString());
     ui.btnMake->setIcon(QIcon(QString::fromLatin1(":/images/button-make.png")));
     ui.btnCopyRTF->setIcon(QIcon(QString::fromLatin1(":/images/copy.png")));
@@ -79,10 +82,9 @@ MainDialog::MainDialog()
 
     QDoubleValidator* validator = new QDoubleValidator(0.0, 100.0, 2, ui.leAspectRatio);
     validator->setNotation(QDoubleValidator::StandardNotation);
+    validator->setLocale(ClassicNumberLocale());
     ui.leAspectRatio->setValidator(validator);
-    char ratio[64];
-    std::snprintf(ratio, sizeof(ratio), "%0.2f", m_settings.getAspectRatio());
-    ui.leAspectRatio->setText(QString::fromLatin1(ratio));
+    ui.leAspectRatio->setText(QString::fromStdString(FormatClassic("%0.2f", m_settings.getAspectRatio())));
 
     if (!m_encoder.Load()) {
         QMessageBox::critical(this, QString::fromLatin1("Quarry Desk"),
@@ -173,11 +175,12 @@ void MainDialog::onMakeBarcode() {
         m_encoder.DestroyEncodeResult(m_result);
     m_result = result;
 
-    char summary[160];
-    std::snprintf(summary, sizeof(summary), "Security Level: %d\nRows: %d Cols: %d\nAspect Ratio: %0.2f",
-                  m_encoder.ResultGetSecurityLevel(m_result), m_encoder.ResultGetNumRows(m_result),
-                  m_encoder.ResultGetNumCols(m_result), m_encoder.ResultGetAspectRatio(m_result));
-    ui.lblResultText->setText(QString::fromLatin1(summary));
+    const std::string summary = FormatClassic("Security Level: %d\nRows: %d Cols: %d\nAspect Ratio: %0.2f",
+                                              m_encoder.ResultGetSecurityLevel(m_result),
+                                              m_encoder.ResultGetNumRows(m_result),
+                                              m_encoder.ResultGetNumCols(m_result),
+                                              m_encoder.ResultGetAspectRatio(m_result));
+    ui.lblResultText->setText(QString::fromLatin1(summary.c_str()));
 
     std::vector<char> barcode(kBarcodeBufferSize, '\0');
     int size = kBarcodeBufferSize;

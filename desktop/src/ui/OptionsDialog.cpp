@@ -1,11 +1,14 @@
 #include "OptionsDialog.h"
 
+#include "ClassicNumberLocale.h"
+#include "ClassicNumbers.h"
+
 #include <QtCore/QMetaObject>
 #include <QtGui/QDoubleValidator>
 #include <QtGui/QIntValidator>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMessageBox>
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -25,15 +28,11 @@ void SetPolicy(QWidget* widget, QSizePolicy::Policy horizontal, QSizePolicy::Pol
 }
 
 QString Formatted(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof(text), format, value);
-    return QString::fromLatin1(text);
+    return QString::fromStdString(FormatClassic(format, value));
 }
 
 QString Formatted(const char* format, unsigned int value) {
-    char text[64];
-    std::snprintf(text, sizeof(text), format, value);
-    return QString::fromLatin1(text);
+    return QString::fromStdString(FormatClassic(format, value));
 }
 
 } // namespace
@@ -72,6 +71,9 @@ void Ui_OptionsDialog::setupUi(QDialog* OptionsDialog) {
     verticalLayout_3->addLayout(horizontalLayout_4);
 
     horizontalLayout_6 = Named(new QHBoxLayout(), "horizontalLayout_6");
+    // Five pixels between the group boxes: with the style's six, their minimum widths and the
+    // dialog's margins come to 431, one pixel past the form's width of 430.
+    horizontalLayout_6->setSpacing(5);
     groupBox = Named(new QGroupBox(OptionsDialog), "groupBox");
     SetPolicy(groupBox, QSizePolicy::Expanding, QSizePolicy::Fixed);
     groupBox->setMinimumSize(QSize(201, 130));
@@ -159,9 +161,14 @@ OptionsDialog::OptionsDialog(AppSettings* settings, QWidget* parent)
 
     QDoubleValidator* yHeight = new QDoubleValidator(2.0, 100.0, 2, ui.leYHeight);
     yHeight->setNotation(QDoubleValidator::StandardNotation);
+    QIntValidator* pixels = new QIntValidator(1, 100, ui.lePixelsPerModule);
+    QIntValidator* resolution = new QIntValidator(50, 5000, ui.leResolution);
+    for (QValidator* validator : {static_cast<QValidator*>(yHeight), static_cast<QValidator*>(pixels),
+                                  static_cast<QValidator*>(resolution)})
+        validator->setLocale(ClassicNumberLocale());
     ui.leYHeight->setValidator(yHeight);
-    ui.lePixelsPerModule->setValidator(new QIntValidator(1, 100, ui.lePixelsPerModule));
-    ui.leResolution->setValidator(new QIntValidator(50, 5000, ui.leResolution));
+    ui.lePixelsPerModule->setValidator(pixels);
+    ui.leResolution->setValidator(resolution);
 
     ui.leYHeight->setText(Formatted("%0.2f", m_settings->getYHeight()));
     ui.cbYHeight->setChecked(m_settings->getYHeightValueFromFont());
@@ -176,20 +183,31 @@ OptionsDialog::OptionsDialog(AppSettings* settings, QWidget* parent)
 }
 
 void OptionsDialog::onClickedOK() {
+    const bool stored = m_settings->SaveChange([this](AppSettings& settings) { WriteFields(settings); });
+    if (!stored) {
+        // Nothing was kept: the file, and the settings in memory, are as they were.
+        const QString path = QString::fromLocal8Bit(m_settings->getFilePath().c_str());
+        const QString where = path.isEmpty() ? QString() : QString::fromLatin1(" in ") + path;
+        QMessageBox::warning(this, QString::fromLatin1("Program Options"),
+                             QString::fromLatin1("The options could not be stored%1. Nothing has been changed.")
+                                 .arg(where));
+    }
+}
+
+void OptionsDialog::WriteFields(AppSettings& settings) const {
     const QByteArray yHeightText = ui.leYHeight->text().toLatin1();
-    const double yHeight = std::strtod(yHeightText.constData(), nullptr);
+    const double yHeight = ParseClassicDouble(yHeightText.constData());
     if (yHeight > 0.0)
-        m_settings->setYHeight(yHeight);
-    m_settings->setYHeightValueFromFont(ui.cbYHeight->isChecked());
-    m_settings->setXDim(ui.leXDim->text().toLatin1().constData());
-    m_settings->setXDimValueFromFontSize(ui.cbXDim->isChecked());
+        settings.setYHeight(yHeight);
+    settings.setYHeightValueFromFont(ui.cbYHeight->isChecked());
+    settings.setXDim(ui.leXDim->text().toLatin1().constData());
+    settings.setXDimValueFromFontSize(ui.cbXDim->isChecked());
     const int resolution = std::atoi(ui.leResolution->text().toLatin1().constData());
     if (resolution > 0)
-        m_settings->setResolution(static_cast<unsigned int>(resolution));
-    m_settings->setForeColor(static_cast<unsigned int>(std::strtol(ui.leForeColor->text().toLatin1().constData(), nullptr, 16)));
-    m_settings->setBackColor(static_cast<unsigned int>(std::strtol(ui.leBackColor->text().toLatin1().constData(), nullptr, 16)));
+        settings.setResolution(static_cast<unsigned int>(resolution));
+    settings.setForeColor(static_cast<unsigned int>(std::strtol(ui.leForeColor->text().toLatin1().constData(), nullptr, 16)));
+    settings.setBackColor(static_cast<unsigned int>(std::strtol(ui.leBackColor->text().toLatin1().constData(), nullptr, 16)));
     const int pixels = std::atoi(ui.lePixelsPerModule->text().toLatin1().constData());
     if (pixels > 0)
-        m_settings->setPixelsPerModule(static_cast<unsigned int>(pixels));
-    m_settings->save();
+        settings.setPixelsPerModule(static_cast<unsigned int>(pixels));
 }

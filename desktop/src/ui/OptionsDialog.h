@@ -63,6 +63,9 @@ private slots:
     void onClickedOK();
 
 private:
+    // Writes every field into its key of the settings in memory.
+    void WriteFields(AppSettings& settings) const;
+
     Ui_OptionsDialog ui;
     AppSettings* m_settings;
 };
