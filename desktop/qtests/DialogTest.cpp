@@ -511,7 +511,7 @@ private slots:
             QVERIFY2(yHeight->validator()->validate(text, position) == c.yHeightState, c.text);
         }
         QCOMPARE(QString::fromStdString(FontModuleWidthText("ZTK PDF417 N3", 8.0f, true)), QStringLiteral("8.90 mils"));
-        QCOMPARE(ModuleWidthHimetric(true, "20 mils", "ZTK PDF417 N3", 8.0f), 22);
+        QCOMPARE(ModuleWidthHimetric(true, "20 mils", "ZTK PDF417 N3", 8.0f, 600), 22);
     }
 
     void exportedModuleWidthFollowsTheFont() {
