@@ -12,6 +12,7 @@ packages=(
     librsvg2-bin ghostscript emf2svg libwmf-bin imagemagick
     xvfb xauth xclip xdotool
     g++-multilib
+    clang libclang-rt-14-dev llvm
 )
 
 missing=()

@@ -9,6 +9,7 @@
 #include <quarry/comregistry.h>
 #include <quarry/comstream.h>
 #include <quarry/olecontrol.h>
+#include <quarry/StreamTestHelpers.h>
 
 #include <gtest/gtest.h>
 
@@ -117,8 +118,7 @@ bool RegistryKeyExists(const std::string& keyPath);
 
 // The bytes of a memory stream from its start.
 std::vector<unsigned char> StreamBytes(IStream* stream);
-// A memory stream holding `bytes`, positioned at its start.
-IStream* StreamFromBytes(const std::vector<unsigned char>& bytes);
+using quarry::testsupport::StreamFromBytes;
 
 // An advise sink that counts the view and data changes it is told of.
 class CountingAdviseSink final : public IAdviseSink {
