@@ -197,6 +197,10 @@ def control_dispatch():
     write("control_dispatch", "set_extent_int_min_then_picture",
           bytes([OP_EXTENT, 0]) + i32(-2147483648) + i32(100) + bytes([OP_GETDATA]) + struct.pack("<HI", 3, 32),
           regression=True)
+    # The same through quick activation's content extent.
+    write("control_dispatch", "content_extent_int_min_then_picture",
+          bytes([OP_EXTENT, 0x80]) + i32(100) + i32(-2147483648) + bytes([OP_GETDATA]) + struct.pack("<HI", 3, 32),
+          regression=True)
 
 
 def length_text():
