@@ -6,7 +6,7 @@
 //   0 Invoke: member byte (an index into kMembers; past it an int32 DISPID follows), flags byte
 //     (low four bits: the DISPATCH_ flags; 0x10 named DISPID_PROPERTYPUT argument; 0x20 no result;
 //     0x40 no EXCEPINFO and argument index), argument count byte (modulo 5), the arguments (see
-//     ReadVariant)
+//     Arguments::Add); the file exports are not invoked (operation 6 makes them)
 //   1 Draw: target byte (modulo 3: raster, enhanced metafile, Windows metafile), left, top,
 //     right, bottom (int32)
 //   2 GetData: format word, medium dword
