@@ -15,6 +15,7 @@ packages=(
     g++-multilib
     locales
     fonts-liberation openbox
+    clang libclang-rt-14-dev llvm
 )
 
 missing=()

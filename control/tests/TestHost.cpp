@@ -142,18 +142,6 @@ std::vector<unsigned char> StreamBytes(IStream* stream) {
     return bytes;
 }
 
-IStream* StreamFromBytes(const std::vector<unsigned char>& bytes) {
-    IStream* stream = nullptr;
-    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &stream)) || !stream)
-        return nullptr;
-    ULONG written = 0;
-    stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written);
-    LARGE_INTEGER start{};
-    start.QuadPart = 0;
-    stream->Seek(start, STREAM_SEEK_SET, nullptr);
-    return stream;
-}
-
 void SetModuleHeightExample(IPDF417Control* control) {
     Bstr width(u"50 hm");
     ASSERT_EQ(control->put_ModuleWidth(width.get()), S_OK);

@@ -9,6 +9,7 @@
 #include <quarry/com/Registry.h>
 #include <quarry/com/Streams.h>
 #include <quarry/com/OleControl.h>
+#include <quarry/StreamTestHelpers.h>
 
 #include <gtest/gtest.h>
 
@@ -117,8 +118,7 @@ bool RegistryKeyExists(const std::string& keyPath);
 
 // The bytes of a memory stream from its start.
 std::vector<unsigned char> StreamBytes(IStream* stream);
-// A memory stream holding `bytes`, positioned at its start.
-IStream* StreamFromBytes(const std::vector<unsigned char>& bytes);
+using quarry::testsupport::StreamFromBytes;
 
 // Gives a control the properties of the module-height example: ModuleWidth "50 hm", YHeight 2.3,
 // TargetDPI 2400 and three rows. 50 x 2.3 is 114.99999999999999 in double, so the integer module

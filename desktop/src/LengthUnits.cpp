@@ -18,7 +18,8 @@
 
 namespace {
 
-const char kSourceName[] = "units";
+// Named by the debug reports only, which the control builds without.
+[[maybe_unused]] const char kSourceName[] = "units";
 
 struct UnitPattern {
     const char* expression;

@@ -1,6 +1,7 @@
 #include "DebugReport.h"
 #include "FileVersionInfo.h"
 #include "TempFolder.h"
+#include "fixtures/ElfWithVersion.h"
 
 #include "../../platform/system/tools/VersionBlockBuilder.h"
 
@@ -17,46 +18,9 @@ namespace {
 
 using quarry::versionblock::Description;
 
-// Writes a minimal little-endian ELF64 file whose only sections are the version block (when
-// given) and the section name table.
+// Writes the ELF image of a version block to a file.
 std::string WriteElfWithVersion(const std::filesystem::path& path, const std::vector<uint8_t>& block) {
-    const std::string names = std::string("\0.quarry_version\0.shstrtab\0", 27);
-    std::vector<uint8_t> file(sizeof(Elf64_Ehdr), 0);
-    const size_t blockOffset = file.size();
-    file.insert(file.end(), block.begin(), block.end());
-    const size_t namesOffset = file.size();
-    file.insert(file.end(), names.begin(), names.end());
-    while (file.size() % 8 != 0)
-        file.push_back(0);
-    const size_t sectionsOffset = file.size();
-
-    Elf64_Shdr sections[3] = {};
-    sections[1].sh_name = 1;
-    sections[1].sh_type = SHT_PROGBITS;
-    sections[1].sh_offset = blockOffset;
-    sections[1].sh_size = block.size();
-    sections[2].sh_name = 17;
-    sections[2].sh_type = SHT_STRTAB;
-    sections[2].sh_offset = namesOffset;
-    sections[2].sh_size = names.size();
-    const uint8_t* raw = reinterpret_cast<const uint8_t*>(sections);
-    file.insert(file.end(), raw, raw + sizeof(sections));
-
-    Elf64_Ehdr header = {};
-    std::memcpy(header.e_ident, ELFMAG, SELFMAG);
-    header.e_ident[EI_CLASS] = ELFCLASS64;
-    header.e_ident[EI_DATA] = ELFDATA2LSB;
-    header.e_ident[EI_VERSION] = EV_CURRENT;
-    header.e_type = ET_DYN;
-    header.e_machine = EM_X86_64;
-    header.e_version = EV_CURRENT;
-    header.e_ehsize = sizeof(Elf64_Ehdr);
-    header.e_shoff = sectionsOffset;
-    header.e_shentsize = sizeof(Elf64_Shdr);
-    header.e_shnum = block.empty() ? 0 : 3;
-    header.e_shstrndx = 2;
-    std::memcpy(file.data(), &header, sizeof(header));
-
+    const std::vector<uint8_t> file = ElfWithVersion(block);
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
     return path.string();

@@ -1,0 +1,111 @@
+#include "FuzzInput.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include <unistd.h>
+
+namespace quarry::fuzz {
+
+uint8_t FuzzInput::Byte() {
+    return m_position < m_size ? m_data[m_position++] : 0;
+}
+
+uint16_t FuzzInput::Word() {
+    const uint16_t low = Byte();
+    return static_cast<uint16_t>(low | (Byte() << 8));
+}
+
+uint32_t FuzzInput::Dword() {
+    const uint32_t low = Word();
+    return low | (static_cast<uint32_t>(Word()) << 16);
+}
+
+uint64_t FuzzInput::Qword() {
+    const uint64_t low = Dword();
+    return low | (static_cast<uint64_t>(Dword()) << 32);
+}
+
+double FuzzInput::Double() {
+    const uint64_t bits = Qword();
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof(value));
+    return value;
+}
+
+std::string FuzzInput::Text() {
+    std::string text;
+    while (m_position < m_size) {
+        const char c = static_cast<char>(m_data[m_position++]);
+        if (c == '\0')
+            break;
+        text += c;
+    }
+    return text;
+}
+
+std::vector<uint8_t> FuzzInput::Rest() {
+    std::vector<uint8_t> rest(m_data + m_position, m_data + m_size);
+    m_position = m_size;
+    return rest;
+}
+
+EncodeRequest ReadEncodeRequest(FuzzInput& input) {
+    EncodeRequest request;
+    request.flags = input.Byte();
+    request.rows = input.Int();
+    request.cols = input.Int();
+    request.securityLevel = input.Int();
+    request.aspectRatio = input.Double();
+    request.yHeight = input.Double();
+    return request;
+}
+
+namespace {
+
+class Folder {
+public:
+    Folder() {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern =
+            std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/quarry-fuzz-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("no temporary folder for the fuzz target");
+        m_path = pattern;
+    }
+    ~Folder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+} // namespace
+
+const std::string& TemporaryFolder() {
+    static Folder folder;
+    return folder.Path();
+}
+
+std::string WriteTemporaryFile(const std::string& name, const void* bytes, size_t size) {
+    const std::string path = TemporaryFolder() + "/" + name;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+    return path;
+}
+
+void EmptyTemporaryFolder() {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(TemporaryFolder(), ignored))
+        std::filesystem::remove_all(entry.path(), ignored);
+}
+
+} // namespace quarry::fuzz
