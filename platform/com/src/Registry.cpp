@@ -274,8 +274,11 @@ private:
             if (end == std::string::npos)
                 end = escapedPath.size();
             std::u16string part;
+            // A key name never holds a backslash (it separates keys) or a NUL (no call could name it);
+            // a file that escapes one in is damaged there.
             if (end == start || !Unescape(escapedPath.substr(start, end - start), part) || part.empty() ||
-                part.size() > kRegistryMaxKeyName)
+                part.size() > kRegistryMaxKeyName ||
+                part.find_first_of(std::u16string(u"\\\0", 2)) != std::u16string::npos)
                 return nullptr;
             path.push_back(part);
             start = end + 1;

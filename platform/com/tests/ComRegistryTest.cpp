@@ -141,11 +141,19 @@ TEST(ComRegistry, SkipsDamagedLinesOfItsFile) {
              << "K HKEY_NOWHERE\\Bad\n"      // unknown root: skipped
              << "V @ 1 4300000000\n"         // belongs to no key
              << "K HKEY_CLASSES_ROOT\\%ZZ\n" // bad escape: skipped
+             << "K HKEY_CLASSES_ROOT\\A%5CB\n" // a backslash inside a key name: skipped
+             << "K HKEY_CLASSES_ROOT\\N%00L\n" // a NUL inside a key name: skipped
              << "garbage line\n";
     }
     EXPECT_EQ(ReadClassesString("Good"), "AB");
     EXPECT_EQ(ReadClassesString("Good", "broken"), "<missing>");
     EXPECT_FALSE(ClassesKeyExists("Bad"));
+
+    // Saved again, the file holds only what loaded: no key splits in two, none is unreachable.
+    WriteValue("Good", "more", REG_SZ, "C", 2);
+    const std::string saved = FileText(registry.File());
+    EXPECT_EQ(saved.find("A\\B"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("N%00L"), std::string::npos) << saved;
 }
 
 TEST(ComRegistry, ReportsAnUnwritableFileAndNeverFollowsALinkInPlaceOfItsTemporary) {
