@@ -12,6 +12,8 @@ packages=(
     librsvg2-bin ghostscript emf2svg libwmf-bin imagemagick
     xvfb xauth xclip xdotool
     g++-multilib
+    # Benchmark only: zint is the yardstick of bench/SideBySide.cpp; nothing else uses it.
+    libzint-dev
 )
 
 missing=()
