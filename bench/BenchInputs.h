@@ -9,7 +9,7 @@
 namespace quarry::bench {
 
 inline std::string ShortText() {
-    return "Hello PDF417 world!!";  // 20 characters
+    return "Hello PDF417 world!!"; // 20 characters
 }
 
 inline std::string EnglishText() {
@@ -77,4 +77,4 @@ inline std::string EscapeForEncoder(const std::string& bytes) {
     return text;
 }
 
-}  // namespace quarry::bench
+} // namespace quarry::bench

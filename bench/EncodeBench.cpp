@@ -53,7 +53,8 @@ void Scan(benchmark::State& state, const std::string& input) {
     for (auto _ : state) {
         int count = 0;
         int macroCount = 0;
-        benchmark::DoNotOptimize(vantrel2::pdf417encode::ScanInput(data, length, codewords, count, macro, macroCount));
+        benchmark::DoNotOptimize(
+            vantrel2::pdf417encode::ScanInput(data, length, codewords, count, macro, macroCount));
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * length);
@@ -72,6 +73,6 @@ BENCHMARK_CAPTURE(Scan, random_bytes_800, RandomBytes());
 BENCHMARK_CAPTURE(Scan, mixed_text_1800, MixedText());
 BENCHMARK_CAPTURE(Scan, alternating_2700, Alternating());
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

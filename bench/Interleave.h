@@ -11,15 +11,14 @@
 namespace quarry::bench {
 
 struct PairTiming {
-    double firstSeconds;   // median time of one call of the first operation
-    double secondSeconds;  // median time of one call of the second operation
-    double ratio;          // median over the repetitions of second time / first time
+    double firstSeconds;  // median time of one call of the first operation
+    double secondSeconds; // median time of one call of the second operation
+    double ratio;         // median over the repetitions of second time / first time
 };
 
 namespace detail {
 
-template <typename Operation>
-double SecondsPerCall(Operation& operation, long calls) {
+template <typename Operation> double SecondsPerCall(Operation& operation, long calls) {
     const auto start = std::chrono::steady_clock::now();
     for (long i = 0; i < calls; ++i)
         operation();
@@ -28,9 +27,8 @@ double SecondsPerCall(Operation& operation, long calls) {
 }
 
 // Calls per batch so that a batch takes at least batchSeconds (one call at least).
-template <typename Operation>
-long CallsPerBatch(Operation& operation, double batchSeconds) {
-    operation();  // warms caches and lets lazy set-up happen outside the timing
+template <typename Operation> long CallsPerBatch(Operation& operation, double batchSeconds) {
+    operation(); // warms caches and lets lazy set-up happen outside the timing
     long calls = 1;
     while (SecondsPerCall(operation, calls) * static_cast<double>(calls) < batchSeconds && calls < (1L << 24))
         calls *= 2;
@@ -42,7 +40,7 @@ inline double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-}  // namespace detail
+} // namespace detail
 
 template <typename First, typename Second>
 PairTiming Interleave(First first, Second second, int repetitions, double batchSeconds) {
@@ -66,4 +64,4 @@ PairTiming Interleave(First first, Second second, int repetitions, double batchS
     return PairTiming{detail::Median(firstTimes), detail::Median(secondTimes), detail::Median(ratios)};
 }
 
-}  // namespace quarry::bench
+} // namespace quarry::bench

@@ -9,7 +9,7 @@ namespace {
 constexpr int kErrorCorrectionLevel = 5;
 constexpr double kModuleHeightRatio = 3.0;
 constexpr int kPixelsPerModule = 2;
-constexpr int kModuleWidth = 33;  // hundredths of a millimetre
+constexpr int kModuleWidth = 33; // hundredths of a millimetre
 constexpr int kResolution = 300;
 constexpr int kStringBufferSize = 64 * 1024;
 
@@ -18,9 +18,10 @@ int EncodeText(const std::string& text, IPdf417Result** result) {
     return PDF417Encode(text.c_str(), 0, 0, kErrorCorrectionLevel, 1, 0.0, kModuleHeightRatio, result);
 }
 
-}  // namespace
+} // namespace
 
-OurSymbol::OurSymbol(const std::string& bytes) : m_text(EscapeForEncoder(bytes)), m_string(kStringBufferSize) {
+OurSymbol::OurSymbol(const std::string& bytes)
+    : m_text(EscapeForEncoder(bytes)), m_string(kStringBufferSize) {
     EncodeText(m_text, &m_result);
 }
 
@@ -56,8 +57,12 @@ int OurSymbol::WriteVector(const std::string& path, int imageType) const {
     return PaintPDF417ImageVector(m_result, path.c_str(), kModuleWidth, kResolution, 0, 0xFFFFFF, imageType);
 }
 
-int OurSymbol::rows() const { return m_result ? PDF417ResultGetNumRows(m_result) : 0; }
+int OurSymbol::rows() const {
+    return m_result ? PDF417ResultGetNumRows(m_result) : 0;
+}
 
-int OurSymbol::columns() const { return m_result ? PDF417ResultGetNumCols(m_result) : 0; }
+int OurSymbol::columns() const {
+    return m_result ? PDF417ResultGetNumCols(m_result) : 0;
+}
 
-}  // namespace quarry::bench
+} // namespace quarry::bench

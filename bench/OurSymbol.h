@@ -27,7 +27,7 @@ public:
     // SVG, EMF and EPS: modules of 0.33 mm snapped to 300 dpi.
     int WriteVector(const std::string& path, int imageType) const;
     int rows() const;
-    int columns() const;  // data columns
+    int columns() const; // data columns
 
 private:
     std::string m_text;
@@ -35,4 +35,4 @@ private:
     std::vector<char> m_string;
 };
 
-}  // namespace quarry::bench
+} // namespace quarry::bench

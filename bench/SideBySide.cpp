@@ -21,7 +21,7 @@ namespace {
 using namespace quarry::bench;
 
 constexpr double kBatchSeconds = 0.004;
-constexpr int kZintFirstError = 5;  // zint's statuses below it are warnings
+constexpr int kZintFirstError = 5; // zint's statuses below it are warnings
 
 struct Input {
     const char* name;
@@ -37,7 +37,9 @@ std::string TempPath(const char* ending) {
     return "/tmp/quarry-side-by-side-" + std::to_string(getpid()) + ending;
 }
 
-const char* Mark(bool ok) { return ok ? " " : "!"; }
+const char* Mark(bool ok) {
+    return ok ? " " : "!";
+}
 
 // One input's row of the ratio table.
 void CompareWithZint(const Input& input, int repetitions, Targets& targets) {
@@ -46,26 +48,28 @@ void CompareWithZint(const Input& input, int repetitions, Targets& targets) {
     const int zintStatus = zint.Encode();
     const int ourStatus = ours.Encode();
     if (zintStatus >= kZintFirstError || ourStatus != 0) {
-        std::printf("%-18s not encoded: ours %d, zint %d (%s)\n", input.name, ourStatus, zintStatus, zint.error());
+        std::printf("%-18s not encoded: ours %d, zint %d (%s)\n", input.name, ourStatus, zintStatus,
+                    zint.error());
         targets.Check(false);
         return;
     }
     const std::string ourPng = TempPath("-ours.png");
     const std::string zintPng = TempPath("-zint.png");
 
-    const PairTiming encode = Interleave([&] { ours.Encode(); }, [&] { zint.Encode(); }, repetitions, kBatchSeconds);
+    const PairTiming encode =
+        Interleave([&] { ours.Encode(); }, [&] { zint.Encode(); }, repetitions, kBatchSeconds);
     const PairTiming withString =
         Interleave([&] { ours.EncodeWithString(); }, [&] { zint.Encode(); }, repetitions, kBatchSeconds);
-    const PairTiming png =
-        Interleave([&] { ours.WritePng(ourPng); }, [&] { zint.WritePng(zintPng); }, repetitions, kBatchSeconds);
+    const PairTiming png = Interleave([&] { ours.WritePng(ourPng); }, [&] { zint.WritePng(zintPng); },
+                                      repetitions, kBatchSeconds);
     std::remove(ourPng.c_str());
     std::remove(zintPng.c_str());
 
     targets.Check(encode.ratio >= 3.0 && withString.ratio >= 2.0 && png.ratio >= 1.0);
-    std::printf("%-18s %5zu  %2dx%-2d %2dx%-2d  %7.2f%s %7.2f%s %7.2f%s   %8.1f %8.1f %8.1f %8.1f\n", input.name,
-                input.bytes.size(), ours.rows(), ours.columns(), zint.rows(), zint.columns(), encode.ratio,
-                Mark(encode.ratio >= 3.0), withString.ratio, Mark(withString.ratio >= 2.0), png.ratio,
-                Mark(png.ratio >= 1.0), encode.firstSeconds * 1e6, encode.secondSeconds * 1e6,
+    std::printf("%-18s %5zu  %2dx%-2d %2dx%-2d  %7.2f%s %7.2f%s %7.2f%s   %8.1f %8.1f %8.1f %8.1f\n",
+                input.name, input.bytes.size(), ours.rows(), ours.columns(), zint.rows(), zint.columns(),
+                encode.ratio, Mark(encode.ratio >= 3.0), withString.ratio, Mark(withString.ratio >= 2.0),
+                png.ratio, Mark(png.ratio >= 1.0), encode.firstSeconds * 1e6, encode.secondSeconds * 1e6,
                 png.firstSeconds * 1e6, png.secondSeconds * 1e6);
 }
 
@@ -77,9 +81,9 @@ void CompareWithOurPng(const Input& input, int repetitions, Targets& targets) {
     std::printf("%-18s", input.name);
     double pngSeconds = 0;
     for (const int type : {PDF417_VECTOR_SVG, PDF417_VECTOR_EPS, PDF417_VECTOR_EMF}) {
-        const PairTiming timing = Interleave([&] { ours.WritePng(pngPath); },
-                                             [&] { ours.WriteVector(vectorPath, type); }, repetitions,
-                                             kBatchSeconds);
+        const PairTiming timing =
+            Interleave([&] { ours.WritePng(pngPath); }, [&] { ours.WriteVector(vectorPath, type); },
+                       repetitions, kBatchSeconds);
         targets.Check(timing.ratio <= 2.0);
         pngSeconds = timing.firstSeconds;
         std::printf("  %7.2f%s %8.1f", timing.ratio, Mark(timing.ratio <= 2.0), timing.secondSeconds * 1e6);
@@ -106,13 +110,14 @@ void ComparePerByte(const Input& adversarial, const Input& reference, int repeti
                 Mark(perByte <= 10.0));
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
     const Input inputs[] = {
-        {"text_20", ShortText()},          {"english_300", EnglishText()}, {"digits_1000", Digits()},
-        {"random_bytes_800", RandomBytes()}, {"mixed_text_1800", MixedText()},
+        {"text_20", ShortText()},         {"english_300", EnglishText()},
+        {"digits_1000", Digits()},        {"random_bytes_800", RandomBytes()},
+        {"mixed_text_1800", MixedText()},
     };
     Targets targets;
     std::printf("Ours / zint, operations per second (above 1: we are faster); %d interleaved repetitions, "
@@ -126,8 +131,8 @@ int main(int argc, char** argv) {
 
     std::printf("\nOur vector files, time over our PNG time for the same symbol (target at most 2), "
                 "and microseconds\n\n");
-    std::printf("%-18s  %8s %8s  %8s %8s  %8s %8s  %8s\n", "input", "SVG/PNG", "us", "EPS/PNG", "us", "EMF/PNG",
-                "us", "PNG us");
+    std::printf("%-18s  %8s %8s  %8s %8s  %8s %8s  %8s\n", "input", "SVG/PNG", "us", "EPS/PNG", "us",
+                "EMF/PNG", "us", "PNG us");
     for (const Input& input : inputs)
         CompareWithOurPng(input, repetitions, targets);
 

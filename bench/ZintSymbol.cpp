@@ -16,19 +16,21 @@ constexpr float kTwoPixelsPerModule = 1.0f;
 void SetOptions(zint_symbol* symbol) {
     symbol->symbology = BARCODE_PDF417;
     symbol->option_1 = kErrorCorrectionLevel;
-    symbol->option_2 = 0;  // automatic columns
+    symbol->option_2 = 0; // automatic columns
     symbol->input_mode = DATA_MODE;
     symbol->scale = kTwoPixelsPerModule;
     symbol->output_options = BARCODE_NO_QUIET_ZONES;
 }
 
-}  // namespace
+} // namespace
 
 ZintSymbol::ZintSymbol(std::string bytes) : m_bytes(std::move(bytes)), m_symbol(ZBarcode_Create()) {
     SetOptions(m_symbol);
 }
 
-ZintSymbol::~ZintSymbol() { ZBarcode_Delete(m_symbol); }
+ZintSymbol::~ZintSymbol() {
+    ZBarcode_Delete(m_symbol);
+}
 
 int ZintSymbol::Encode() {
     // Clearing keeps the options and drops the previous symbol, as a fresh encode needs.
@@ -44,12 +46,18 @@ int ZintSymbol::WritePng(const std::string& path) {
     return ZBarcode_Print(m_symbol, 0);
 }
 
-const char* ZintSymbol::error() const { return m_symbol->errtxt; }
+const char* ZintSymbol::error() const {
+    return m_symbol->errtxt;
+}
 
-int ZintSymbol::rows() const { return m_symbol->rows; }
+int ZintSymbol::rows() const {
+    return m_symbol->rows;
+}
 
 // A full symbol row: start pattern and left indicator, the data columns, right indicator and stop
 // pattern.
-int ZintSymbol::columns() const { return (m_symbol->width - 69) / 17; }
+int ZintSymbol::columns() const {
+    return (m_symbol->width - 69) / 17;
+}
 
-}  // namespace quarry::bench
+} // namespace quarry::bench

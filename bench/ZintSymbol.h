@@ -19,13 +19,13 @@ public:
     int Encode();
     // Writes the last encoded symbol as a PNG file; returns zint's status.
     int WritePng(const std::string& path);
-    const char* error() const;  // zint's text for the last failure
+    const char* error() const; // zint's text for the last failure
     int rows() const;
-    int columns() const;  // data columns
+    int columns() const; // data columns
 
 private:
     std::string m_bytes;
     zint_symbol* m_symbol;
 };
 
-}  // namespace quarry::bench
+} // namespace quarry::bench
