@@ -89,6 +89,11 @@ struct SizeSearch {
         if (size < needed || size > kMaxCodewords)
             return;
         anyFits = true;
+        // The excess alone scores (size - needed) * 100 / needed, cut toward zero, and the aspect
+        // ratio can only add to it: a size whose excess reaches the best score cannot win, and its
+        // full score need not be worked out.
+        if (static_cast<std::int64_t>(size - needed) * 100 >= static_cast<std::int64_t>(bestScore) * needed)
+            return;
         const int score = LayoutScore(rows, columns, needed, aspectRatio, Actual100(yHeight, rows, columns, compact));
         if (score < bestScore) {
             bestScore = score;
