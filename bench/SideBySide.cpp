@@ -33,8 +33,11 @@ struct Targets {
     void Check(bool ok) { met = met && ok; }
 };
 
+// Files go to memory (/dev/shm) where there is such a folder, so that the times are those of the
+// writers and not of a disk that other programs share; else to /tmp.
 std::string TempPath(const char* ending) {
-    return "/tmp/quarry-side-by-side-" + std::to_string(getpid()) + ending;
+    const char* folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    return std::string(folder) + "/quarry-side-by-side-" + std::to_string(getpid()) + ending;
 }
 
 const char* Mark(bool ok) {
