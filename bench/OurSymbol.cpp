@@ -1,6 +1,7 @@
 #include "OurSymbol.h"
 
 #include "BenchInputs.h"
+#include "ModuleArray.h"
 
 namespace quarry::bench {
 
@@ -55,6 +56,26 @@ int OurSymbol::WritePng(const std::string& path) const {
 
 int OurSymbol::WriteVector(const std::string& path, int imageType) const {
     return PaintPDF417ImageVector(m_result, path.c_str(), kModuleWidth, kResolution, 0, 0xFFFFFF, imageType);
+}
+
+std::vector<unsigned char> OurSymbol::FilteredRows() const {
+    vantrel2::pdf417encode::ModuleBuffer modules;
+    int rows = 0;
+    int width = 0;
+    vantrel2::pdf417encode::BuildModuleArray(m_result, modules, rows, width);
+    const int rowHeight = static_cast<int>(kPixelsPerModule * kModuleHeightRatio);
+    const size_t line = static_cast<size_t>(width) * kPixelsPerModule + 1;
+    std::vector<unsigned char> bytes;
+    for (int r = 0; r < rows; ++r) {
+        bytes.push_back(0);
+        for (int c = 0; c < width; ++c)
+            bytes.insert(bytes.end(), kPixelsPerModule, (modules.get()[r * width + c] & 1) ? 0 : 1);
+        for (int repeat = 1; repeat < rowHeight; ++repeat) {
+            bytes.push_back(2);
+            bytes.resize(bytes.size() + line - 1, 0);
+        }
+    }
+    return bytes;
 }
 
 int OurSymbol::rows() const {

@@ -26,6 +26,9 @@ public:
     int WritePng(const std::string& path) const;
     // SVG, EMF and EPS: modules of 0.33 mm snapped to 300 dpi.
     int WriteVector(const std::string& path, int imageType) const;
+    // The symbol's pixel rows as the PNG holds them before deflate: per symbol row, the first pixel
+    // row with filter byte 0, then its repeats with filter byte 2 (Up) and zeros.
+    std::vector<unsigned char> FilteredRows() const;
     int rows() const;
     int columns() const; // data columns
 

@@ -11,6 +11,8 @@
 #include "OurSymbol.h"
 #include "ZintSymbol.h"
 
+#include <zlib.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -44,6 +46,26 @@ const char* Mark(bool ok) {
     return ok ? " " : "!";
 }
 
+// zlib's fastest search that still writes level 9, runs only (Z_RLE), over the image data of our
+// PNG: no level-9 deflate of those bytes takes less, so no PNG writer of ours can either.
+double DeflateFloorSeconds(const OurSymbol& ours, int repetitions) {
+    const std::vector<unsigned char> rows = ours.FilteredRows();
+    std::vector<unsigned char> packed(compressBound(rows.size()));
+    auto deflateRows = [&] {
+        z_stream stream{};
+        deflateInit2(&stream, 9, Z_DEFLATED, 15, 8, Z_RLE);
+        stream.next_in = const_cast<unsigned char*>(rows.data());
+        stream.avail_in = static_cast<uInt>(rows.size());
+        stream.next_out = packed.data();
+        stream.avail_out = static_cast<uInt>(packed.size());
+        deflate(&stream, Z_FINISH);
+        deflateEnd(&stream);
+    };
+    return Interleave(
+               deflateRows, [] {}, repetitions, kBatchSeconds)
+        .firstSeconds;
+}
+
 // One input's row of the ratio table.
 void CompareWithZint(const Input& input, int repetitions, Targets& targets) {
     OurSymbol ours(input.bytes);
@@ -68,12 +90,13 @@ void CompareWithZint(const Input& input, int repetitions, Targets& targets) {
     std::remove(ourPng.c_str());
     std::remove(zintPng.c_str());
 
+    const double floorSeconds = DeflateFloorSeconds(ours, repetitions);
     targets.Check(encode.ratio >= 3.0 && withString.ratio >= 2.0 && png.ratio >= 1.0);
-    std::printf("%-18s %5zu  %2dx%-2d %2dx%-2d  %7.2f%s %7.2f%s %7.2f%s   %8.1f %8.1f %8.1f %8.1f\n",
+    std::printf("%-18s %5zu  %2dx%-2d %2dx%-2d  %7.2f%s %7.2f%s %7.2f%s   %8.1f %8.1f %8.1f %8.1f %8.1f\n",
                 input.name, input.bytes.size(), ours.rows(), ours.columns(), zint.rows(), zint.columns(),
                 encode.ratio, Mark(encode.ratio >= 3.0), withString.ratio, Mark(withString.ratio >= 2.0),
                 png.ratio, Mark(png.ratio >= 1.0), encode.firstSeconds * 1e6, encode.secondSeconds * 1e6,
-                png.firstSeconds * 1e6, png.secondSeconds * 1e6);
+                png.firstSeconds * 1e6, png.secondSeconds * 1e6, floorSeconds * 1e6);
 }
 
 // Our vector files against our PNG file of the same symbol: time of each over the PNG's.
@@ -124,10 +147,12 @@ int main(int argc, char** argv) {
     };
     Targets targets;
     std::printf("Ours / zint, operations per second (above 1: we are faster); %d interleaved repetitions, "
-                "medians. '!' marks a missed target.\n\n",
+                "medians. '!' marks a missed target.\n"
+                "Times in microseconds; 'rle only': zlib's fastest level-9 deflate (runs only) of our PNG's\n"
+                "pixel rows alone, which no level-9 PNG writer of these bytes can beat.\n\n",
                 repetitions);
-    std::printf("%-18s %5s  %-5s %-5s  %8s %8s %8s   %8s %8s %8s %8s\n", "input", "bytes", "ours", "zint",
-                "encode", "+string", "PNG", "us ours", "us zint", "png ours", "png zint");
+    std::printf("%-18s %5s  %-5s %-5s  %8s %8s %8s   %8s %8s %8s %8s %8s\n", "input", "bytes", "ours", "zint",
+                "encode", "+string", "PNG", "us ours", "us zint", "png ours", "png zint", "rle only");
     std::printf("%-18s %5s  %-5s %-5s  %8s %8s %8s\n", "", "", "rxc", "rxc", ">= 3", ">= 2", ">= 1");
     for (const Input& input : inputs)
         CompareWithZint(input, repetitions, targets);

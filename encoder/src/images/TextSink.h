@@ -54,7 +54,8 @@ private:
 // locale: std::to_chars is defined to give exactly those characters.
 inline std::string GeneralNumber(double value, int precision) {
     char text[64];
-    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, precision).ptr;
+    const auto end =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::general, precision).ptr;
     return std::string(text, end);
 }
 
