@@ -189,7 +189,9 @@ TEST(OutputHashTest, EveryOutputKeepsItsBytes) {
 std::string RandomInput(std::mt19937& random) {
     const char* pieces[] = {"the ", "Order ", "ACME", ", ",       "; ", "\t",       "\r\n",  "@#$%",
                             "~~",   "~d200",  "~A",   "\x80\x81", "x~", "~7000020", "(a|b)", "Zz"};
-    const int size = static_cast<int>(random() % (random() % 2 ? 1200 : 80));
+    // One draw per statement: the order of draws within one expression is up to the compiler.
+    const bool longInput = random() % 2 != 0;
+    const int size = static_cast<int>(random() % (longInput ? 1200 : 80));
     std::string text;
     switch (random() % 4) {
     case 0:
@@ -238,10 +240,10 @@ TEST(OutputHashTest, RandomInputsKeepTheirBytes) {
             }
         }
     }
-    EXPECT_EQ(encoded, 285);
-    EXPECT_EQ(symbols, 0x2049C169D8BF6BC8ULL);
-    EXPECT_EQ(strings, 0x98783CD14985ED2EULL);
-    EXPECT_EQ(files, 0x1A1B1CCCF1995D01ULL);
+    EXPECT_EQ(encoded, 294);
+    EXPECT_EQ(symbols, 0x7FD40806C71CC024ULL);
+    EXPECT_EQ(strings, 0xF1D10976376F396CULL);
+    EXPECT_EQ(files, 0xE98EE2D715B9B5FDULL);
 }
 
 } // namespace
