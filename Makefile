@@ -2,6 +2,7 @@
 # make test - install what is missing, build (plain, sanitizer and fuzz builds), run every test and
 #             each fuzz target briefly
 # make fuzz - run every fuzz target for FUZZ_SECONDS (FUZZ_JOBS at once; FUZZ_TARGETS picks some)
+# make bench - build (RelWithDebInfo: -O2) and run our encoder beside zint's, printing the ratios
 JOBS ?= $(shell nproc)
 BUILD := build
 ASAN_BUILD := build-asan
@@ -10,7 +11,7 @@ FUZZ_SECONDS ?= 600
 FUZZ_JOBS ?= $(JOBS)
 FUZZ_TARGETS ?=
 
-.PHONY: all deps configure build build-asan build-fuzz check-display run test test-plain test-asan test-fuzz fuzz clean
+.PHONY: all deps configure build build-asan build-fuzz check-display run test test-plain test-asan test-fuzz fuzz bench clean
 
 all: build
 
@@ -55,6 +56,9 @@ test: test-plain test-asan test-fuzz
 
 fuzz: build-fuzz
 	bash fuzz/run-all.sh $(FUZZ_BUILD)/bin $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ_BUILD)/fuzz-logs $(FUZZ_TARGETS)
+
+bench: build
+	$(BUILD)/bin/quarry_side_by_side $(REPETITIONS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -4,7 +4,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <random>
 #include <string>
 
 #include "AllocationCounter.h"
@@ -13,51 +12,16 @@
 
 namespace {
 
-std::string ShortText() {
-    return "Hello PDF417 world!!";  // 20 characters
-}
-
-std::string EnglishText() {
-    const std::string sentence =
-        "The quick brown fox jumps over the lazy dog, while the cat sleeps by the warm fire. ";
-    std::string text;
-    while (text.size() < 300)
-        text += sentence;
-    return text.substr(0, 300);
-}
-
-std::string Digits() {
-    std::string digits;
-    for (int i = 0; i < 1000; ++i)
-        digits += static_cast<char>('0' + (i * 7 + i / 13) % 10);
-    return digits;
-}
-
-// 800 random bytes, written with the escapes for the two bytes that cannot stand for themselves.
-std::string RandomBytes() {
-    std::mt19937 random(800);
-    std::string input;
-    for (int i = 0; i < 800; ++i) {
-        const char byte = static_cast<char>(random() % 256);
-        if (byte == '\0')
-            input += "~@";
-        else if (byte == '~')
-            input += "~~";
-        else
-            input += byte;
-    }
-    return input;
-}
-
+using quarry::bench::Alternating;
+using quarry::bench::Digits;
+using quarry::bench::EnglishText;
+using quarry::bench::EscapeForEncoder;
 using quarry::bench::MixedText;
+using quarry::bench::ShortText;
 
-// 2700 bytes alternating text and non-text: the segment list starts with 2700 segments that the
-// merge passes fold together one by one.
-std::string Alternating() {
-    std::string text;
-    for (int i = 0; i < 2700; ++i)
-        text += i % 2 == 0 ? 'A' : '\x80';
-    return text;
+// The 800 random bytes, written with the escapes for the two bytes that cannot stand for themselves.
+std::string RandomBytes() {
+    return EscapeForEncoder(quarry::bench::RandomBytes());
 }
 
 void Encode(benchmark::State& state, const std::string& input) {
@@ -89,7 +53,8 @@ void Scan(benchmark::State& state, const std::string& input) {
     for (auto _ : state) {
         int count = 0;
         int macroCount = 0;
-        benchmark::DoNotOptimize(vantrel2::pdf417encode::ScanInput(data, length, codewords, count, macro, macroCount));
+        benchmark::DoNotOptimize(
+            vantrel2::pdf417encode::ScanInput(data, length, codewords, count, macro, macroCount));
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * length);
@@ -108,6 +73,6 @@ BENCHMARK_CAPTURE(Scan, random_bytes_800, RandomBytes());
 BENCHMARK_CAPTURE(Scan, mixed_text_1800, MixedText());
 BENCHMARK_CAPTURE(Scan, alternating_2700, Alternating());
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -1,6 +1,6 @@
 // Throughput of the image exports on an 1800-character symbol: PNG (level 9), SVG and enhanced
-// metafile output, with a bare deflate of the same pixel rows at level 9 as the floor that PNG
-// output cannot beat.
+// metafile output, with a bare deflate of the same unfiltered pixel rows at level 9 with zlib's
+// full search, the way the PNG writer once compressed them, for comparison.
 #include "BenchInputs.h"
 
 #include <benchmark/benchmark.h>
@@ -66,7 +66,7 @@ void Png(benchmark::State& state) {
     Report(state, path, status);
 }
 
-// The same pixel rows as the PNG (one filter byte each), deflated at level 9 in one call.
+// The same pixel rows as the PNG (filter byte 0 each), deflated at level 9 in one call.
 void DeflateFloor(benchmark::State& state) {
     Symbol symbol;
     if (!symbol.get()) {

@@ -16,6 +16,8 @@ packages=(
     locales
     fonts-liberation openbox
     clang libclang-rt-14-dev llvm
+    # Benchmark only: zint is the yardstick of bench/SideBySide.cpp; nothing else uses it.
+    libzint-dev
 )
 
 missing=()

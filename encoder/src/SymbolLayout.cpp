@@ -84,17 +84,27 @@ struct SizeSearch {
     int bestRows = 0;
     int bestCols = 0;
 
-    void Try(int rows, int columns) {
+    // Returns false when neither this size nor any larger one can be taken, so that a caller trying
+    // sizes in ascending order may stop.
+    bool Try(int rows, int columns) {
         const int size = rows * columns;
-        if (size < needed || size > kMaxCodewords)
-            return;
+        if (size > kMaxCodewords)
+            return false;
+        if (size < needed)
+            return true;
         anyFits = true;
+        // The excess alone scores (size - needed) * 100 / needed, cut toward zero, and the aspect
+        // ratio can only add to it: a size whose excess reaches the best score cannot win, nor can
+        // any larger one, and their full scores need not be worked out.
+        if (static_cast<std::int64_t>(size - needed) * 100 >= static_cast<std::int64_t>(bestScore) * needed)
+            return false;
         const int score = LayoutScore(rows, columns, needed, aspectRatio, Actual100(yHeight, rows, columns, compact));
         if (score < bestScore) {
             bestScore = score;
             bestRows = rows;
             bestCols = columns;
         }
+        return true;
     }
 };
 
@@ -171,16 +181,19 @@ int SymbolLayout::ChooseSize(int needed) {
         if (numCols * kMaxRows < needed)
             return kStatusSizeTooSmall;
         for (int rows = kMinRows; rows <= kMaxRows; ++rows)
-            search.Try(rows, numCols);
+            if (!search.Try(rows, numCols))
+                break;
     } else if (numRows > 0) {
         if (numRows * kMaxCols < needed)
             return kStatusSizeTooSmall;
         for (int columns = 1; columns <= kMaxCols; ++columns)
-            search.Try(numRows, columns);
+            if (!search.Try(numRows, columns))
+                break;
     } else {
         for (int rows = kMinRows; rows <= kMaxRows; rows += 3)
             for (int columns = 1; columns <= kMaxCols; ++columns)
-                search.Try(rows, columns);
+                if (!search.Try(rows, columns))
+                    break;
     }
 
     if (search.bestRows == 0) {

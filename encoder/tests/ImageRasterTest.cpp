@@ -11,6 +11,8 @@
 #include <cstring>
 #include <ctime>
 
+#include <zlib.h>
+
 namespace {
 
 using quarry::imagetest::EncodedSymbol;
@@ -130,6 +132,59 @@ TEST(ImageRasterTest, PngHasTheChunksSizeAndPixelsOfTheSymbol) {
         EXPECT_EQ(read.width, expected.width);
         EXPECT_EQ(read.height, expected.height);
         EXPECT_TRUE(read.pixels == expected.pixels);
+    }
+}
+
+// The pixel rows with filter byte 0 each, deflated at level 9 with zlib's full search: the image
+// data of a writer that leaves every row unfiltered and searches as hard as zlib can.
+size_t FullSearchSize(const GrayImage& image) {
+    std::vector<unsigned char> raw;
+    for (int y = 0; y < image.height; ++y) {
+        raw.push_back(0);
+        for (int x = 0; x < image.width; ++x)
+            raw.push_back(image.pixels[static_cast<size_t>(y) * image.width + x] == 0 ? 0 : 1);
+    }
+    std::vector<unsigned char> packed(compressBound(raw.size()));
+    uLongf size = packed.size();
+    EXPECT_EQ(compress2(packed.data(), &size, raw.data(), raw.size(), 9), Z_OK);
+    return size;
+}
+
+// The writer may choose its row filters and how deflate searches, but its image data stays within
+// twice what the full search gives, however the symbol is shaped.
+TEST(ImageRasterTest, PngImageDataStaysWithinTwiceTheFullSearch) {
+    struct Case {
+        const char* comment;
+        std::string data;
+        int rows, cols, pixels;
+        double ratio;
+    };
+    const Case cases[] = {
+        // a wide symbol with tall rows
+        {"wide", std::string(1200, 'x') + "0123456789012345678901234567890", 0, 28, 2, 3.0},
+        // one column, many rows: the image data is mostly first pixel rows
+        {"tall", std::string(40, 'Q'), 0, 1, 1, 1.0},
+        // single-pixel rows, nothing repeats
+        {"flat", "Flat rows of single pixels 12345", 0, 0, 1, 1.0},
+        // large modules
+        {"coarse", "Coarse", 0, 0, 4, 4.5},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.comment);
+        EncodedSymbol symbol(c.data.c_str(), c.rows, c.cols, 5, c.ratio);
+        ASSERT_EQ(symbol.status(), 0);
+        const std::string path = folder.File("size.png");
+        ASSERT_EQ(PaintPDF417ImageRaster(symbol.get(), path.c_str(), c.pixels, 0, 0xFFFFFF, 0), 0);
+        size_t imageData = 0;
+        for (const PngChunk& chunk : PngChunks(ReadFileBytes(path)))
+            if (chunk.type == "IDAT")
+                imageData += chunk.data.size();
+        int rows = 0;
+        int width = 0;
+        const std::vector<uint8_t> modules = ModulesOf(symbol.get(), rows, width);
+        const int rowHeight = static_cast<int>(c.pixels * c.ratio);
+        EXPECT_LE(imageData, 2 * FullSearchSize(ExpectedPixels(modules, rows, width, c.pixels, rowHeight)));
     }
 }
 

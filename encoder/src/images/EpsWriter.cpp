@@ -1,3 +1,4 @@
+#include "images/TextSink.h"
 #include "images/VectorWriters.h"
 
 #include "SymbolLayout.h"
@@ -24,6 +25,33 @@ double Component(int color, int shift) {
 void WriteColor(std::ostream& out, int color) {
     out << Format("%.2f %.2f %.2f setrgbcolor\n") % Component(color, 16) % Component(color, 8) %
                Component(color, 0);
+}
+
+// The path of one module, "x y moveto" and four lines, is the x of its column and the rest of its
+// row, each formatted once ("%0.2f"), and written through a bounded buffer.
+void WriteModules(const unsigned char* modules, int rows, int width, std::ostream& out, float moduleWidth,
+                  float moduleHeight, float totalHeight) {
+    const double moduleWide = moduleWidth;
+    const double moduleHigh = moduleHeight;
+    const std::string outline = FixedNumber(moduleWide, 2) + " 0 rlineto\n0 -" + FixedNumber(moduleHigh, 2) +
+                                " rlineto\n-" + FixedNumber(moduleWide, 2) + " 0 rlineto\n0 " +
+                                FixedNumber(moduleHigh, 2) + " rlineto\nfill\n";
+    TextPieces lefts;
+    for (int column = 0; column < width; ++column)
+        lefts.Add(FixedNumber(static_cast<float>(column) * moduleWidth, 2) + " ");
+    TextSink sink(out);
+    for (int row = 0; row < rows; ++row) {
+        // PostScript's y grows upward: the module's top left corner.
+        const float top = totalHeight - static_cast<float>(row) * moduleHeight;
+        const std::string rest = FixedNumber(top, 2) + " moveto\n" + outline;
+        for (int column = 0; column < width; ++column) {
+            if (modules[row * width + column] & 1) {
+                sink.Append(lefts[static_cast<size_t>(column)]);
+                sink.Append(rest);
+            }
+        }
+    }
+    sink.Finish();
 }
 
 } // namespace
@@ -56,25 +84,7 @@ int WriteEps(const unsigned char* modules, int rows, int width, std::ostream& ou
     out << Format("0 -%0.2f rlineto\n") % totalHeight;
     out << "fill\n";
     WriteColor(out, foreColor);
-    boost::format moveTo = Format("%0.2f %0.2f moveto\n");
-    boost::format right = Format("%0.2f 0 rlineto\n");
-    boost::format down = Format("0 -%0.2f rlineto\n");
-    boost::format left = Format("-%0.2f 0 rlineto\n");
-    boost::format up = Format("0 %0.2f rlineto\n");
-    const double moduleWide = moduleWidth;
-    const double moduleHigh = moduleHeight;
-    for (int row = 0; row < rows; ++row) {
-        // PostScript's y grows upward: the module's top left corner.
-        const float top = totalHeight - static_cast<float>(row) * moduleHeight;
-        for (int column = 0; column < width; ++column) {
-            if (!(modules[row * width + column] & 1))
-                continue;
-            out << moveTo % static_cast<double>(static_cast<float>(column) * moduleWidth) %
-                       static_cast<double>(top);
-            out << right % moduleWide << down % moduleHigh << left % moduleWide << up % moduleHigh;
-            out << "fill\n";
-        }
-    }
+    WriteModules(modules, rows, width, out, moduleWidth, moduleHeight, totalHeight);
     out << "\nshowpage\n";
     return 0;
 }

@@ -1,7 +1,7 @@
+#include "images/TextSink.h"
 #include "images/VectorWriters.h"
 
-#include <boost/format.hpp>
-
+#include <cstdio>
 #include <locale>
 #include <sstream>
 #include <string>
@@ -10,19 +10,36 @@ namespace vantrel2::pdf417encode {
 
 namespace {
 
-const char kRectFormat[] =
-    "<rect x=\"%0.6g%s\" y=\"%0.6g%s\" width=\"%0.6g%s\" height=\"%0.6g%s\" style=\"fill:#%06x;\" />";
-
-void WriteLine(std::ostream& out, const std::string& line) {
-    out << line << '\n';
-    out.flush();
+// A length of the picture as "%0.6g" followed by the unit.
+std::string Length(double value, const char* unit) {
+    return GeneralNumber(value, 6) + unit;
 }
 
-// rect is parsed once per image and reused: feeding it again after str() starts a new line.
-void WriteRect(std::ostream& out, boost::format& rect, double x, double y, double width, double height,
-               const char* unit, int color) {
+// The end of a rectangle from its y on: the same for every module of a row.
+std::string RectTail(double y, double width, double height, const char* unit, int color) {
     // Only the 24 colour bits: an SVG colour has exactly six digits.
-    WriteLine(out, (rect % x % unit % y % unit % width % unit % height % unit % (color & 0xFFFFFF)).str());
+    char fill[16];
+    std::snprintf(fill, sizeof fill, "%06x", static_cast<unsigned>(color & 0xFFFFFF));
+    return Length(y, unit) + "\" width=\"" + Length(width, unit) + "\" height=\"" + Length(height, unit) +
+           "\" style=\"fill:#" + fill + ";\" />\n";
+}
+
+// The start of a rectangle up to its y: the same for every module of a column.
+std::string RectHead(double x, const char* unit) {
+    return "<rect x=\"" + Length(x, unit) + "\" y=\"";
+}
+
+void WriteHeader(TextSink& sink, float totalWidth, float totalHeight, const char* unit) {
+    sink.Append("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\" ?>\n");
+    sink.Append("<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \n");
+    sink.Append("\"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">\n");
+    // The size as a stream writes a float by default (six significant digits, %g style).
+    std::ostringstream size;
+    size.imbue(std::locale::classic());
+    size << "<svg width=\"" << totalWidth << unit << "\" height=\"" << totalHeight << unit
+         << "\" version=\"1.1\" \n";
+    sink.Append(size.str());
+    sink.Append("xmlns=\"http://www.w3.org/2000/svg\">\n");
 }
 
 } // namespace
@@ -33,24 +50,26 @@ int WriteSvg(const unsigned char* modules, int rows, int width, std::ostream& ou
         unit = "";
     const float totalWidth = static_cast<float>(width) * moduleWidth;
     const float totalHeight = static_cast<float>(rows) * moduleHeight;
-    WriteLine(out, "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\" ?>");
-    WriteLine(out, "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" ");
-    WriteLine(out, "\"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">");
-    // The size as a stream writes a float by default (six significant digits, %g style).
-    std::ostringstream size;
-    size.imbue(std::locale::classic());
-    size << "<svg width=\"" << totalWidth << unit << "\" height=\"" << totalHeight << unit
-         << "\" version=\"1.1\" ";
-    WriteLine(out, size.str());
-    WriteLine(out, "xmlns=\"http://www.w3.org/2000/svg\">");
-    boost::format rect(kRectFormat, std::locale::classic());
-    WriteRect(out, rect, 0.0, 0.0, totalWidth, totalHeight, unit, backColor);
-    for (int row = 0; row < rows; ++row)
-        for (int column = 0; column < width; ++column)
-            if (modules[row * width + column] & 1)
-                WriteRect(out, rect, static_cast<float>(column) * moduleWidth,
-                          static_cast<float>(row) * moduleHeight, moduleWidth, moduleHeight, unit, foreColor);
-    WriteLine(out, "</svg>");
+    TextSink sink(out);
+    WriteHeader(sink, totalWidth, totalHeight, unit);
+    sink.Append(RectHead(0.0, unit));
+    sink.Append(RectTail(0.0, totalWidth, totalHeight, unit, backColor));
+    // Every rectangle is the head of its column and the tail of its row, each formatted once.
+    TextPieces heads;
+    for (int column = 0; column < width; ++column)
+        heads.Add(RectHead(static_cast<float>(column) * moduleWidth, unit));
+    for (int row = 0; row < rows; ++row) {
+        const std::string tail =
+            RectTail(static_cast<float>(row) * moduleHeight, moduleWidth, moduleHeight, unit, foreColor);
+        for (int column = 0; column < width; ++column) {
+            if (modules[row * width + column] & 1) {
+                sink.Append(heads[static_cast<size_t>(column)]);
+                sink.Append(tail);
+            }
+        }
+    }
+    sink.Append("</svg>\n");
+    sink.Finish();
     return 0;
 }
 

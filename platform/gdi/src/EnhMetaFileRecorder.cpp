@@ -14,10 +14,21 @@ constexpr uint32_t kEmfVersion = 0x00010000;
 constexpr uint32_t kHeaderSize = 108; // with the pixel-format and micrometre extensions
 constexpr uint32_t kFloatOne = 0x3F800000; // 1.0f
 
+// Appends 32-bit values, least significant byte first, growing the buffer once.
+void AppendWords(std::vector<uint8_t>& bytes, const uint32_t* words, size_t count) {
+    const size_t at = bytes.size();
+    bytes.resize(at + 4 * count);
+    uint8_t* out = bytes.data() + at;
+    for (size_t i = 0; i < count; ++i, out += 4) {
+        out[0] = static_cast<uint8_t>(words[i]);
+        out[1] = static_cast<uint8_t>(words[i] >> 8);
+        out[2] = static_cast<uint8_t>(words[i] >> 16);
+        out[3] = static_cast<uint8_t>(words[i] >> 24);
+    }
+}
+
 void Append32(std::vector<uint8_t>& bytes, uint32_t value) {
-    const uint8_t little[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                               static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-    bytes.insert(bytes.end(), little, little + 4);
+    AppendWords(bytes, &value, 1);
 }
 
 void AppendRect(std::vector<uint8_t>& bytes, const RECT& rect) {
@@ -52,10 +63,6 @@ void EnhMetaFileRecorder::BeginRecord(uint32_t type, uint32_t size) {
 
 void EnhMetaFileRecorder::Put32(uint32_t value) {
     Append32(m_records, value);
-}
-
-void EnhMetaFileRecorder::PutRect(const RECT& rect) {
-    AppendRect(m_records, rect);
 }
 
 void EnhMetaFileRecorder::AddBounds(const RECT& inclusive) {
@@ -148,22 +155,21 @@ bool EnhMetaFileRecorder::OnFillRect(const RECT& logical, const RECT& /*device*/
     const RECT inclusive{touched.left, touched.top, touched.right > touched.left ? touched.right - 1 : touched.left,
                          touched.bottom > touched.top ? touched.bottom - 1 : touched.top};
     AddBounds(inclusive);
-    BeginRecord(kEmrBitBlt, kBitBltSize);
-    PutRect(inclusive);
-    Put32(static_cast<uint32_t>(logical.left));
-    Put32(static_cast<uint32_t>(logical.top));
-    Put32(static_cast<uint32_t>(logical.right - logical.left));
-    Put32(static_cast<uint32_t>(logical.bottom - logical.top));
-    Put32(kPatCopy);
-    Put32(0); // source x
-    Put32(0); // source y
-    const uint32_t identity[6] = {kFloatOne, 0, 0, kFloatOne, 0, 0};
-    for (uint32_t value : identity)
-        Put32(value);
-    Put32(0); // source background colour
-    Put32(0); // source colour usage
-    for (int i = 0; i < 4; ++i)
-        Put32(0); // no source bitmap
+    // The whole record in one append: a drawing has one per rectangle, thousands of them.
+    const uint32_t record[kBitBltSize / 4] = {
+        kEmrBitBlt, kBitBltSize,
+        static_cast<uint32_t>(inclusive.left), static_cast<uint32_t>(inclusive.top),
+        static_cast<uint32_t>(inclusive.right), static_cast<uint32_t>(inclusive.bottom),
+        static_cast<uint32_t>(logical.left), static_cast<uint32_t>(logical.top),
+        static_cast<uint32_t>(logical.right - logical.left), static_cast<uint32_t>(logical.bottom - logical.top),
+        kPatCopy,
+        0, 0,                                   // source x and y
+        kFloatOne, 0, 0, kFloatOne, 0, 0,       // identity transform
+        0,                                      // source background colour
+        0,                                      // source colour usage
+        0, 0, 0, 0};                            // no source bitmap
+    AppendWords(m_records, record, kBitBltSize / 4);
+    ++m_recordCount;
     return true;
 }
 

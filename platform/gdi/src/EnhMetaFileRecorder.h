@@ -42,7 +42,6 @@ private:
     void SelectInPlayback(Brush& brush);
     void BeginRecord(uint32_t type, uint32_t size);
     void Put32(uint32_t value);
-    void PutRect(const RECT& rect);
     void AddBounds(const RECT& inclusive);
 
     bool m_hasFrame;
