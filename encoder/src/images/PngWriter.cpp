@@ -1,8 +1,8 @@
 #include "ModuleArray.h"
+#include "images/PngImageData.h"
 #include "images/RasterWriters.h"
 
 #include <png.h>
-#include <zlib.h>
 
 #include <climits>
 #include <cstdint>
@@ -20,108 +20,36 @@ const char kTitleText[] = "Barcode image PNG";
 const char kAuthorKey[] = "Author";
 const char kAuthorText[] = "Zentrik PDF417 Typerune";
 
-// The image data: each symbol row is rowHeight equal pixel rows. Its first pixel row goes with
-// filter None, every repeat with filter Up, which turns it into zeros. Deflate runs at level 9 with
-// a short search: the rows, of two byte values only, would otherwise walk hash chains thousands of
-// entries long at every byte for a few bytes less. Files stay within 2x of a full search.
-constexpr int kDeflateLevel = 9;
-constexpr int kWindowBits = 15;
-constexpr int kMemoryLevel = 8;
-constexpr int kGoodMatch = 4;
-constexpr int kLazyMatch = 16;
-constexpr int kNiceMatch = 32;
-constexpr int kMaxChain = 32;
-constexpr unsigned char kFilterNone = 0;
-constexpr unsigned char kFilterUp = 2;
 // Compressed bytes per IDAT chunk, as libpng writes them.
 constexpr unsigned kIdatSize = 8192;
 
 // Everything the libpng calls need, so that the function holding the jump-back point owns no
-// object with a destructor. The buffers and the deflate stream belong to the caller, which frees
-// them however the calls end.
+// object with a destructor. The buffers belong to the caller, which frees them however the calls
+// end.
 struct PngJob {
-    const unsigned char* modules;
-    int rows;
-    int width;
-    int pixelsPerModule;
-    int rowHeight;
+    SymbolPixels pixels;
     png_uint_32 imageWidth;
     png_uint_32 imageHeight;
     png_color palette[2];
-    ModuleBuffer* firstLine;  // filter byte and pixels of a symbol row's first pixel row
-    ModuleBuffer* repeatLine; // filter Up and zeros: every further pixel row of it
-    ModuleBuffer* idat;       // compressed bytes waiting for their chunk
-    z_stream* deflate;
-    bool deflateStarted;
+    ModuleBuffer* idat;        // compressed bytes waiting for their chunk
+    ModuleBuffer* work;        // room for the deflate search's table and a block's tokens
+    png_structp png;
 };
 
-void FillRow(const PngJob& job, int row, unsigned char* pixels) {
-    const unsigned char* module = job.modules + static_cast<size_t>(row) * job.width;
-    for (int column = 0; column < job.width; ++column, pixels += job.pixelsPerModule)
-        std::memset(pixels, (module[column] & 1) ? 0 : 1, static_cast<size_t>(job.pixelsPerModule));
+void WriteIdat(void* context, const unsigned char* bytes, size_t size) {
+    png_write_chunk(static_cast<png_structp>(context), reinterpret_cast<png_const_bytep>("IDAT"), bytes, size);
 }
 
-// Writes the compressed bytes gathered so far as one IDAT chunk and starts the buffer afresh.
-void WriteIdat(png_structp png, PngJob& job) {
-    const size_t size = kIdatSize - job.deflate->avail_out;
-    if (size > 0)
-        png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), job.idat->get(), size);
-    job.deflate->next_out = job.idat->get();
-    job.deflate->avail_out = kIdatSize;
-}
-
-// Deflates one pixel row (filter byte first), or with a null line the end of the stream, writing
-// a chunk whenever the buffer is full.
-bool Deflate(png_structp png, PngJob& job, const unsigned char* line) {
-    z_stream& stream = *job.deflate;
-    const int flush = line ? Z_NO_FLUSH : Z_FINISH;
-    stream.next_in = const_cast<unsigned char*>(line);
-    stream.avail_in = line ? job.imageWidth + 1 : 0;
-    for (;;) {
-        const int status = deflate(&stream, flush);
-        if (status == Z_STREAM_END)
-            return true;
-        if (status != Z_OK && status != Z_BUF_ERROR)
-            return false;
-        if (flush == Z_NO_FLUSH && stream.avail_in == 0 && stream.avail_out > 0)
-            return true;
-        WriteIdat(png, job);
-    }
-}
-
-bool StartDeflate(PngJob& job) {
-    if (deflateInit2(job.deflate, kDeflateLevel, Z_DEFLATED, kWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) !=
-        Z_OK)
-        return false;
-    job.deflateStarted = true;
-    deflateTune(job.deflate, kGoodMatch, kLazyMatch, kNiceMatch, kMaxChain);
-    job.deflate->next_out = job.idat->get();
-    job.deflate->avail_out = kIdatSize;
-    return true;
-}
-
-bool WriteImageData(png_structp png, PngJob& job) {
-    const size_t lineSize = static_cast<size_t>(job.imageWidth) + 1;
-    job.firstLine->reset(new (std::nothrow) unsigned char[lineSize]);
-    job.repeatLine->reset(new (std::nothrow) unsigned char[lineSize]());
+bool WriteImageData(PngJob& job) {
+    constexpr size_t kWords = kModuleMatchTableSize + kDeflateTokenCapacity;
     job.idat->reset(new (std::nothrow) unsigned char[kIdatSize]);
-    unsigned char* first = job.firstLine->get();
-    unsigned char* repeat = job.repeatLine->get();
-    if (!first || !repeat || !job.idat->get() || !StartDeflate(job))
+    job.work->reset(new (std::nothrow) unsigned char[kWords * sizeof(uint32_t)]);
+    if (!job.idat->get() || !job.work->get())
         return false;
-    first[0] = kFilterNone;
-    repeat[0] = kFilterUp;
-    for (int row = 0; row < job.rows; ++row) {
-        FillRow(job, row, first + 1);
-        if (!Deflate(png, job, first))
-            return false;
-        for (int repeats = 1; repeats < job.rowHeight; ++repeats)
-            if (!Deflate(png, job, repeat))
-                return false;
-    }
-    if (!Deflate(png, job, nullptr))
-        return false;
-    WriteIdat(png, job);
+    // new[] gives memory aligned for any object that fits in it.
+    uint32_t* words = reinterpret_cast<uint32_t*>(job.work->get());
+    DeflateImageData(job.pixels, words, words + kModuleMatchTableSize,
+                     ByteSink{job.idat->get(), kIdatSize, WriteIdat, job.png});
     return true;
 }
 
@@ -150,7 +78,7 @@ bool RunPngWrite(png_structp png, png_infop info, std::FILE* file, PngJob& job) 
     png_write_info(png, info);
 
     // The image data goes out as IDAT chunks of our own deflate stream, then the end chunk.
-    if (!WriteImageData(png, job))
+    if (!WriteImageData(job))
         return false;
     png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
     return true;
@@ -181,26 +109,16 @@ int WritePng(const unsigned char* modules, int rows, int width, const char* file
         std::fclose(file);
         return kImagePngError;
     }
-    ModuleBuffer firstLine;
-    ModuleBuffer repeatLine;
     ModuleBuffer idat;
-    z_stream stream{};
-    PngJob job{modules,
-               rows,
-               width,
-               pixelsPerModule,
-               rowHeight,
+    ModuleBuffer work;
+    PngJob job{{modules, rows, width, pixelsPerModule, rowHeight},
                ImageSide(width, pixelsPerModule),
                ImageSide(rows, rowHeight),
                {ToPngColor(foreColor), ToPngColor(backColor)},
-               &firstLine,
-               &repeatLine,
                &idat,
-               &stream,
-               false};
+               &work,
+               png};
     const bool written = RunPngWrite(png, info, file, job);
-    if (job.deflateStarted)
-        deflateEnd(&stream);
     png_destroy_write_struct(&png, &info);
     // Data still buffered is written at close; a failure there is a failure to write the image.
     const bool closed = std::fclose(file) == 0;
