@@ -47,7 +47,8 @@ const char* Mark(bool ok) {
 }
 
 // zlib's fastest search that still writes level 9, runs only (Z_RLE), over the image data of our
-// PNG: no level-9 deflate of those bytes takes less, so no PNG writer of ours can either.
+// PNG: the least a writer that hands those bytes to zlib takes. Ours deflates from the module
+// array instead.
 double DeflateFloorSeconds(const OurSymbol& ours, int repetitions) {
     const std::vector<unsigned char> rows = ours.FilteredRows();
     std::vector<unsigned char> packed(compressBound(rows.size()));
@@ -149,7 +150,7 @@ int main(int argc, char** argv) {
     std::printf("Ours / zint, operations per second (above 1: we are faster); %d interleaved repetitions, "
                 "medians. '!' marks a missed target.\n"
                 "Times in microseconds; 'rle only': zlib's fastest level-9 deflate (runs only) of our PNG's\n"
-                "pixel rows alone, which no level-9 PNG writer of these bytes can beat.\n\n",
+                "pixel rows alone, the least a writer handing these bytes to zlib takes.\n\n",
                 repetitions);
     std::printf("%-18s %5s  %-5s %-5s  %8s %8s %8s   %8s %8s %8s %8s %8s\n", "input", "bytes", "ours", "zint",
                 "encode", "+string", "PNG", "us ours", "us zint", "png ours", "png zint", "rle only");

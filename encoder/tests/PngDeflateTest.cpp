@@ -4,6 +4,7 @@
 // rows gives with the short search the writer used before.
 #include "ImageTestSupport.h"
 
+#include "images/DeflateWriter.h"
 #include "images/RasterWriters.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,11 @@ using quarry::imagetest::ModulesOf;
 using quarry::imagetest::ReadFileBytes;
 using quarry::imagetest::TempFolder;
 using quarry::testsupport::GrayImage;
+using vantrel2::pdf417encode::ByteSink;
+using vantrel2::pdf417encode::DeflateWriter;
+using vantrel2::pdf417encode::HuffmanCode;
+using vantrel2::pdf417encode::kDeflateTokenCapacity;
+using vantrel2::pdf417encode::RunAdler32;
 
 struct ModuleArray {
     int rows = 0;
@@ -225,6 +231,130 @@ TEST(PngDeflateTest, RandomArraysOfRandomShapes) {
         SCOPED_TRACE(round);
         CheckCase(c, folder.File("random.png"));
     }
+}
+
+// Counts rising like the Fibonacci numbers would give a Huffman code as deep as it has symbols;
+// the code stays within its limit and complete (the Kraft sum exactly 1), however few symbols.
+TEST(PngDeflateTest, HuffmanCodesKeepTheirLengthLimitAndAreComplete) {
+    struct Case {
+        const char* comment;
+        int symbols;
+        int used;
+        int maxBits;
+    };
+    const Case cases[] = {
+        {"literal/length code, 40 deep", 286, 40, 15},
+        {"code-length code, 19 deep", 19, 19, 7},
+        {"distance code, one symbol used", 30, 1, 15},
+        {"nothing used", 30, 0, 15},
+        {"two symbols", 286, 2, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.comment);
+        std::vector<uint64_t> counts(c.symbols);
+        uint64_t previous = 1;
+        uint64_t current = 1;
+        for (int symbol = 0; symbol < c.used; ++symbol) {
+            counts[(symbol * 7) % c.symbols] = current;
+            const uint64_t next = previous + current;
+            previous = current;
+            current = next;
+        }
+        HuffmanCode code;
+        code.Build(counts.data(), c.symbols, c.maxBits);
+        double kraft = 0;
+        for (int symbol = 0; symbol < c.symbols; ++symbol) {
+            EXPECT_LE(code.lengths[symbol], c.maxBits);
+            if (counts[symbol] > 0) {
+                EXPECT_GT(code.lengths[symbol], 0);
+            }
+            if (code.lengths[symbol] > 0)
+                kraft += 1.0 / static_cast<double>(1u << code.lengths[symbol]);
+        }
+        EXPECT_EQ(kraft, 1.0);
+    }
+}
+
+void AppendToVector(void* context, const unsigned char* bytes, size_t size) {
+    static_cast<std::vector<unsigned char>*>(context)->insert(static_cast<std::vector<unsigned char>*>(context)->end(),
+                                                               bytes, bytes + size);
+}
+
+// Tokens of every length and distance, in skewed numbers and over several blocks: zlib inflates
+// them to the bytes they stand for and accepts the checksum.
+TEST(PngDeflateTest, WriterStreamsOfEveryLengthAndDistanceInflate) {
+    std::mt19937 random(7);
+    std::vector<unsigned char> packed;
+    std::vector<unsigned char> chunk(100);
+    std::vector<uint32_t> tokens(kDeflateTokenCapacity);
+    DeflateWriter writer(ByteSink{chunk.data(), chunk.size(), AppendToVector, &packed}, tokens.data());
+    std::vector<unsigned char> expected;
+    for (int literal = 0; literal < 256; ++literal)
+        for (int repeat = 0; repeat < 1 + (literal < 30 ? 1 << (literal / 2) : 0); ++repeat) {
+            writer.Literal(static_cast<unsigned>(literal));
+            expected.push_back(static_cast<unsigned char>(literal));
+        }
+    for (int round = 0; round < 40000; ++round) {
+        const int length = 3 + static_cast<int>(random() % 256);
+        const int farthest = static_cast<int>(std::min<size_t>(expected.size(), 32768));
+        const int distance = round % 3 == 0 ? 1 + static_cast<int>(random() % farthest)
+                                            : std::max(1, farthest >> (random() % 16));
+        writer.Match(length, distance);
+        for (int at = 0; at < length; ++at)
+            expected.push_back(expected[expected.size() - distance]);
+        if (round % 5 == 0) {
+            writer.Literal(static_cast<unsigned>(round & 0xFF));
+            expected.push_back(static_cast<unsigned char>(round & 0xFF));
+        }
+    }
+    writer.Match(258, 32768);
+    for (int at = 0; at < 258; ++at)
+        expected.push_back(expected[expected.size() - 32768]);
+    writer.Finish(static_cast<uint32_t>(adler32(1, expected.data(), static_cast<uInt>(expected.size()))));
+    ASSERT_GE(packed.size(), 2u);
+    EXPECT_EQ(packed[0], 0x78);
+    EXPECT_EQ(packed[1], 0xDA);
+    int status = 0;
+    EXPECT_TRUE(Inflate(packed, expected.size(), status) == expected);
+    EXPECT_EQ(status, Z_STREAM_END);
+}
+
+// The checksum taken a run at a time equals zlib's byte by byte, for runs short and long (beyond
+// the modulus, and beyond 2^32 bytes taken in one piece).
+TEST(PngDeflateTest, RunChecksumMatchesZlib) {
+    struct Case {
+        const char* comment;
+        std::vector<std::pair<unsigned, uint64_t>> runs;
+    };
+    const Case cases[] = {
+        {"nothing", {}},
+        {"single bytes", {{0, 1}, {255, 1}, {2, 1}, {1, 1}}},
+        {"runs around the modulus", {{255, 65520}, {254, 65521}, {253, 65522}, {0, 3}, {1, 200000}}},
+        {"a long run of 255", {{255, 5000000}, {7, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.comment);
+        RunAdler32 runs;
+        uLong expected = adler32(0, nullptr, 0);
+        for (const auto& run : c.runs) {
+            runs.Add(run.first, run.second);
+            const std::vector<unsigned char> bytes(run.second, static_cast<unsigned char>(run.first));
+            expected = adler32(expected, bytes.data(), static_cast<uInt>(bytes.size()));
+        }
+        EXPECT_EQ(runs.value(), expected);
+    }
+    // 2^32 + 5 bytes of 255 in one run, against zlib's sums of the halves combined.
+    const std::vector<unsigned char> block(1 << 20, 255);
+    uLong piece = adler32(0, nullptr, 0);
+    piece = adler32(piece, block.data(), static_cast<uInt>(block.size()));
+    uLong whole = piece;
+    for (int doubling = 20; doubling < 32; ++doubling)
+        whole = adler32_combine(whole, whole, static_cast<z_off_t>(1) << doubling);
+    const unsigned char tail[5] = {255, 255, 255, 255, 255};
+    whole = adler32(whole, tail, 5);
+    RunAdler32 runs;
+    runs.Add(255, (uint64_t{1} << 32) + 5);
+    EXPECT_EQ(runs.value(), whole);
 }
 
 } // namespace

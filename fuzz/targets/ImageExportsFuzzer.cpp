@@ -6,16 +6,20 @@
 // is pixels per module or module width; resolution; bar and background colours: int32 each), then
 // the data (the rest, cut at a NUL).
 #include "FuzzInput.h"
+#include "ModuleArray.h"
 #include "Pdf417Result.h"
 #include "quarrycore4.h"
 
 #include <quarry/gdi/Gdi.h>
+
+#include <png.h>
 
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -40,6 +44,33 @@ bool AffordableRaster(IPdf417Result* result, int pixelsPerModule, double ratio) 
     return static_cast<double>(width) * height <= 4.0 * 1024 * 1024;
 }
 
+// A PNG written reads back through libpng (which inflates the image data and checks its sums) to
+// exactly the colours of the modules; anything else is a fault of the writer.
+void CheckPng(IPdf417Result* result, const std::string& file, int pixelsPerModule, int bar, int background) {
+    vantrel2::pdf417encode::ModuleBuffer modules;
+    int rows = 0;
+    int width = 0;
+    vantrel2::pdf417encode::BuildModuleArray(result, modules, rows, width);
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str()))
+        __builtin_trap();
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+        __builtin_trap();
+    const int rowHeight = static_cast<int>(image.height) / rows;
+    for (size_t y = 0; y < image.height; ++y)
+        for (size_t x = 0; x < image.width; ++x) {
+            const bool dark = modules.get()[y / rowHeight * width + x / pixelsPerModule] & 1;
+            const int color = dark ? bar : background;
+            const png_byte* pixel = &pixels[(y * image.width + x) * 3];
+            if (pixel[0] != ((color >> 16) & 0xFF) || pixel[1] != ((color >> 8) & 0xFF) || pixel[2] != (color & 0xFF))
+                __builtin_trap();
+        }
+}
+
 void RunExport(IPdf417Result* result, Export kind, int size, int resolution, int bar, int background) {
     // The ratio the result keeps, which the raster export reads (the encoder mends some requests).
     const double ratio = result->GetYHeight();
@@ -47,9 +78,11 @@ void RunExport(IPdf417Result* result, Export kind, int size, int resolution, int
     switch (kind) {
     case Export::Png:
     case Export::Bmp:
-        if (AffordableRaster(result, size, ratio))
+        if (AffordableRaster(result, size, ratio) &&
             PaintPDF417ImageRaster(result, file.c_str(), size, bar, background,
-                                   kind == Export::Png ? PDF417_RASTER_PNG : PDF417_RASTER_BMP);
+                                   kind == Export::Png ? PDF417_RASTER_PNG : PDF417_RASTER_BMP) == 0 &&
+            kind == Export::Png)
+            CheckPng(result, file, size, bar, background);
         break;
     case Export::Svg:
         PaintPDF417ImageVector(result, file.c_str(), size, resolution, bar, background, PDF417_VECTOR_SVG);

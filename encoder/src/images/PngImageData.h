@@ -20,7 +20,8 @@ struct SymbolPixels {
 constexpr int kModuleMatchTableSize = 1 << 14;
 
 // Writes the zlib stream of the image data into the sink. matchTable has kModuleMatchTableSize
-// entries and tokenBuffer kDeflateTokenCapacity, of any content.
+// entries and tokenBuffer kDeflateTokenCapacity, of any content. The sink may jump out instead of
+// returning (libpng does on a write error): nothing on the way owns a resource.
 void DeflateImageData(const SymbolPixels& image, uint32_t* matchTable, uint32_t* tokenBuffer,
                       const ByteSink& sink);
 
