@@ -209,6 +209,9 @@ TEST(PngDeflateTest, StreamsInflateToTheRowsAndStayWithinTwiceTheFormerSize) {
         {"symbol 1 x 1", SymbolArray(text + text, 6), 1, 1},
         {"symbol 1 x 3", SymbolArray(text, 4), 1, 3},
         {"symbol 5 x 15", SymbolArray(text, 3), 5, 15},
+        // rows of many pixels each, a few hundred bytes wide
+        {"short symbol 5 x 125", SymbolArray("Hello PDF417 world!!", 0), 5, 125},
+        {"symbol 5 x 30", SymbolArray(std::string(1000, '4'), 0), 5, 30},
         {"large symbol", SymbolArray(std::string(1200, 'z') + text, 28), 2, 6},
         {"large symbol, 1 px", SymbolArray(std::string(900, '7') + text, 20), 1, 1},
     };

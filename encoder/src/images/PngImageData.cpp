@@ -129,10 +129,11 @@ private:
         Add(0, static_cast<uint64_t>(m_lineBytes - 1));
     }
 
-    // Pixel rows the same as the one before, filter byte included: one copy a row back, when a
-    // row fits in deflate's window.
+    // Pixel rows the same as the one before, filter byte included: one copy a row back when rows
+    // are shorter than a match, so that one match covers several rows. Longer rows go row by row,
+    // as matches one byte back: those cost far fewer bits than matches a row back.
     void RepeatUpLines(int count) {
-        if (m_lineBytes > kMaxDistance || count * m_lineBytes < kMinMatch) {
+        if (m_lineBytes >= kMaxMatch || count * m_lineBytes < kMinMatch) {
             for (int line = 0; line < count; ++line)
                 UpLine();
             return;
