@@ -2,8 +2,6 @@
 #include "images/VectorWriters.h"
 
 #include <cstdio>
-#include <locale>
-#include <sstream>
 #include <string>
 
 namespace vantrel2::pdf417encode {
@@ -24,9 +22,12 @@ std::string RectTail(double y, double width, double height, const char* unit, in
            "\" style=\"fill:#" + fill + ";\" />\n";
 }
 
-// The start of a rectangle up to its y: the same for every module of a column.
-std::string RectHead(double x, const char* unit) {
-    return "<rect x=\"" + Length(x, unit) + "\" y=\"";
+// The start of a rectangle up to its y: the same for every module of a column. Written over head,
+// whose room serves every column.
+void RectHead(std::string& head, double x, const char* unit) {
+    head.assign("<rect x=\"");
+    AppendGeneralNumber(head, x, 6);
+    head.append(unit).append("\" y=\"");
 }
 
 void WriteHeader(TextSink& sink, float totalWidth, float totalHeight, const char* unit) {
@@ -34,11 +35,8 @@ void WriteHeader(TextSink& sink, float totalWidth, float totalHeight, const char
     sink.Append("<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \n");
     sink.Append("\"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">\n");
     // The size as a stream writes a float by default (six significant digits, %g style).
-    std::ostringstream size;
-    size.imbue(std::locale::classic());
-    size << "<svg width=\"" << totalWidth << unit << "\" height=\"" << totalHeight << unit
-         << "\" version=\"1.1\" \n";
-    sink.Append(size.str());
+    sink.Append("<svg width=\"" + Length(totalWidth, unit) + "\" height=\"" + Length(totalHeight, unit) +
+                "\" version=\"1.1\" \n");
     sink.Append("xmlns=\"http://www.w3.org/2000/svg\">\n");
 }
 
@@ -52,12 +50,16 @@ int WriteSvg(const unsigned char* modules, int rows, int width, std::ostream& ou
     const float totalHeight = static_cast<float>(rows) * moduleHeight;
     TextSink sink(out);
     WriteHeader(sink, totalWidth, totalHeight, unit);
-    sink.Append(RectHead(0.0, unit));
+    std::string head;
+    RectHead(head, 0.0, unit);
+    sink.Append(head);
     sink.Append(RectTail(0.0, totalWidth, totalHeight, unit, backColor));
     // Every rectangle is the head of its column and the tail of its row, each formatted once.
     TextPieces heads;
-    for (int column = 0; column < width; ++column)
-        heads.Add(RectHead(static_cast<float>(column) * moduleWidth, unit));
+    for (int column = 0; column < width; ++column) {
+        RectHead(head, static_cast<float>(column) * moduleWidth, unit);
+        heads.Add(head);
+    }
     for (int row = 0; row < rows; ++row) {
         const std::string tail =
             RectTail(static_cast<float>(row) * moduleHeight, moduleWidth, moduleHeight, unit, foreColor);

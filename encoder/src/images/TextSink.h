@@ -2,7 +2,8 @@
 // formatted once per image.
 #pragma once
 
-#include <charconv>
+#include "images/NumberText.h"
+
 #include <cstddef>
 #include <cstring>
 #include <ostream>
@@ -51,18 +52,17 @@ private:
 };
 
 // Numbers as printf writes them in the "C" locale ("%.*g" or "%.*f"), whatever the global
-// locale: std::to_chars is defined to give exactly those characters.
+// locale.
 inline std::string GeneralNumber(double value, int precision) {
-    char text[64];
-    const auto end =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::general, precision).ptr;
-    return std::string(text, end);
+    std::string text;
+    AppendGeneralNumber(text, value, precision);
+    return text;
 }
 
 inline std::string FixedNumber(double value, int precision) {
-    char text[400];  // room for any double in fixed notation
-    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, precision).ptr;
-    return std::string(text, end);
+    std::string text;
+    AppendFixedNumber(text, value, precision);
+    return text;
 }
 
 // Pieces of text, one per column or row of a picture, kept end to end in one string.

@@ -14,17 +14,33 @@ constexpr uint32_t kEmfVersion = 0x00010000;
 constexpr uint32_t kHeaderSize = 108; // with the pixel-format and micrometre extensions
 constexpr uint32_t kFloatOne = 0x3F800000; // 1.0f
 
-// Appends 32-bit values, least significant byte first, growing the buffer once.
-void AppendWords(std::vector<uint8_t>& bytes, const uint32_t* words, size_t count) {
-    const size_t at = bytes.size();
-    bytes.resize(at + 4 * count);
-    uint8_t* out = bytes.data() + at;
-    for (size_t i = 0; i < count; ++i, out += 4) {
-        out[0] = static_cast<uint8_t>(words[i]);
-        out[1] = static_cast<uint8_t>(words[i] >> 8);
-        out[2] = static_cast<uint8_t>(words[i] >> 16);
-        out[3] = static_cast<uint8_t>(words[i] >> 24);
+// AppendWords on any host: each word's bytes put in order, a chunk at a time.
+[[maybe_unused]] void AppendWordsByteByByte(std::vector<uint8_t>& bytes, const uint32_t* words, size_t count) {
+    constexpr size_t kChunk = 32;
+    uint8_t ordered[4 * kChunk];
+    for (size_t start = 0; start < count; start += kChunk) {
+        const size_t n = std::min(kChunk, count - start);
+        for (size_t i = 0; i < n; ++i) {
+            const uint32_t word = words[start + i];
+            ordered[4 * i] = static_cast<uint8_t>(word);
+            ordered[4 * i + 1] = static_cast<uint8_t>(word >> 8);
+            ordered[4 * i + 2] = static_cast<uint8_t>(word >> 16);
+            ordered[4 * i + 3] = static_cast<uint8_t>(word >> 24);
+        }
+        bytes.insert(bytes.end(), ordered, ordered + 4 * n);
     }
+}
+
+// Appends 32-bit values, least significant byte first, growing the buffer once and without
+// clearing the new room first.
+void AppendWords(std::vector<uint8_t>& bytes, const uint32_t* words, size_t count) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // The words already lie in memory in the file's byte order.
+    const uint8_t* ordered = reinterpret_cast<const uint8_t*>(words);
+    bytes.insert(bytes.end(), ordered, ordered + 4 * count);
+#else
+    AppendWordsByteByByte(bytes, words, count);
+#endif
 }
 
 void Append32(std::vector<uint8_t>& bytes, uint32_t value) {
@@ -144,7 +160,7 @@ void EnhMetaFileRecorder::OnBrushDeleted(Brush& brush) {
     *known = nullptr;
 }
 
-bool EnhMetaFileRecorder::OnFillRect(const RECT& logical, const RECT& /*device*/, Brush& brush) {
+bool EnhMetaFileRecorder::OnFillRect(const RECT& logical, Brush& brush) {
     // A rectangle smaller than one reference pixel is still recorded: readers that play the
     // picture at a finer scale draw it.
     SelectInPlayback(brush);

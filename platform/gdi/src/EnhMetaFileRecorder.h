@@ -33,7 +33,7 @@ protected:
     void OnMapModeChanged(int mode) override;
     void OnViewportOriginChanged(POINT origin) override;
     void OnBrushSelected(Brush& brush) override;
-    bool OnFillRect(const RECT& logical, const RECT& device, Brush& brush) override;
+    bool OnFillRect(const RECT& logical, Brush& brush) override;
 
 private:
     // Handle-table slot of a brush in the playback state, created on first use.

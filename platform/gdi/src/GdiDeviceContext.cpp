@@ -10,6 +10,14 @@ const DeviceMetrics& ScreenMetrics() {
     return metrics;
 }
 
+DeviceContext::DeviceContext(const DeviceMetrics& metrics)
+    : m_metrics(metrics),
+      // Scaled through the device's micrometre sizes, which are exact where the millimetre sizes
+      // are rounded.
+      m_himetricXScale(static_cast<double>(metrics.widthPixels) / (metrics.widthMicrometres / 10.0)),
+      m_himetricYScale(static_cast<double>(metrics.heightPixels) / (metrics.heightMicrometres / 10.0)),
+      m_selectedBrush(StockWhiteBrush()) {}
+
 DeviceContext::~DeviceContext() {
     --m_selectedBrush->selectCount;
     for (const SavedState& saved : m_savedStates)
@@ -95,7 +103,7 @@ Brush* DeviceContext::SelectBrush(Brush* brush) {
 }
 
 bool DeviceContext::FillRect(const RECT& logical, Brush& brush) {
-    return OnFillRect(logical, ToDevice(logical), brush);
+    return OnFillRect(logical, brush);
 }
 
 void DeviceContext::ToDeviceExact(POINT logical, double& x, double& y) const {
@@ -104,12 +112,9 @@ void DeviceContext::ToDeviceExact(POINT logical, double& x, double& y) const {
         y = static_cast<double>(logical.y) + m_viewportOrigin.y;
         return;
     }
-    // MM_HIMETRIC: one unit is 0.01 mm and y grows upward. Scaled through the device's
-    // micrometre sizes, which are exact where the millimetre sizes are rounded.
-    const double xScale = static_cast<double>(m_metrics.widthPixels) / (m_metrics.widthMicrometres / 10.0);
-    const double yScale = static_cast<double>(m_metrics.heightPixels) / (m_metrics.heightMicrometres / 10.0);
-    x = logical.x * xScale + m_viewportOrigin.x;
-    y = -static_cast<double>(logical.y) * yScale + m_viewportOrigin.y;
+    // MM_HIMETRIC: one unit is 0.01 mm and y grows upward.
+    x = logical.x * m_himetricXScale + m_viewportOrigin.x;
+    y = -static_cast<double>(logical.y) * m_himetricYScale + m_viewportOrigin.y;
 }
 
 namespace {

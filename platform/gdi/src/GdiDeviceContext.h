@@ -27,8 +27,7 @@ const DeviceMetrics& ScreenMetrics();
 
 class DeviceContext : public GdiObject {
 public:
-    explicit DeviceContext(const DeviceMetrics& metrics)
-        : m_metrics(metrics), m_selectedBrush(StockWhiteBrush()) {}
+    explicit DeviceContext(const DeviceMetrics& metrics);
     ~DeviceContext() override;
     ObjectKind Kind() const override { return ObjectKind::DeviceContext; }
 
@@ -71,8 +70,8 @@ protected:
     virtual void OnMapModeChanged(int /*mode*/) {}
     virtual void OnViewportOriginChanged(POINT /*origin*/) {}
     virtual void OnBrushSelected(Brush& /*brush*/) {}
-    // logical as given; device normalised, right and bottom excluded.
-    virtual bool OnFillRect(const RECT& logical, const RECT& device, Brush& brush) = 0;
+    // logical as given; a kind that paints takes the device rectangle from ToDevice(logical).
+    virtual bool OnFillRect(const RECT& logical, Brush& brush) = 0;
     virtual void OnStateSaved() {}
     // levelsBack (>= 1) states were dropped; by default the restored values are announced
     // through the hooks above.
@@ -83,6 +82,9 @@ private:
     void ToDeviceExact(POINT logical, double& x, double& y) const;
 
     DeviceMetrics m_metrics;
+    // Device pixels per 0.01 mm (MM_HIMETRIC), worked out once: every drawing call converts.
+    double m_himetricXScale;
+    double m_himetricYScale;
     int m_mapMode = MM_TEXT;
     POINT m_viewportOrigin{0, 0};
     Brush* m_selectedBrush;
@@ -110,7 +112,7 @@ public:
     ScreenDeviceContext() : DeviceContext(ScreenMetrics()) {}
 
 protected:
-    bool OnFillRect(const RECT&, const RECT&, Brush&) override { return true; }
+    bool OnFillRect(const RECT&, Brush&) override { return true; }
 };
 
 } // namespace quarry::gdi

@@ -25,7 +25,6 @@ void* HandleTable::Add(std::unique_ptr<GdiObject> object) {
 GdiObject* HandleTable::Find(const void* handle, ObjectKind kind) const {
     if (!handle)
         return nullptr;
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     for (const auto& object : m_objects)
         if (object.get() == handle)
             return object->Kind() == kind ? object.get() : nullptr;

@@ -60,7 +60,8 @@ public:
 
     // Takes ownership; returns the object's handle value.
     void* Add(std::unique_ptr<GdiObject> object);
-    // The live object of a handle when it is of that kind, else null.
+    // The live object of a handle when it is of that kind, else null. The caller holds Mutex():
+    // every GDI call does for its whole run, and a drawing call looks up two handles.
     GdiObject* Find(const void* handle, ObjectKind kind) const;
     // Frees the object; false when the handle is not live.
     bool Remove(const void* handle);

@@ -25,7 +25,8 @@ RasterDeviceContext::RasterDeviceContext(int width, int height, int dotsPerInch,
     : DeviceContext(MetricsFor(width, height, dotsPerInch)), m_width(width), m_height(height),
       m_pixels(static_cast<size_t>(width) * static_cast<size_t>(height), background & 0x00FFFFFF) {}
 
-bool RasterDeviceContext::OnFillRect(const RECT&, const RECT& device, Brush& brush) {
+bool RasterDeviceContext::OnFillRect(const RECT& logical, Brush& brush) {
+    const RECT device = ToDevice(logical);
     RECT area{std::max<LONG>(device.left, 0), std::max<LONG>(device.top, 0),
               std::min<LONG>(device.right, m_width), std::min<LONG>(device.bottom, m_height)};
     if (const RECT* clip = ClipRect()) {

@@ -17,7 +17,7 @@ public:
     const std::vector<COLORREF>& Pixels() const { return m_pixels; }
 
 protected:
-    bool OnFillRect(const RECT& logical, const RECT& device, Brush& brush) override;
+    bool OnFillRect(const RECT& logical, Brush& brush) override;
 
 private:
     static DeviceMetrics MetricsFor(int width, int height, int dotsPerInch);

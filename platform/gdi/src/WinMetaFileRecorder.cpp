@@ -78,7 +78,7 @@ void WinMetaFileRecorder::OnViewportOriginChanged(POINT origin) {
     Record(kMetaSetViewportOrg, {Coordinate(origin.y), Coordinate(origin.x)});
 }
 
-bool WinMetaFileRecorder::OnFillRect(const RECT& logical, const RECT&, Brush& brush) {
+bool WinMetaFileRecorder::OnFillRect(const RECT& logical, Brush& brush) {
     const uint16_t slot = SlotOf(brush);
     if (m_selectedSlot != slot) {
         Record(kMetaSelectObject, {slot});

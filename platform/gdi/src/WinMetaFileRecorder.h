@@ -26,7 +26,7 @@ public:
 protected:
     void OnMapModeChanged(int mode) override;
     void OnViewportOriginChanged(POINT origin) override;
-    bool OnFillRect(const RECT& logical, const RECT& device, Brush& brush) override;
+    bool OnFillRect(const RECT& logical, Brush& brush) override;
     void OnStateSaved() override;
     void OnStateRestored(int levelsBack) override;
 

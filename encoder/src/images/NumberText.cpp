@@ -1,0 +1,134 @@
+#include "images/NumberText.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+namespace vantrel2::pdf417encode {
+
+namespace {
+
+using Wide = unsigned __int128;
+
+constexpr int kMaxScale = 17;
+
+// 10^exponent for 0 <= exponent <= kMaxScale.
+uint64_t PowerOfTen(int exponent) {
+    static const uint64_t kPowers[kMaxScale + 1] = {
+        1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL, 100000000ULL,
+        1000000000ULL, 10000000000ULL, 100000000000ULL, 1000000000000ULL, 10000000000000ULL,
+        100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL, 100000000000000000ULL};
+    return kPowers[exponent];
+}
+
+// |value| * 10^scale rounded to the nearest whole number, ties to even, as printf rounds the
+// exact binary value. The value is m * 2^e with a 53-bit m, so m * 10^scale is exact in 128 bits
+// and the division by 2^-e leaves an exact remainder to round by. False when the value lies
+// outside that range (or is not finite).
+bool ScaledRound(double value, int scale, uint64_t& rounded) {
+    if (!std::isfinite(value) || scale < 0 || scale > kMaxScale)
+        return false;
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(value), &exponent);
+    const Wide product = static_cast<Wide>(static_cast<uint64_t>(std::ldexp(fraction, 53))) * PowerOfTen(scale);
+    const int shift = 53 - exponent; // value = m * 2^-shift
+    if (product == 0) {
+        rounded = 0;
+        return true;
+    }
+    if (shift < 1 || shift > 120)
+        return false;
+    const Wide quotient = product >> shift;
+    const Wide remainder = product - (quotient << shift);
+    const Wide half = static_cast<Wide>(1) << (shift - 1);
+    const Wide result = quotient + ((remainder > half || (remainder == half && (quotient & 1))) ? 1 : 0);
+    if (result > UINT64_MAX)
+        return false;
+    rounded = static_cast<uint64_t>(result);
+    return true;
+}
+
+// Writes the decimal digits of a number, at least minDigits of them (zeros in front), ending at
+// end; returns where they start.
+char* PutDigits(char* end, uint64_t number, int minDigits) {
+    char* at = end;
+    while (number != 0 || end - at < minDigits) {
+        *--at = static_cast<char>('0' + number % 10);
+        number /= 10;
+    }
+    return at;
+}
+
+void AppendByToChars(std::string& text, double value, std::chars_format format, int precision) {
+    char buffer[400]; // room for any double in fixed notation
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision).ptr;
+    text.append(buffer, end);
+}
+
+// The rounded significant digits of %.*g in fixed style and their decimal exponent X (as %e
+// would show it); false when %g would take exponent style or the value is out of range.
+bool GeneralDigits(double value, int precision, uint64_t& digits, int& exponent) {
+    int binaryExponent = 0;
+    std::frexp(value, &binaryExponent);
+    exponent = static_cast<int>(std::floor((binaryExponent - 1) * 0.30102999566398120));
+    const uint64_t low = PowerOfTen(precision - 1);
+    for (int tries = 0; tries < 4; ++tries) {
+        if (exponent < -4 || exponent >= precision || !ScaledRound(value, precision - 1 - exponent, digits))
+            return false;
+        if (digits >= low * 10)
+            ++exponent;
+        else if (digits < low)
+            --exponent;
+        else
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void AppendGeneralNumber(std::string& text, double value, int precision) {
+    uint64_t digits = 0;
+    int exponent = 0;
+    if (value == 0 || !GeneralDigits(value, precision, digits, exponent)) {
+        AppendByToChars(text, value, std::chars_format::general, precision);
+        return;
+    }
+    char buffer[48];
+    char* const end = buffer + sizeof buffer;
+    const char* first = PutDigits(end, digits, precision);
+    // Trailing zeros of the fraction go, and the point with them when nothing follows it.
+    const char* whole = exponent >= 0 ? first + exponent + 1 : first;
+    const char* last = end;
+    while (last > whole && last[-1] == '0')
+        --last;
+    if (std::signbit(value))
+        text += '-';
+    if (exponent < 0) {
+        text.append("0.").append(static_cast<size_t>(-exponent - 1), '0').append(first, last);
+        return;
+    }
+    text.append(first, whole);
+    if (last > whole)
+        text.append(1, '.').append(whole, last);
+}
+
+void AppendFixedNumber(std::string& text, double value, int precision) {
+    uint64_t scaled = 0;
+    if (!ScaledRound(value, precision, scaled)) {
+        AppendByToChars(text, value, std::chars_format::fixed, precision);
+        return;
+    }
+    char buffer[48];
+    char* const end = buffer + sizeof buffer;
+    const uint64_t unit = PowerOfTen(precision);
+    char* first = PutDigits(end, scaled % unit, precision);
+    if (precision > 0)
+        *--first = '.';
+    first = PutDigits(first, scaled / unit, 1);
+    if (std::signbit(value))
+        *--first = '-';
+    text.append(first, end);
+}
+
+} // namespace vantrel2::pdf417encode
