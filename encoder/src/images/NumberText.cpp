@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace vantrel2::pdf417encode {
 
@@ -21,17 +22,32 @@ uint64_t PowerOfTen(int exponent) {
     return kPowers[exponent];
 }
 
+// |value| as m * 2^exponent with a whole m of at most 53 bits, read from its bits; false when
+// it is infinite or not a number.
+bool Decompose(double value, uint64_t& mantissa, int& exponent) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    mantissa = bits & ((uint64_t{1} << 52) - 1);
+    if (biased == 0x7FF)
+        return false;
+    if (biased != 0)
+        mantissa |= uint64_t{1} << 52;
+    exponent = (biased == 0 ? 1 : biased) - 1075;
+    return true;
+}
+
 // |value| * 10^scale rounded to the nearest whole number, ties to even, as printf rounds the
 // exact binary value. The value is m * 2^e with a 53-bit m, so m * 10^scale is exact in 128 bits
 // and the division by 2^-e leaves an exact remainder to round by. False when the value lies
 // outside that range (or is not finite).
 bool ScaledRound(double value, int scale, uint64_t& rounded) {
-    if (!std::isfinite(value) || scale < 0 || scale > kMaxScale)
-        return false;
+    uint64_t mantissa = 0;
     int exponent = 0;
-    const double fraction = std::frexp(std::fabs(value), &exponent);
-    const Wide product = static_cast<Wide>(static_cast<uint64_t>(std::ldexp(fraction, 53))) * PowerOfTen(scale);
-    const int shift = 53 - exponent; // value = m * 2^-shift
+    if (!Decompose(value, mantissa, exponent) || scale < 0 || scale > kMaxScale)
+        return false;
+    const Wide product = static_cast<Wide>(mantissa) * PowerOfTen(scale);
+    const int shift = -exponent; // value = m * 2^-shift
     if (product == 0) {
         rounded = 0;
         return true;
@@ -68,9 +84,13 @@ void AppendByToChars(std::string& text, double value, std::chars_format format, 
 // The rounded significant digits of %.*g in fixed style and their decimal exponent X (as %e
 // would show it); false when %g would take exponent style or the value is out of range.
 bool GeneralDigits(double value, int precision, uint64_t& digits, int& exponent) {
+    uint64_t mantissa = 0;
     int binaryExponent = 0;
-    std::frexp(value, &binaryExponent);
-    exponent = static_cast<int>(std::floor((binaryExponent - 1) * 0.30102999566398120));
+    if (!Decompose(value, mantissa, binaryExponent))
+        return false;
+    // floor(log10(2^(e + 52))), at most one below the exponent of a normal value: 78913 / 2^18
+    // is log10(2) closely enough for every exponent a double has.
+    exponent = ((binaryExponent + 52) * 78913) >> 18;
     const uint64_t low = PowerOfTen(precision - 1);
     for (int tries = 0; tries < 4; ++tries) {
         if (exponent < -4 || exponent >= precision || !ScaledRound(value, precision - 1 - exponent, digits))
