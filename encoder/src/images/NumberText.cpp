@@ -1,5 +1,6 @@
 #include "images/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -122,15 +123,23 @@ void AppendGeneralNumber(std::string& text, double value, int precision) {
     const char* last = end;
     while (last > whole && last[-1] == '0')
         --last;
+    // The whole text in one piece: sign, whole part or "0." and zeros, then the fraction.
+    char number[64];
+    char* out = number;
     if (std::signbit(value))
-        text += '-';
+        *out++ = '-';
     if (exponent < 0) {
-        text.append("0.").append(static_cast<size_t>(-exponent - 1), '0').append(first, last);
-        return;
+        *out++ = '0';
+        *out++ = '.';
+        for (int i = -1; i > exponent; --i)
+            *out++ = '0';
+    } else {
+        out = std::copy(first, whole, out);
+        if (last > whole)
+            *out++ = '.';
     }
-    text.append(first, whole);
-    if (last > whole)
-        text.append(1, '.').append(whole, last);
+    out = std::copy(whole, last, out);
+    text.append(number, static_cast<size_t>(out - number));
 }
 
 void AppendFixedNumber(std::string& text, double value, int precision) {
@@ -148,7 +157,7 @@ void AppendFixedNumber(std::string& text, double value, int precision) {
     first = PutDigits(first, scaled / unit, 1);
     if (std::signbit(value))
         *--first = '-';
-    text.append(first, end);
+    text.append(first, static_cast<size_t>(end - first));
 }
 
 } // namespace vantrel2::pdf417encode

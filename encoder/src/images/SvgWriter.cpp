@@ -1,8 +1,10 @@
 #include "images/TextSink.h"
 #include "images/VectorWriters.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace vantrel2::pdf417encode {
 
@@ -24,8 +26,10 @@ std::string RectTail(double y, double width, double height, const char* unit, in
 
 // The start of a rectangle up to its y: the same for every module of a column. Written over head,
 // whose room serves every column.
-void RectHead(std::string& head, double x, const char* unit) {
-    head.assign("<rect x=\"");
+void RectHead(std::string& head, double x, std::string_view unit) {
+    constexpr std::string_view kStart = "<rect x=\"";
+    head.resize(kStart.size());
+    std::copy(kStart.begin(), kStart.end(), head.begin());
     AppendGeneralNumber(head, x, 6);
     head.append(unit).append("\" y=\"");
 }

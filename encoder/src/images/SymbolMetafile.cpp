@@ -1,11 +1,11 @@
 #include "images/SymbolMetafile.h"
 
-#include "ModuleArray.h"
 #include "images/ModuleSnap.h"
+
+#include <quarry/gdi/EnhMetaFileBits.h>
 
 #include <climits>
 #include <cstdint>
-#include <new>
 
 namespace vantrel2::pdf417encode {
 
@@ -73,14 +73,13 @@ int WriteEmfBytes(const unsigned char* modules, int rows, int width, std::ostrea
         DeleteEnhMetaFile(metafile);
         return kMetafileBitsError;
     }
-    ModuleBuffer bytes(new (std::nothrow) unsigned char[size]);
-    if (!bytes.get() || GetEnhMetaFileBits(metafile, size, bytes.get()) == 0) {
-        DeleteEnhMetaFile(metafile);
-        return kMetafileBitsError;
-    }
-    out.write(reinterpret_cast<const char*>(bytes.get()), static_cast<std::streamsize>(size));
+    // Written from the metafile's own bytes in one go: a copy of a large picture costs as much as
+    // its write.
+    const UINT read = quarry::ReadEnhMetaFileBits(metafile, [&out](const BYTE* bytes, UINT count) {
+        out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(count));
+    });
     DeleteEnhMetaFile(metafile);
-    return 0;
+    return read == 0 ? kMetafileBitsError : 0;
 }
 
 } // namespace vantrel2::pdf417encode

@@ -122,6 +122,9 @@ uint32_t EnhMetaFileRecorder::SlotOf(Brush& brush) {
 }
 
 void EnhMetaFileRecorder::SelectInPlayback(Brush& brush) {
+    // Most rectangles are filled with the brush already current: no slot to look for.
+    if (m_selectedSlot != 0 && m_slots[m_selectedSlot - 1] == &brush)
+        return;
     if (brush.IsStock()) {
         OnBrushSelected(brush);
         return;

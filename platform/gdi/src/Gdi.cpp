@@ -3,6 +3,7 @@
 #include "GdiDeviceContext.h"
 #include "GdiObjects.h"
 
+#include <quarry/gdi/EnhMetaFileBits.h>
 #include <quarry/gdi/Gdi.h>
 #include <quarry/gdi/GdiDiagnostics.h>
 
@@ -108,6 +109,18 @@ UINT GetEnhMetaFileBits(HENHMETAFILE metafile, UINT size, BYTE* buffer) {
         return 0;
     std::memcpy(buffer, bytes.data(), needed);
     return needed;
+}
+
+UINT quarry::ReadEnhMetaFileBits(HENHMETAFILE metafile,
+                                 const std::function<void(const BYTE* bytes, UINT size)>& read) {
+    TableLock lock(HandleTable::Instance().Mutex());
+    auto* object = FindObject<EnhMetaFileObject>(metafile, ObjectKind::EnhMetaFile);
+    if (!object)
+        return 0;
+    const auto& bytes = object->Bytes();
+    const UINT size = static_cast<UINT>(bytes.size());
+    read(bytes.data(), size);
+    return size;
 }
 
 BOOL DeleteEnhMetaFile(HENHMETAFILE metafile) {
