@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vantrel2::pdf417encode {
 
@@ -34,6 +35,35 @@ void RectHead(std::string& head, double x, std::string_view unit) {
     head.append(unit).append("\" y=\"");
 }
 
+// The heads of the columns, each formatted when its column first has a dark module and kept for
+// the rows below: a column with none costs nothing.
+class ColumnHeads {
+public:
+    ColumnHeads(int width, float moduleWidth, const char* unit)
+        : m_moduleWidth(moduleWidth), m_unit(unit), m_pieces(static_cast<size_t>(width)) {}
+
+    std::string_view operator[](int column) {
+        Piece& piece = m_pieces[static_cast<size_t>(column)];
+        if (piece.length == 0) {
+            RectHead(m_head, static_cast<float>(column) * m_moduleWidth, m_unit);
+            piece = Piece{m_text.size(), m_head.size()};
+            m_text += m_head;
+        }
+        return std::string_view(m_text).substr(piece.start, piece.length);
+    }
+
+private:
+    struct Piece {
+        size_t start = 0;
+        size_t length = 0; // 0: not formatted yet
+    };
+    float m_moduleWidth;
+    const char* m_unit;
+    std::vector<Piece> m_pieces;
+    std::string m_text; // the formatted heads end to end
+    std::string m_head;
+};
+
 void WriteHeader(TextSink& sink, float totalWidth, float totalHeight, const char* unit) {
     sink.Append("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\" ?>\n");
     sink.Append("<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \n");
@@ -59,17 +89,13 @@ int WriteSvg(const unsigned char* modules, int rows, int width, std::ostream& ou
     sink.Append(head);
     sink.Append(RectTail(0.0, totalWidth, totalHeight, unit, backColor));
     // Every rectangle is the head of its column and the tail of its row, each formatted once.
-    TextPieces heads;
-    for (int column = 0; column < width; ++column) {
-        RectHead(head, static_cast<float>(column) * moduleWidth, unit);
-        heads.Add(head);
-    }
+    ColumnHeads heads(width, moduleWidth, unit);
     for (int row = 0; row < rows; ++row) {
         const std::string tail =
             RectTail(static_cast<float>(row) * moduleHeight, moduleWidth, moduleHeight, unit, foreColor);
         for (int column = 0; column < width; ++column) {
             if (modules[row * width + column] & 1) {
-                sink.Append(heads[static_cast<size_t>(column)]);
+                sink.Append(heads[column]);
                 sink.Append(tail);
             }
         }

@@ -97,18 +97,16 @@ HENHMETAFILE CloseEnhMetaFile(HDC hdc) {
 }
 
 UINT GetEnhMetaFileBits(HENHMETAFILE metafile, UINT size, BYTE* buffer) {
-    TableLock lock(HandleTable::Instance().Mutex());
-    auto* object = FindObject<EnhMetaFileObject>(metafile, ObjectKind::EnhMetaFile);
-    if (!object)
-        return 0;
-    const auto& bytes = object->Bytes();
-    const UINT needed = static_cast<UINT>(bytes.size());
-    if (!buffer)
-        return needed;
-    if (size < needed)
-        return 0;
-    std::memcpy(buffer, bytes.data(), needed);
-    return needed;
+    UINT result = 0;
+    quarry::ReadEnhMetaFileBits(metafile, [&](const BYTE* bytes, UINT needed) {
+        if (!buffer) {
+            result = needed;
+        } else if (size >= needed) {
+            std::memcpy(buffer, bytes, needed);
+            result = needed;
+        }
+    });
+    return result;
 }
 
 UINT quarry::ReadEnhMetaFileBits(HENHMETAFILE metafile,
