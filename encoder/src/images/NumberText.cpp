@@ -92,6 +92,13 @@ bool GeneralDigits(double value, int precision, uint64_t& digits, int& exponent)
     // floor(log10(2^(e + 52))), at most one below the exponent of a normal value: 78913 / 2^18
     // is log10(2) closely enough for every exponent a double has.
     exponent = ((binaryExponent + 52) * 78913) >> 18;
+    // Up by one where the value reaches the next power of ten, so that one exact rounding mostly
+    // suffices; the checks below correct the guess near a power of ten either way.
+    static const double kPowers[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,
+                                     1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
+    const int next = exponent + 1;
+    if (next >= -4 && next <= 17 && std::fabs(value) >= kPowers[next + 4])
+        exponent = next;
     const uint64_t low = PowerOfTen(precision - 1);
     for (int tries = 0; tries < 4; ++tries) {
         if (exponent < -4 || exponent >= precision || !ScaledRound(value, precision - 1 - exponent, digits))
