@@ -62,6 +62,7 @@ EnhMetaFileRecorder::EnhMetaFileRecorder(const DeviceMetrics& reference, const R
       m_description(std::move(description)) {
     // Room for the header record, written at the end when its counts are known, so that the
     // finished file image is this buffer itself and is never copied.
+    m_records = TakeSpareMetafileRoom();
     m_records.reserve(64 * 1024);
     m_records.resize(HeaderSize(), 0);
 }

@@ -15,6 +15,33 @@ Brush* StockWhiteBrush() {
     return stock;
 }
 
+namespace {
+
+std::mutex& SpareRoomMutex() {
+    static std::mutex* mutex = new std::mutex(); // outlives static destructors that free handles
+    return *mutex;
+}
+
+std::vector<uint8_t>& SpareRoom() {
+    static auto* room = new std::vector<uint8_t>();
+    return *room;
+}
+
+} // namespace
+
+std::vector<uint8_t> TakeSpareMetafileRoom() {
+    std::lock_guard<std::mutex> lock(SpareRoomMutex());
+    std::vector<uint8_t> room = std::move(SpareRoom());
+    SpareRoom() = std::vector<uint8_t>();
+    room.clear();
+    return room;
+}
+
+void KeepSpareMetafileRoom(std::vector<uint8_t> bytes) {
+    std::lock_guard<std::mutex> lock(SpareRoomMutex());
+    SpareRoom() = std::move(bytes);
+}
+
 void* HandleTable::Add(std::unique_ptr<GdiObject> object) {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     void* handle = object.get();

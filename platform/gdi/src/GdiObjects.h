@@ -39,10 +39,17 @@ private:
 // The stock white brush (made once, lives as long as the process).
 Brush* StockWhiteBrush();
 
+// The room of the last metafile freed, kept for the next recording: a program that exports
+// picture after picture reuses it instead of having fresh pages cleared and copied into as a
+// recording grows. Take gives it (empty, or an empty vector); Keep stores the room of bytes.
+std::vector<uint8_t> TakeSpareMetafileRoom();
+void KeepSpareMetafileRoom(std::vector<uint8_t> bytes);
+
 // A finished enhanced metafile: its EMF file image.
 class EnhMetaFileObject final : public GdiObject {
 public:
     explicit EnhMetaFileObject(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) {}
+    ~EnhMetaFileObject() override { KeepSpareMetafileRoom(std::move(m_bytes)); }
     ObjectKind Kind() const override { return ObjectKind::EnhMetaFile; }
     const std::vector<uint8_t>& Bytes() const { return m_bytes; }
 
