@@ -1,6 +1,7 @@
 // The GDI layer: handle checks, brushes, mapping modes and the EMF file image that a metafile
 // recording DC produces, read back record by record.
 #include <gtest/gtest.h>
+#include <quarry/gdi/EnhMetaFileBits.h>
 #include <quarry/gdi/Gdi.h>
 #include <quarry/gdi/GdiDiagnostics.h>
 
@@ -154,6 +155,73 @@ TEST(GdiTest, MetafileWithoutFrameTakesItFromTheBounds) {
     EXPECT_EQ(At32(bytes, 32), 2804);
     EXPECT_EQ(At32(bytes, 36), 1799);
     DeleteEnhMetaFile(metafile);
+}
+
+// A picture of count filled squares of 1 mm in a row, with a description when one is given.
+HENHMETAFILE Squares(int count, LPCWSTR description) {
+    HDC dc = CreateEnhMetaFileW(nullptr, nullptr, nullptr, description);
+    SetMapMode(dc, MM_HIMETRIC);
+    HBRUSH brush = CreateSolidBrush(RGB(10, 20, 30));
+    for (int i = 0; i < count; ++i) {
+        const RECT square{i * 100, 0, i * 100 + 100, -100};
+        FillRect(dc, &square, brush);
+    }
+    DeleteObject(brush);
+    return CloseEnhMetaFile(dc);
+}
+
+TEST(GdiTest, MetafileBytesDoNotDependOnEarlierPictures) {
+    // A freed metafile's room serves the next recording: what an earlier, larger picture left in
+    // it must not show in a later one.
+    HENHMETAFILE first = Squares(3, nullptr);
+    const std::vector<BYTE> alone = BitsOf(first);
+    DeleteEnhMetaFile(first);
+    struct Case {
+        const char* before;
+        int squares;
+        LPCWSTR description;
+    };
+    const Case cases[] = {
+        {"a larger picture with a description", 5000, u"app\0picture\0"},
+        {"the same picture", 3, nullptr},
+        {"an empty picture", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        DeleteEnhMetaFile(Squares(c.squares, c.description));
+        HENHMETAFILE again = Squares(3, nullptr);
+        EXPECT_EQ(BitsOf(again), alone);
+        DeleteEnhMetaFile(again);
+    }
+}
+
+TEST(GdiTest, MetafileBitsAreReadInPlace) {
+    HENHMETAFILE metafile = Squares(4, u"app\0picture\0");
+    std::vector<BYTE> read;
+    const UINT size = quarry::ReadEnhMetaFileBits(
+        metafile, [&read](const BYTE* bytes, UINT count) { read.assign(bytes, bytes + count); });
+    EXPECT_EQ(read, BitsOf(metafile));
+    EXPECT_EQ(size, read.size());
+    HBRUSH brush = CreateSolidBrush(0);
+    struct Case {
+        const char* name;
+        HENHMETAFILE handle;
+    };
+    const Case cases[] = {
+        {"null", nullptr},
+        {"a brush", reinterpret_cast<HENHMETAFILE>(brush)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool called = false;
+        EXPECT_EQ(quarry::ReadEnhMetaFileBits(c.handle, [&called](const BYTE*, UINT) { called = true; }), 0u);
+        EXPECT_FALSE(called);
+    }
+    DeleteObject(brush);
+    DeleteEnhMetaFile(metafile);
+    bool called = false;
+    EXPECT_EQ(quarry::ReadEnhMetaFileBits(metafile, [&called](const BYTE*, UINT) { called = true; }), 0u);
+    EXPECT_FALSE(called);
 }
 
 } // namespace
