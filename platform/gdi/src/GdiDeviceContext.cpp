@@ -47,6 +47,7 @@ bool DeviceContext::RestoreState(int level) {
         --m_savedStates[static_cast<size_t>(i)].brush->selectCount;
     m_savedStates.resize(static_cast<size_t>(target - 1));
     m_mapMode = saved.mapMode;
+    UpdateScales();
     m_viewportOrigin = saved.viewportOrigin;
     m_hasClip = saved.hasClip;
     m_clip = saved.clip;
@@ -85,6 +86,7 @@ bool DeviceContext::SetMapMode(int mode) {
     if (mode != MM_TEXT && mode != MM_HIMETRIC)
         return false;
     m_mapMode = mode;
+    UpdateScales();
     OnMapModeChanged(mode);
     return true;
 }
@@ -107,15 +109,12 @@ bool DeviceContext::FillRect(const RECT& logical, Brush& brush) {
     return OnFillRect(logical, brush);
 }
 
-void DeviceContext::ToDeviceExact(POINT logical, double& x, double& y) const {
-    if (m_mapMode == MM_TEXT) {
-        x = static_cast<double>(logical.x) + m_viewportOrigin.x;
-        y = static_cast<double>(logical.y) + m_viewportOrigin.y;
-        return;
-    }
-    // MM_HIMETRIC: one unit is 0.01 mm and y grows upward.
-    x = logical.x * m_himetricXScale + m_viewportOrigin.x;
-    y = -static_cast<double>(logical.y) * m_himetricYScale + m_viewportOrigin.y;
+void DeviceContext::UpdateScales() {
+    // MM_HIMETRIC: one unit is 0.01 mm and y grows upward (a product with the negated scale is
+    // the negated product, bit for bit).
+    const bool himetric = m_mapMode == MM_HIMETRIC;
+    m_xScale = himetric ? m_himetricXScale : 1.0;
+    m_yScale = himetric ? -m_himetricYScale : 1.0;
 }
 
 namespace {

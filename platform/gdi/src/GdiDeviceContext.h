@@ -78,14 +78,22 @@ protected:
     virtual void OnStateRestored(int levelsBack);
 
 private:
-    // Device coordinates before rounding.
-    void ToDeviceExact(POINT logical, double& x, double& y) const;
+    // Device coordinates before rounding: one multiply and add per axis whatever the mapping mode
+    // (MM_TEXT scales by 1, which is exact), for every filled rectangle.
+    void ToDeviceExact(POINT logical, double& x, double& y) const {
+        x = logical.x * m_xScale + m_viewportOrigin.x;
+        y = logical.y * m_yScale + m_viewportOrigin.y;
+    }
+    // Takes the scales of the current mapping mode.
+    void UpdateScales();
 
     DeviceMetrics m_metrics;
     // Device pixels per 0.01 mm (MM_HIMETRIC), worked out once: every drawing call converts.
     double m_himetricXScale;
     double m_himetricYScale;
     int m_mapMode = MM_TEXT;
+    double m_xScale = 1.0; // of the mapping mode; y negative where it grows upward
+    double m_yScale = 1.0;
     POINT m_viewportOrigin{0, 0};
     Brush* m_selectedBrush;
     bool m_hasClip = false;
