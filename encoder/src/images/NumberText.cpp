@@ -68,11 +68,19 @@ bool ScaledRound(double value, int scale, uint64_t& rounded) {
 // Writes the decimal digits of a number, at least minDigits of them (zeros in front), ending at
 // end; returns where they start.
 char* PutDigits(char* end, uint64_t number, int minDigits) {
+    static const char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                 "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                 "8081828384858687888990919293949596979899";
     char* at = end;
-    while (number != 0 || end - at < minDigits) {
-        *--at = static_cast<char>('0' + number % 10);
-        number /= 10;
+    // Two digits a step while at least two are left to write.
+    while (number >= 10 || end - at + 1 < minDigits) {
+        const size_t pair = static_cast<size_t>(number % 100) * 2;
+        number /= 100;
+        *--at = kPairs[pair + 1];
+        *--at = kPairs[pair];
     }
+    if (number != 0 || end - at < minDigits)
+        *--at = static_cast<char>('0' + number);
     return at;
 }
 

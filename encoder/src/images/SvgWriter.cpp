@@ -1,7 +1,6 @@
 #include "images/TextSink.h"
 #include "images/VectorWriters.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -25,14 +24,11 @@ std::string RectTail(double y, double width, double height, const char* unit, in
            "\" style=\"fill:#" + fill + ";\" />\n";
 }
 
-// The start of a rectangle up to its y: the same for every module of a column. Written over head,
-// whose room serves every column.
-void RectHead(std::string& head, double x, std::string_view unit) {
-    constexpr std::string_view kStart = "<rect x=\"";
-    head.resize(kStart.size());
-    std::copy(kStart.begin(), kStart.end(), head.begin());
-    AppendGeneralNumber(head, x, 6);
-    head.append(unit).append("\" y=\"");
+// The start of a rectangle up to its y, appended to text: the same for every module of a column.
+void AppendRectHead(std::string& text, double x, std::string_view unit) {
+    text.append("<rect x=\"");
+    AppendGeneralNumber(text, x, 6);
+    text.append(unit).append("\" y=\"");
 }
 
 // The heads of the columns, each formatted when its column first has a dark module and kept for
@@ -40,14 +36,16 @@ void RectHead(std::string& head, double x, std::string_view unit) {
 class ColumnHeads {
 public:
     ColumnHeads(int width, float moduleWidth, const char* unit)
-        : m_moduleWidth(moduleWidth), m_unit(unit), m_pieces(static_cast<size_t>(width)) {}
+        : m_moduleWidth(moduleWidth), m_unit(unit), m_pieces(static_cast<size_t>(width)) {
+        m_text.reserve(static_cast<size_t>(width) * 32); // about the length of a head
+    }
 
     std::string_view operator[](int column) {
         Piece& piece = m_pieces[static_cast<size_t>(column)];
         if (piece.length == 0) {
-            RectHead(m_head, static_cast<float>(column) * m_moduleWidth, m_unit);
-            piece = Piece{m_text.size(), m_head.size()};
-            m_text += m_head;
+            const size_t start = m_text.size();
+            AppendRectHead(m_text, static_cast<float>(column) * m_moduleWidth, m_unit);
+            piece = Piece{start, m_text.size() - start};
         }
         return std::string_view(m_text).substr(piece.start, piece.length);
     }
@@ -58,10 +56,9 @@ private:
         size_t length = 0; // 0: not formatted yet
     };
     float m_moduleWidth;
-    const char* m_unit;
+    std::string_view m_unit;
     std::vector<Piece> m_pieces;
     std::string m_text; // the formatted heads end to end
-    std::string m_head;
 };
 
 void WriteHeader(TextSink& sink, float totalWidth, float totalHeight, const char* unit) {
@@ -84,9 +81,9 @@ int WriteSvg(const unsigned char* modules, int rows, int width, std::ostream& ou
     const float totalHeight = static_cast<float>(rows) * moduleHeight;
     TextSink sink(out);
     WriteHeader(sink, totalWidth, totalHeight, unit);
-    std::string head;
-    RectHead(head, 0.0, unit);
-    sink.Append(head);
+    std::string background;
+    AppendRectHead(background, 0.0, unit);
+    sink.Append(background);
     sink.Append(RectTail(0.0, totalWidth, totalHeight, unit, backColor));
     // Every rectangle is the head of its column and the tail of its row, each formatted once.
     ColumnHeads heads(width, moduleWidth, unit);
