@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 namespace quarry::gdi {
 
@@ -127,21 +126,21 @@ LONG ToLong(double value) {
     return static_cast<LONG>(value);
 }
 
-// std::floor and std::ceil without the library call, for the coordinates of every filled
-// rectangle: exact below 2^52, where a double may still have a fraction; beyond it, and for what
-// is not a number, the library's.
-double Floor(double value) {
-    if (!(std::fabs(value) < 4503599627370496.0))
-        return std::floor(value);
-    const double whole = static_cast<double>(static_cast<int64_t>(value));
-    return whole > value ? whole - 1.0 : whole;
+// ToLong(std::floor(value)) and ToLong(std::ceil(value)) without the library call, for the
+// coordinates of every filled rectangle: inside the LONG range the truncated value is corrected
+// by one; at its ends (and for what is not a number) the library's.
+LONG FloorToLong(double value) {
+    if (!(value >= -2147483647.0 && value < 2147483647.0))
+        return ToLong(std::floor(value));
+    const LONG whole = static_cast<LONG>(value);
+    return static_cast<double>(whole) > value ? whole - 1 : whole;
 }
 
-double Ceil(double value) {
-    if (!(std::fabs(value) < 4503599627370496.0))
-        return std::ceil(value);
-    const double whole = static_cast<double>(static_cast<int64_t>(value));
-    return whole < value ? whole + 1.0 : whole;
+LONG CeilToLong(double value) {
+    if (!(value > -2147483648.0 && value <= 2147483646.0))
+        return ToLong(std::ceil(value));
+    const LONG whole = static_cast<LONG>(value);
+    return static_cast<double>(whole) < value ? whole + 1 : whole;
 }
 
 } // namespace
@@ -157,8 +156,8 @@ RECT DeviceContext::TouchedPixels(const RECT& logical) const {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     ToDeviceExact(POINT{logical.left, logical.top}, x1, y1);
     ToDeviceExact(POINT{logical.right, logical.bottom}, x2, y2);
-    return RECT{ToLong(Floor(std::min(x1, x2))), ToLong(Floor(std::min(y1, y2))), ToLong(Ceil(std::max(x1, x2))),
-                ToLong(Ceil(std::max(y1, y2)))};
+    return RECT{FloorToLong(std::min(x1, x2)), FloorToLong(std::min(y1, y2)), CeilToLong(std::max(x1, x2)),
+                CeilToLong(std::max(y1, y2))};
 }
 
 RECT DeviceContext::ToDevice(const RECT& logical) const {

@@ -224,4 +224,58 @@ TEST(GdiTest, MetafileBitsAreReadInPlace) {
     EXPECT_FALSE(called);
 }
 
+// Where the first record of a type starts, or 0 when there is none.
+size_t RecordAt(const std::vector<BYTE>& bytes, int32_t type) {
+    for (size_t at = 0; at + 8 <= bytes.size();) {
+        const int32_t size = At32(bytes, at + 4);
+        if (size < 8)
+            break;
+        if (At32(bytes, at) == type)
+            return at;
+        at += static_cast<size_t>(size);
+    }
+    return 0;
+}
+
+TEST(GdiTest, FilledRectangleBoundsTakeEveryTouchedPixel) {
+    // 0.01 mm is 0.0378 screen pixels: a rectangle of 1 to 2 units touches pixel 0 only, one of
+    // -3 to -1 pixel -1 only; beyond the LONG range the bounds are held at its ends.
+    constexpr LONG kMax = 2147483647;
+    constexpr LONG kMin = -kMax - 1;
+    struct Case {
+        const char* name;
+        int mapMode;
+        POINT origin;
+        RECT rect;
+        RECT bounds; // inclusive
+    };
+    const Case cases[] = {
+        {"pixels", MM_TEXT, {0, 0}, {10, 20, 106, 68}, {10, 20, 105, 67}},
+        {"pixels past both ends", MM_TEXT, {1000, -1000}, {kMax - 10, kMin + 10, kMax, kMin + 20},
+         {kMax, kMin, kMax, kMin}},
+        {"part of a pixel", MM_HIMETRIC, {0, 0}, {1, -1, 2, -2}, {0, 0, 0, 0}},
+        {"part of a pixel below zero", MM_HIMETRIC, {0, 0}, {-3, 3, -1, 1}, {-1, -1, -1, -1}},
+        {"parts of pixels at the ends", MM_HIMETRIC, {kMax - 1, kMin + 1}, {1, -1, 2, -2},
+         {kMax - 1, kMin + 1, kMax - 1, kMin + 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HDC dc = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+        SetMapMode(dc, c.mapMode);
+        SetViewportOrgEx(dc, c.origin.x, c.origin.y, nullptr);
+        HBRUSH brush = CreateSolidBrush(0);
+        EXPECT_NE(FillRect(dc, &c.rect, brush), 0);
+        DeleteObject(brush);
+        HENHMETAFILE metafile = CloseEnhMetaFile(dc);
+        const auto bytes = BitsOf(metafile);
+        const size_t at = RecordAt(bytes, kBitBlt);
+        ASSERT_NE(at, 0u);
+        EXPECT_EQ(At32(bytes, at + 8), c.bounds.left);
+        EXPECT_EQ(At32(bytes, at + 12), c.bounds.top);
+        EXPECT_EQ(At32(bytes, at + 16), c.bounds.right);
+        EXPECT_EQ(At32(bytes, at + 20), c.bounds.bottom);
+        DeleteEnhMetaFile(metafile);
+    }
+}
+
 } // namespace
