@@ -205,17 +205,17 @@ std::vector<uint8_t> EnhMetaFileRecorder::Finish() {
     const DeviceMetrics& device = Metrics();
     RECT frame = m_frame;
     if (!m_hasFrame) {
-        // The bounds in 0.01 mm, inclusive, as the format expects.
-        auto toHimetricX = [&](LONG x) {
-            return static_cast<LONG>(static_cast<int64_t>(x) * device.widthMicrometres / 10 /
-                                     device.widthPixels);
+        // The bounds in 0.01 mm, inclusive, as the format expects. In 64 bits throughout: the
+        // pixel past bounds held at the end of the LONG range lies beyond it.
+        auto toHimetricX = [&](int64_t x) {
+            return static_cast<LONG>(x * device.widthMicrometres / 10 / device.widthPixels);
         };
-        auto toHimetricY = [&](LONG y) {
-            return static_cast<LONG>(static_cast<int64_t>(y) * device.heightMicrometres / 10 /
-                                     device.heightPixels);
+        auto toHimetricY = [&](int64_t y) {
+            return static_cast<LONG>(y * device.heightMicrometres / 10 / device.heightPixels);
         };
-        frame = RECT{toHimetricX(m_bounds.left), toHimetricY(m_bounds.top), toHimetricX(m_bounds.right + 1),
-                     toHimetricY(m_bounds.bottom + 1)};
+        frame = RECT{toHimetricX(m_bounds.left), toHimetricY(m_bounds.top),
+                     toHimetricX(static_cast<int64_t>(m_bounds.right) + 1),
+                     toHimetricY(static_cast<int64_t>(m_bounds.bottom) + 1)};
     }
 
     std::vector<uint8_t> bytes;

@@ -239,7 +239,8 @@ size_t RecordAt(const std::vector<BYTE>& bytes, int32_t type) {
 
 TEST(GdiTest, FilledRectangleBoundsTakeEveryTouchedPixel) {
     // 0.01 mm is 0.0378 screen pixels: a rectangle of 1 to 2 units touches pixel 0 only, one of
-    // -3 to -1 pixel -1 only; beyond the LONG range the bounds are held at its ends.
+    // -3 to -1 pixel -1 only; beyond the LONG range the bounds are held at its ends, and the frame
+    // these pictures (recorded without one) take from them is worked out without overflowing.
     constexpr LONG kMax = 2147483647;
     constexpr LONG kMin = -kMax - 1;
     struct Case {
