@@ -38,6 +38,10 @@ std::vector<uint8_t> TakeSpareMetafileRoom() {
 }
 
 void KeepSpareMetafileRoom(std::vector<uint8_t> bytes) {
+    // The room of an unusually large picture is given back rather than held for the process's life.
+    constexpr size_t kLargestKeptRoom = 8u << 20;
+    if (bytes.capacity() > kLargestKeptRoom)
+        return;
     std::lock_guard<std::mutex> lock(SpareRoomMutex());
     SpareRoom() = std::move(bytes);
 }
