@@ -116,6 +116,19 @@ QString AllowedActions(const QString& window) {
     return QString();
 }
 
+// Waits until the window manager has read every event queued for it before this call: it takes
+// the window's new title only in turn and shows it as the visible name once read. False when it
+// does not within the time.
+bool WaitForWindowManagerTurn(const QString& window, const QString& mark) {
+    Run(QStringLiteral("xdotool"), {"set_window", "--name", mark, window});
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (Run(QStringLiteral("xprop"), {"-id", window, "_NET_WM_VISIBLE_NAME"}).contains(mark))
+            return true;
+        QTest::qWait(100);
+    }
+    return false;
+}
+
 } // namespace
 
 class X11RunTest : public QObject {
@@ -212,6 +225,8 @@ private slots:
         QVERIFY2(actions.contains(QStringLiteral("_NET_WM_ACTION_MINIMIZE")), qPrintable(actions));
         QVERIFY2(!actions.contains(QStringLiteral("MAXIMIZE")), qPrintable(actions));
         // A double click on the title bar, openbox's gesture for maximising, leaves it as it is.
+        // Openbox has placed the window, and handled what the program asked of it, by its turn.
+        QVERIFY(WaitForWindowManagerTurn(window, QStringLiteral("Quarry Desk 4 placed")));
         const QString before = Run(QStringLiteral("xdotool"), {"getwindowgeometry", window});
         const QRegularExpressionMatch at =
             QRegularExpression(QStringLiteral("Position: (\\d+),(\\d+)")).match(before);
@@ -219,7 +234,9 @@ private slots:
         Run(QStringLiteral("xdotool"), {"mousemove", "--sync", QString::number(at.captured(1).toInt() + 150),
                                         QString::number(at.captured(2).toInt() - 8)});
         Run(QStringLiteral("xdotool"), {"click", "--repeat", "2", "--delay", "80", "1"});
-        QTest::qWait(500);
+        // The clicks went to openbox before the title change, so it has acted on them once it
+        // shows the new title: a check right after that sees any maximising it would do.
+        QVERIFY(WaitForWindowManagerTurn(window, QStringLiteral("Quarry Desk 4 after clicks")));
         QCOMPARE(Run(QStringLiteral("xdotool"), {"getwindowgeometry", window}), before);
         QVERIFY(!Run(QStringLiteral("xprop"), {"-id", window, "_NET_WM_STATE"}).contains(QStringLiteral("MAXIMIZED")));
 
