@@ -82,6 +82,38 @@ QByteArray DecodePngFile(const QString& path) {
     return QByteArray::fromStdString(quarry::testsupport::DecodeBinarized(gray));
 }
 
+// Whether the preview area of the window shows a drawn symbol; the program draws on its own time
+// after a click, so this looks again until it does or the time is up.
+bool WaitForPreview(const QString& window, const QString& shot) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        Run(QStringLiteral("import"), {"-window", window, shot});
+        const QImage image(shot);
+        int dark = 0;
+        for (int y = 210; y < 400 && y < image.height(); ++y)
+            for (int x = 10; x < 260 && x < image.width(); ++x)
+                dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+        if (dark > 50)
+            return true;
+        QTest::qWait(100);
+    }
+    return false;
+}
+
+// The types the clipboard offers now.
+QStringList ClipboardTargets() {
+    return Run(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "TARGETS", "-o"}).split('\n');
+}
+
+// Waits until the clipboard offers this type, which the program adds on its own time after a click.
+bool WaitForClipboardType(const QString& type) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (ClipboardTargets().contains(type))
+            return true;
+        QTest::qWait(100);
+    }
+    return false;
+}
+
 // Starts the program from the build folder on the X server with its settings in `config`; the id
 // of its main window once it shows, empty when it does not.
 QString StartMainWindow(QProcess& program, const QTemporaryDir& config) {
@@ -150,17 +182,10 @@ private slots:
         Click(window, 60, 100); // into the data box
         Run(QStringLiteral("xdotool"), {"type", "--delay", "20", "Hello X11"});
         Click(window, 219, 53); // Make Barcode
-        const QString shot = work.filePath(QStringLiteral("window.png"));
-        Run(QStringLiteral("import"), {"-window", window, shot});
-        const QImage image(shot);
-        QVERIFY(!image.isNull());
-        int dark = 0;
-        for (int y = 210; y < 400 && y < image.height(); ++y)
-            for (int x = 10; x < 260 && x < image.width(); ++x)
-                dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
-        QVERIFY2(dark > 50, "no preview was drawn");
+        QVERIFY2(WaitForPreview(window, work.filePath(QStringLiteral("window.png"))), "no preview was drawn");
 
         Click(window, 70, 183); // Copy (RTF)
+        QVERIFY2(WaitForClipboardType(QStringLiteral("text/rtf")), "the RTF copy did not reach the clipboard");
         const QByteArray expected = ExpectedBarcodeString("Hello X11");
         QVERIFY(!expected.isEmpty());
         const QByteArray text = RunBytes(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "text/plain", "-o"});
@@ -171,6 +196,7 @@ private slots:
         QVERIFY(rtf.endsWith("}\r\n"));
 
         Click(window, 219, 183); // Copy (EMF)
+        QVERIFY2(WaitForClipboardType(QStringLiteral("image/emf")), "the EMF copy did not reach the clipboard");
         const QByteArray emf = RunBytes(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "image/emf", "-o"});
         QVERIFY(emf.size() > 88);
         QCOMPARE(emf.mid(40, 4), QByteArray(" EMF"));
@@ -188,7 +214,7 @@ private slots:
         // The same picture as PNG for programs that read no EMF: 600 dots per inch, the
         // default target resolution, and a module of 22 hundredths of a millimetre (N3 at 8
         // points) is 5 dots wide there.
-        const QStringList targets = Run(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "TARGETS", "-o"}).split('\n');
+        const QStringList targets = ClipboardTargets();
         QVERIFY2(targets.contains(QStringLiteral("image/png")), qPrintable(targets.join(' ')));
         const QByteArray pasted = RunBytes(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "image/png", "-o"});
         const QString pastedFile = work.filePath(QStringLiteral("pasted.png"));
@@ -216,7 +242,7 @@ private slots:
         QProcess manager;
         manager.start(QStringLiteral("openbox"), {"--sm-disable"});
         QVERIFY(manager.waitForStarted());
-        QVERIFY(WaitForWindowManager());
+        QVERIFY2(WaitForWindowManager(), manager.readAllStandardError().constData());
         QTemporaryDir config;
         QProcess program;
         const QString window = StartMainWindow(program, config);
