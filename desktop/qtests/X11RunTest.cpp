@@ -296,7 +296,7 @@ private slots:
         program.start(folder.filePath(QStringLiteral("quarrydesk")), {});
         QVERIFY(program.waitForStarted());
         const QString box = WaitForWindow(QStringLiteral("Quarry Desk"));
-        QVERIFY2(!box.isEmpty(), "the critical message did not show");
+        QVERIFY2(!box.isEmpty(), ("the critical message did not show: " + program.readAllStandardError()).constData());
         Run(QStringLiteral("xdotool"), {"mousemove", "--window", box, "10", "10"});
         Run(QStringLiteral("xdotool"), {"key", "Return"});
         QVERIFY(program.waitForFinished(30000));
