@@ -82,6 +82,38 @@ QByteArray DecodePngFile(const QString& path) {
     return QByteArray::fromStdString(quarry::testsupport::DecodeBinarized(gray));
 }
 
+// Whether the preview area of the window shows a drawn symbol; the program draws on its own time
+// after a click, so this looks again until it does or the time is up.
+bool WaitForPreview(const QString& window, const QString& shot) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        Run(QStringLiteral("import"), {"-window", window, shot});
+        const QImage image(shot);
+        int dark = 0;
+        for (int y = 210; y < 400 && y < image.height(); ++y)
+            for (int x = 10; x < 260 && x < image.width(); ++x)
+                dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+        if (dark > 50)
+            return true;
+        QTest::qWait(100);
+    }
+    return false;
+}
+
+// The types the clipboard offers now.
+QStringList ClipboardTargets() {
+    return Run(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "TARGETS", "-o"}).split('\n');
+}
+
+// Waits until the clipboard offers this type, which the program adds on its own time after a click.
+bool WaitForClipboardType(const QString& type) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (ClipboardTargets().contains(type))
+            return true;
+        QTest::qWait(100);
+    }
+    return false;
+}
+
 // Starts the program from the build folder on the X server with its settings in `config`; the id
 // of its main window once it shows, empty when it does not.
 QString StartMainWindow(QProcess& program, const QTemporaryDir& config) {
@@ -116,6 +148,19 @@ QString AllowedActions(const QString& window) {
     return QString();
 }
 
+// Waits until the window manager has read every event queued for it before this call: it takes
+// the window's new title only in turn and shows it as the visible name once read. False when it
+// does not within the time.
+bool WaitForWindowManagerTurn(const QString& window, const QString& mark) {
+    Run(QStringLiteral("xdotool"), {"set_window", "--name", mark, window});
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (Run(QStringLiteral("xprop"), {"-id", window, "_NET_WM_VISIBLE_NAME"}).contains(mark))
+            return true;
+        QTest::qWait(100);
+    }
+    return false;
+}
+
 } // namespace
 
 class X11RunTest : public QObject {
@@ -137,17 +182,10 @@ private slots:
         Click(window, 60, 100); // into the data box
         Run(QStringLiteral("xdotool"), {"type", "--delay", "20", "Hello X11"});
         Click(window, 219, 53); // Make Barcode
-        const QString shot = work.filePath(QStringLiteral("window.png"));
-        Run(QStringLiteral("import"), {"-window", window, shot});
-        const QImage image(shot);
-        QVERIFY(!image.isNull());
-        int dark = 0;
-        for (int y = 210; y < 400 && y < image.height(); ++y)
-            for (int x = 10; x < 260 && x < image.width(); ++x)
-                dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
-        QVERIFY2(dark > 50, "no preview was drawn");
+        QVERIFY2(WaitForPreview(window, work.filePath(QStringLiteral("window.png"))), "no preview was drawn");
 
         Click(window, 70, 183); // Copy (RTF)
+        QVERIFY2(WaitForClipboardType(QStringLiteral("text/rtf")), "the RTF copy did not reach the clipboard");
         const QByteArray expected = ExpectedBarcodeString("Hello X11");
         QVERIFY(!expected.isEmpty());
         const QByteArray text = RunBytes(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "text/plain", "-o"});
@@ -158,6 +196,7 @@ private slots:
         QVERIFY(rtf.endsWith("}\r\n"));
 
         Click(window, 219, 183); // Copy (EMF)
+        QVERIFY2(WaitForClipboardType(QStringLiteral("image/emf")), "the EMF copy did not reach the clipboard");
         const QByteArray emf = RunBytes(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "image/emf", "-o"});
         QVERIFY(emf.size() > 88);
         QCOMPARE(emf.mid(40, 4), QByteArray(" EMF"));
@@ -175,7 +214,7 @@ private slots:
         // The same picture as PNG for programs that read no EMF: 600 dots per inch, the
         // default target resolution, and a module of 22 hundredths of a millimetre (N3 at 8
         // points) is 5 dots wide there.
-        const QStringList targets = Run(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "TARGETS", "-o"}).split('\n');
+        const QStringList targets = ClipboardTargets();
         QVERIFY2(targets.contains(QStringLiteral("image/png")), qPrintable(targets.join(' ')));
         const QByteArray pasted = RunBytes(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "image/png", "-o"});
         const QString pastedFile = work.filePath(QStringLiteral("pasted.png"));
@@ -203,7 +242,7 @@ private slots:
         QProcess manager;
         manager.start(QStringLiteral("openbox"), {"--sm-disable"});
         QVERIFY(manager.waitForStarted());
-        QVERIFY(WaitForWindowManager());
+        QVERIFY2(WaitForWindowManager(), manager.readAllStandardError().constData());
         QTemporaryDir config;
         QProcess program;
         const QString window = StartMainWindow(program, config);
@@ -212,6 +251,8 @@ private slots:
         QVERIFY2(actions.contains(QStringLiteral("_NET_WM_ACTION_MINIMIZE")), qPrintable(actions));
         QVERIFY2(!actions.contains(QStringLiteral("MAXIMIZE")), qPrintable(actions));
         // A double click on the title bar, openbox's gesture for maximising, leaves it as it is.
+        // Openbox has placed the window, and handled what the program asked of it, by its turn.
+        QVERIFY(WaitForWindowManagerTurn(window, QStringLiteral("Quarry Desk 4 placed")));
         const QString before = Run(QStringLiteral("xdotool"), {"getwindowgeometry", window});
         const QRegularExpressionMatch at =
             QRegularExpression(QStringLiteral("Position: (\\d+),(\\d+)")).match(before);
@@ -219,7 +260,9 @@ private slots:
         Run(QStringLiteral("xdotool"), {"mousemove", "--sync", QString::number(at.captured(1).toInt() + 150),
                                         QString::number(at.captured(2).toInt() - 8)});
         Run(QStringLiteral("xdotool"), {"click", "--repeat", "2", "--delay", "80", "1"});
-        QTest::qWait(500);
+        // The clicks went to openbox before the title change, so it has acted on them once it
+        // shows the new title: a check right after that sees any maximising it would do.
+        QVERIFY(WaitForWindowManagerTurn(window, QStringLiteral("Quarry Desk 4 after clicks")));
         QCOMPARE(Run(QStringLiteral("xdotool"), {"getwindowgeometry", window}), before);
         QVERIFY(!Run(QStringLiteral("xprop"), {"-id", window, "_NET_WM_STATE"}).contains(QStringLiteral("MAXIMIZED")));
 
@@ -253,7 +296,7 @@ private slots:
         program.start(folder.filePath(QStringLiteral("quarrydesk")), {});
         QVERIFY(program.waitForStarted());
         const QString box = WaitForWindow(QStringLiteral("Quarry Desk"));
-        QVERIFY2(!box.isEmpty(), "the critical message did not show");
+        QVERIFY2(!box.isEmpty(), ("the critical message did not show: " + program.readAllStandardError()).constData());
         Run(QStringLiteral("xdotool"), {"mousemove", "--window", box, "10", "10"});
         Run(QStringLiteral("xdotool"), {"key", "Return"});
         QVERIFY(program.waitForFinished(30000));
