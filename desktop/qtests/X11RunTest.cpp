@@ -5,6 +5,7 @@
 #include <quarry/ReadBack.h>
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
@@ -33,8 +34,11 @@ QByteArray RunBytes(const QString& program, const QStringList& arguments) {
 }
 
 // The id of the first window with this exact name, once it is mapped; empty when none appears.
+// Waits up to 90 s by the clock: a sanitizer build on a busy machine can take long to map its window.
 QString WaitForWindow(const QString& name) {
-    for (int attempt = 0; attempt < 300; ++attempt) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 90000) {
         const QString ids = Run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^" + QRegularExpression::escape(name) + "$"});
         if (!ids.isEmpty())
             return ids.split('\n').first();
