@@ -117,16 +117,7 @@ quarry::testsupport::Decoded DecodePng(const QString& path) {
         return failed;
     }
     // The writers leave no quiet zone; give the decoder one.
-    const int margin = 20;
-    quarry::testsupport::GrayImage framed;
-    framed.width = image.width + 2 * margin;
-    framed.height = image.height + 2 * margin;
-    framed.pixels.assign(static_cast<size_t>(framed.width) * framed.height, 255);
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x)
-            framed.pixels[static_cast<size_t>(y + margin) * framed.width + x + margin] =
-                image.pixels[static_cast<size_t>(y) * image.width + x];
-    return quarry::testsupport::DecodeGray(framed);
+    return quarry::testsupport::DecodeGray(quarry::testsupport::WithMargin(image, 20));
 }
 
 // Decodes a picture the program drew, binarised as a scanner would, with a quiet zone around it;
