@@ -25,8 +25,7 @@ static_assert(kModuleMatchTableSize == 1 << kTableBits, "one table size");
 
 // count bytes as matches at one distance, none longer than deflate allows. A rest shorter than a
 // match never remains: the match before it leaves room. count is 0 or at least kMinMatch.
-template <class Tokens>
-void PutMatches(Tokens& tokens, uint64_t count, int distance) {
+void PutMatches(DeflateWriter& tokens, uint64_t count, int distance) {
     while (count > 0) {
         uint64_t length = count;
         if (count > kMaxMatch)
@@ -37,8 +36,7 @@ void PutMatches(Tokens& tokens, uint64_t count, int distance) {
 }
 
 // A run of count bytes of one value: one literal, then matches one byte back.
-template <class Tokens>
-void PutRun(Tokens& tokens, unsigned value, uint64_t count) {
+void PutRun(DeflateWriter& tokens, unsigned value, uint64_t count) {
     tokens.Literal(value);
     if (count - 1 >= kMinMatch)
         return PutMatches(tokens, count - 1, 1);
@@ -117,10 +115,7 @@ private:
         m_tokens.Copy(static_cast<int>(m_rowBytes), static_cast<uint64_t>(m_rowBytes));
         m_tokens.Checksum(kFilterNone, 1);
         ChecksumModules(modules, m_image.width);
-        for (int line = 1; line < m_image.rowHeight; ++line) {
-            m_tokens.Checksum(kFilterUp, 1);
-            m_tokens.Checksum(0, static_cast<uint64_t>(m_lineBytes - 1));
-        }
+        ChecksumUpLines(m_image.rowHeight - 1);
         return true;
     }
 
@@ -140,6 +135,11 @@ private:
         }
         Flush();
         m_tokens.Copy(static_cast<int>(m_lineBytes), static_cast<uint64_t>(count) * m_lineBytes);
+        ChecksumUpLines(count);
+    }
+
+    // The bytes of count pixel rows with filter Up under a row like them: the filter byte, then zeros.
+    void ChecksumUpLines(int count) {
         for (int line = 0; line < count; ++line) {
             m_tokens.Checksum(kFilterUp, 1);
             m_tokens.Checksum(0, static_cast<uint64_t>(m_lineBytes - 1));
