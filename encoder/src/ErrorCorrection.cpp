@@ -56,7 +56,11 @@ const int* ErrorCorrectionCoefficients(int level) { return kTables.values.data()
 namespace {
 
 constexpr int kLanesPerBlock = 8;
-constexpr int kMaxLanes = 512;
+
+// Lanes of the register for k codewords: whole blocks.
+constexpr int LaneCount(int k) { return (k + kLanesPerBlock - 1) / kLanesPerBlock * kLanesPerBlock; }
+
+constexpr int kMaxLanes = LaneCount(ErrorCorrectionCount(kLevels - 1));
 
 // The generator coefficients as the shift register below meets them: negated modulo 929 and in
 // reverse order, kShiftTables.values[first[level] + j] = -a(k-1-j), padded with zeros to whole
@@ -75,7 +79,7 @@ constexpr ShiftTables MakeShiftTables() {
         for (int j = 0; j < k; ++j)
             tables.values[offset + j] =
                 (kModulus - kTables.values[kTables.first[level] + k - 1 - j]) % kModulus;
-        offset += (k + kLanesPerBlock - 1) / kLanesPerBlock * kLanesPerBlock;
+        offset += LaneCount(k);
     }
     return tables;
 }
@@ -99,7 +103,7 @@ __attribute__((target_clones("avx2", "default"))) void ShiftAndAdd(std::uint32_t
 
 void ComputeErrorCorrection(int* codewords, int n, int level) {
     const int k = ErrorCorrectionCount(level);
-    const int laneCount = (k + kLanesPerBlock - 1) / kLanesPerBlock * kLanesPerBlock;
+    const int laneCount = LaneCount(k);
     const std::uint32_t* generator = kShiftTables.values.data() + kShiftTables.first[level];
     // Division of d(x) × x^k by g(x) in a shift register that moves towards lanes[0], which holds
     // the highest power of the remainder. The lanes past k and the one past the last block stay 0.
