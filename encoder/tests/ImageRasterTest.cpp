@@ -8,49 +8,24 @@
 #include <gtest/gtest.h>
 #include <quarry/gdi/BmpKit.h>
 
-#include <cstring>
 #include <ctime>
 
 #include <zlib.h>
 
 namespace {
 
+using quarry::imagetest::BigEndian32;
 using quarry::imagetest::EncodedSymbol;
 using quarry::imagetest::ModulesOf;
+using quarry::imagetest::PngChunk;
+using quarry::imagetest::PngChunks;
 using quarry::imagetest::ReadBackAndDecode;
 using quarry::imagetest::ReadFileBytes;
 using quarry::imagetest::TempFolder;
 using quarry::testsupport::GrayImage;
 
-uint32_t BigEndian32(const unsigned char* p) {
-    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
 uint32_t LittleEndian32(const unsigned char* p) {
     return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
-}
-
-struct PngChunk {
-    std::string type;
-    std::vector<unsigned char> data;
-    size_t offset; // of the chunk's data in the file
-};
-
-std::vector<PngChunk> PngChunks(const std::vector<unsigned char>& file) {
-    std::vector<PngChunk> chunks;
-    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (file.size() < 8 || std::memcmp(file.data(), kSignature, 8) != 0)
-        return chunks;
-    size_t at = 8;
-    while (at + 12 <= file.size()) {
-        const uint32_t length = BigEndian32(&file[at]);
-        if (at + 12 + length > file.size())
-            break;
-        chunks.push_back({std::string(reinterpret_cast<const char*>(&file[at + 4]), 4),
-                          std::vector<unsigned char>(file.begin() + at + 8, file.begin() + at + 8 + length),
-                          at + 8});
-        at += 12 + length;
-    }
-    return chunks;
 }
 
 std::string ChunkOrder(const std::vector<PngChunk>& chunks) {

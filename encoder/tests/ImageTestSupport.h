@@ -36,4 +36,15 @@ private:
 // The module array of a result (rows x width bytes, 1 dark).
 std::vector<uint8_t> ModulesOf(IPdf417Result* result, int& rows, int& width);
 
+uint32_t BigEndian32(const unsigned char* p);
+
+struct PngChunk {
+    std::string type;
+    std::vector<unsigned char> data;
+    size_t offset; // of the chunk's data in the file
+};
+
+// The chunks of a PNG file in order; none when the signature is missing.
+std::vector<PngChunk> PngChunks(const std::vector<unsigned char>& file);
+
 } // namespace quarry::imagetest

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 #include <quarry/Decode.h>
 
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,6 +20,8 @@ namespace {
 
 using quarry::imagetest::EncodedSymbol;
 using quarry::imagetest::ModulesOf;
+using quarry::imagetest::PngChunk;
+using quarry::imagetest::PngChunks;
 using quarry::imagetest::ReadFileBytes;
 using quarry::imagetest::TempFolder;
 using quarry::testsupport::GrayImage;
@@ -107,23 +108,14 @@ size_t ShortSearchSize(const std::vector<unsigned char>& rows, size_t line) {
     return size;
 }
 
-uint32_t BigEndian32(const unsigned char* p) {
-    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
-
 // The IDAT chunks' data joined, and the size of every chunk.
 std::vector<unsigned char> ImageData(const std::vector<unsigned char>& file, std::vector<size_t>& chunkSizes) {
     std::vector<unsigned char> data;
-    for (size_t at = 8; at + 12 <= file.size();) {
-        const size_t length = BigEndian32(&file[at]);
-        if (at + 12 + length > file.size())
-            break;
-        if (std::memcmp(&file[at + 4], "IDAT", 4) == 0) {
-            data.insert(data.end(), file.begin() + at + 8, file.begin() + at + 8 + length);
-            chunkSizes.push_back(length);
+    for (const PngChunk& chunk : PngChunks(file))
+        if (chunk.type == "IDAT") {
+            data.insert(data.end(), chunk.data.begin(), chunk.data.end());
+            chunkSizes.push_back(chunk.data.size());
         }
-        at += 12 + length;
-    }
     return data;
 }
 
