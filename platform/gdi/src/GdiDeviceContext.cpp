@@ -11,12 +11,7 @@ const DeviceMetrics& ScreenMetrics() {
 }
 
 DeviceContext::DeviceContext(const DeviceMetrics& metrics)
-    : m_metrics(metrics),
-      // Scaled through the device's micrometre sizes, which are exact where the millimetre sizes
-      // are rounded.
-      m_himetricXScale(static_cast<double>(metrics.widthPixels) / (metrics.widthMicrometres / 10.0)),
-      m_himetricYScale(static_cast<double>(metrics.heightPixels) / (metrics.heightMicrometres / 10.0)),
-      m_selectedBrush(StockWhiteBrush()) {}
+    : m_metrics(metrics), m_selectedBrush(StockWhiteBrush()) {}
 
 DeviceContext::~DeviceContext() {
     --m_selectedBrush->selectCount;
@@ -109,11 +104,16 @@ bool DeviceContext::FillRect(const RECT& logical, Brush& brush) {
 }
 
 void DeviceContext::UpdateScales() {
+    if (m_mapMode != MM_HIMETRIC) {
+        m_xScale = 1.0;
+        m_yScale = 1.0;
+        return;
+    }
     // MM_HIMETRIC: one unit is 0.01 mm and y grows upward (a product with the negated scale is
-    // the negated product, bit for bit).
-    const bool himetric = m_mapMode == MM_HIMETRIC;
-    m_xScale = himetric ? m_himetricXScale : 1.0;
-    m_yScale = himetric ? -m_himetricYScale : 1.0;
+    // the negated product, bit for bit). Scaled through the device's micrometre sizes, which are
+    // exact where the millimetre sizes are rounded.
+    m_xScale = static_cast<double>(m_metrics.widthPixels) / (m_metrics.widthMicrometres / 10.0);
+    m_yScale = -(static_cast<double>(m_metrics.heightPixels) / (m_metrics.heightMicrometres / 10.0));
 }
 
 namespace {

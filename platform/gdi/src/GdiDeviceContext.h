@@ -88,11 +88,10 @@ private:
     void UpdateScales();
 
     DeviceMetrics m_metrics;
-    // Device pixels per 0.01 mm (MM_HIMETRIC), worked out once: every drawing call converts.
-    double m_himetricXScale;
-    double m_himetricYScale;
     int m_mapMode = MM_TEXT;
-    double m_xScale = 1.0; // of the mapping mode; y negative where it grows upward
+    // Device pixels per logical unit of the mapping mode, worked out when the mode changes (every
+    // drawing call converts); y negative where it grows upward.
+    double m_xScale = 1.0;
     double m_yScale = 1.0;
     POINT m_viewportOrigin{0, 0};
     Brush* m_selectedBrush;
