@@ -74,8 +74,8 @@ IPDF417Control* CreateControl() {
 }
 
 void RequestDataPicture(IUnknown* control, CLIPFORMAT format, DWORD tymed) {
-    InterfaceRef<IDataObject> data(Query<IDataObject>(control, IID_IDataObject));
-    if (!data.get())
+    ComPtr<IDataObject> data(Query<IDataObject>(control, IID_IDataObject));
+    if (!data.Get())
         return;
     FORMATETC request{format, nullptr, DVASPECT_CONTENT, -1, tymed};
     STGMEDIUM medium{};
@@ -90,9 +90,9 @@ void RequestDataPicture(IUnknown* control, CLIPFORMAT format, DWORD tymed) {
 }
 
 void DrawControl(IUnknown* control, DrawTarget target, const RECTL& bounds) {
-    InterfaceRef<IViewObject> view(Query<IViewObject>(control, IID_IViewObject));
+    ComPtr<IViewObject> view(Query<IViewObject>(control, IID_IViewObject));
     HDC hdc = CreateTarget(target);
-    if (view.get() && hdc)
+    if (view.Get() && hdc)
         view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, hdc, &bounds, nullptr, nullptr, 0);
     if (hdc)
         EndTarget(target, hdc);
@@ -102,9 +102,9 @@ void RequestPicture(IPDF417Control* control) {
     IPictureDisp* shown = nullptr;
     if (FAILED(control->get_Picture(&shown)) || !shown)
         return;
-    InterfaceRef<IPictureDisp> pictureDisp(shown);
-    InterfaceRef<IPicture> picture(Query<IPicture>(shown, IID_IPicture));
-    if (!picture.get())
+    ComPtr<IPictureDisp> pictureDisp(shown);
+    ComPtr<IPicture> picture(Query<IPicture>(shown, IID_IPicture));
+    if (!picture.Get())
         return;
     OLE_XSIZE_HIMETRIC width = 0;
     OLE_YSIZE_HIMETRIC height = 0;

@@ -5,28 +5,9 @@
 
 #include "IPDF417Control.h"
 
-#include <quarry/com/OleControl.h>
+#include <quarry/com/ComObjectImpl.h>
 
 namespace quarry::fuzz {
-
-// One reference to an interface, released when the holder goes.
-template <class Interface> class InterfaceRef {
-public:
-    InterfaceRef() = default;
-    explicit InterfaceRef(Interface* pointer) : m_pointer(pointer) {}
-    ~InterfaceRef() {
-        if (m_pointer)
-            m_pointer->Release();
-    }
-    InterfaceRef(const InterfaceRef&) = delete;
-    InterfaceRef& operator=(const InterfaceRef&) = delete;
-    Interface* operator->() const { return m_pointer; }
-    Interface* get() const { return m_pointer; }
-    void** out() { return reinterpret_cast<void**>(&m_pointer); }
-
-private:
-    Interface* m_pointer = nullptr;
-};
 
 // A new control; null only when memory is short.
 IPDF417Control* CreateControl();

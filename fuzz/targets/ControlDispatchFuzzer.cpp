@@ -183,12 +183,12 @@ void SetExtent(FuzzInput& input, IPDF417Control* control) {
     extent.cx = input.Int();
     extent.cy = input.Int();
     if (quick) {
-        InterfaceRef<IQuickActivate> activate(Query<IQuickActivate>(control, IID_IQuickActivate));
-        if (activate.get())
+        ComPtr<IQuickActivate> activate(Query<IQuickActivate>(control, IID_IQuickActivate));
+        if (activate.Get())
             activate->SetContentExtent(&extent);
     } else {
-        InterfaceRef<IOleObject> object(Query<IOleObject>(control, IID_IOleObject));
-        if (object.get())
+        ComPtr<IOleObject> object(Query<IOleObject>(control, IID_IOleObject));
+        if (object.Get())
             object->SetExtent(DVASPECT_CONTENT, &extent);
     }
 }
@@ -243,10 +243,10 @@ void RunOperation(FuzzInput& input, IPDF417Control* control) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput input(data, size);
-    InterfaceRef<IPDF417Control> control(CreateControl());
-    if (!control.get())
+    ComPtr<IPDF417Control> control(CreateControl());
+    if (!control.Get())
         return 0;
     for (int i = 0; i < kMaxOperations && !input.Empty(); ++i)
-        RunOperation(input, control.get());
+        RunOperation(input, control.Get());
     return 0;
 }

@@ -20,28 +20,27 @@ using namespace quarry::fuzz;
 
 // Saves the control and loads the bytes into a second control, which then draws its picture.
 void SaveAndReload(IPDF417Control* control) {
-    InterfaceRef<IPersistStreamInit> persist(Query<IPersistStreamInit>(control, IID_IPersistStreamInit));
-    InterfaceRef<IStream> saved;
-    if (!persist.get() ||
-        FAILED(CreateStreamOnHGlobal(nullptr, TRUE, reinterpret_cast<IStream**>(saved.out()))))
+    ComPtr<IPersistStreamInit> persist(Query<IPersistStreamInit>(control, IID_IPersistStreamInit));
+    ComPtr<IStream> saved;
+    if (!persist.Get() || FAILED(CreateStreamOnHGlobal(nullptr, TRUE, saved.Receive())))
         return;
     ULARGE_INTEGER size{};
     persist->GetSizeMax(&size);
     persist->IsDirty();
-    if (FAILED(persist->Save(saved.get(), TRUE)))
+    if (FAILED(persist->Save(saved.Get(), TRUE)))
         return;
     LARGE_INTEGER start{};
     saved->Seek(start, STREAM_SEEK_SET, nullptr);
-    InterfaceRef<IPDF417Control> copy(CreateControl());
-    InterfaceRef<IPersistStreamInit> copyPersist(
-        copy.get() ? Query<IPersistStreamInit>(copy.get(), IID_IPersistStreamInit) : nullptr);
-    if (copyPersist.get() && SUCCEEDED(copyPersist->Load(saved.get())))
-        RequestDataPicture(copy.get(), CF_METAFILEPICT, TYMED_MFPICT);
+    ComPtr<IPDF417Control> copy(CreateControl());
+    ComPtr<IPersistStreamInit> copyPersist(
+        copy.Get() ? Query<IPersistStreamInit>(copy.Get(), IID_IPersistStreamInit) : nullptr);
+    if (copyPersist.Get() && SUCCEEDED(copyPersist->Load(saved.Get())))
+        RequestDataPicture(copy.Get(), CF_METAFILEPICT, TYMED_MFPICT);
 }
 
 void MakeRequest(IPDF417Control* control, int request, int variant) {
     SIZEL extent{};
-    if (InterfaceRef<IOleObject> object(Query<IOleObject>(control, IID_IOleObject)); object.get())
+    if (ComPtr<IOleObject> object(Query<IOleObject>(control, IID_IOleObject)); object.Get())
         object->GetExtent(DVASPECT_CONTENT, &extent);
     const RECTL bounds{0, 0, extent.cx, extent.cy};
     const bool all = request == 7;
@@ -66,19 +65,19 @@ void MakeRequest(IPDF417Control* control, int request, int variant) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput input(data, size);
     const uint8_t selector = input.Byte();
-    InterfaceRef<IStream> stream(quarry::testsupport::StreamFromBytes(input.Rest()));
-    InterfaceRef<IPDF417Control> control(CreateControl());
-    if (!stream.get() || !control.get())
+    ComPtr<IStream> stream(quarry::testsupport::StreamFromBytes(input.Rest()));
+    ComPtr<IPDF417Control> control(CreateControl());
+    if (!stream.Get() || !control.Get())
         return 0;
     // The host that loads a page marks the control as holding untrusted data, as it registers.
-    if (InterfaceRef<IObjectSafety> safety(Query<IObjectSafety>(control.get(), IID_IObjectSafety));
-        safety.get())
+    if (ComPtr<IObjectSafety> safety(Query<IObjectSafety>(control.Get(), IID_IObjectSafety));
+        safety.Get())
         safety->SetInterfaceSafetyOptions(IID_IPersistStreamInit, INTERFACESAFE_FOR_UNTRUSTED_DATA,
                                           INTERFACESAFE_FOR_UNTRUSTED_DATA);
-    InterfaceRef<IPersistStreamInit> persist(
-        Query<IPersistStreamInit>(control.get(), IID_IPersistStreamInit));
-    if (persist.get())
-        persist->Load(stream.get());
-    MakeRequest(control.get(), selector & 7, selector >> 3);
+    ComPtr<IPersistStreamInit> persist(
+        Query<IPersistStreamInit>(control.Get(), IID_IPersistStreamInit));
+    if (persist.Get())
+        persist->Load(stream.Get());
+    MakeRequest(control.Get(), selector & 7, selector >> 3);
     return 0;
 }
