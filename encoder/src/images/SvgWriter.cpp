@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vantrel2::pdf417encode {
 
@@ -30,17 +31,35 @@ void AppendRectHead(std::string& text, double x, std::string_view unit) {
     text.append(unit).append("\" y=\"");
 }
 
-// The heads of the columns, each formatted once for all rows.
-TextPieces ColumnHeads(int width, float moduleWidth, std::string_view unit) {
-    TextPieces heads;
-    std::string head;
-    for (int column = 0; column < width; ++column) {
-        head.clear();
-        AppendRectHead(head, static_cast<float>(column) * moduleWidth, unit);
-        heads.Add(head);
+// The heads of the columns, each formatted when its column first has a dark module and kept for
+// the rows below: a column with none costs nothing.
+class ColumnHeads {
+public:
+    ColumnHeads(int width, float moduleWidth, const char* unit)
+        : m_moduleWidth(moduleWidth), m_unit(unit), m_pieces(static_cast<size_t>(width)) {
+        m_text.reserve(static_cast<size_t>(width) * 32); // about the length of a head
     }
-    return heads;
-}
+
+    std::string_view operator[](int column) {
+        Piece& piece = m_pieces[static_cast<size_t>(column)];
+        if (piece.length == 0) {
+            const size_t start = m_text.size();
+            AppendRectHead(m_text, static_cast<float>(column) * m_moduleWidth, m_unit);
+            piece = Piece{start, m_text.size() - start};
+        }
+        return std::string_view(m_text).substr(piece.start, piece.length);
+    }
+
+private:
+    struct Piece {
+        size_t start = 0;
+        size_t length = 0; // 0: not formatted yet
+    };
+    float m_moduleWidth;
+    std::string_view m_unit;
+    std::vector<Piece> m_pieces;
+    std::string m_text; // the formatted heads end to end
+};
 
 void WriteHeader(TextSink& sink, float totalWidth, float totalHeight, const char* unit) {
     sink.Append("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\" ?>\n");
@@ -67,13 +86,13 @@ int WriteSvg(const unsigned char* modules, int rows, int width, std::ostream& ou
     sink.Append(background);
     sink.Append(RectTail(0.0, totalWidth, totalHeight, unit, backColor));
     // Every rectangle is the head of its column and the tail of its row, each formatted once.
-    const TextPieces heads = ColumnHeads(width, moduleWidth, unit);
+    ColumnHeads heads(width, moduleWidth, unit);
     for (int row = 0; row < rows; ++row) {
         const std::string tail =
             RectTail(static_cast<float>(row) * moduleHeight, moduleWidth, moduleHeight, unit, foreColor);
         for (int column = 0; column < width; ++column) {
             if (modules[row * width + column] & 1) {
-                sink.Append(heads[static_cast<size_t>(column)]);
+                sink.Append(heads[column]);
                 sink.Append(tail);
             }
         }
