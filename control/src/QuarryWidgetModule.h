@@ -54,4 +54,15 @@ private:
 // The module of this library (one per loaded copy of the code).
 CQuarryWidgetModule& Module();
 
+// Holds the module for as long as it lives. An object declares it as its first member, so that it
+// is the last thing the object lets go: once the count reaches zero a host may unload the library
+// from another thread, and none of its code may still be running.
+class ModuleLock {
+public:
+    ModuleLock() { Module().Lock(); }
+    ~ModuleLock() { Module().Unlock(); }
+    ModuleLock(const ModuleLock&) = delete;
+    ModuleLock& operator=(const ModuleLock&) = delete;
+};
+
 } // namespace quarrywidget

@@ -123,7 +123,6 @@ HRESULT CQuarryWidgetObj::CreateInstance(IUnknown* pUnkOuter, REFIID riid, void*
 CQuarryWidgetObj::CQuarryWidgetObj(IUnknown* outer)
     : m_innerUnknown(this), m_controllingUnknown(outer ? outer : &m_innerUnknown),
       m_propertyNotifyPoint(this, IID_IPropertyNotifySink), m_eventPoint(this, DIID__IBarcodeEvents) {
-    Module().Lock();
     // The default text always encodes, so the status is not looked at.
     RebuildSymbol();
 }
@@ -133,12 +132,12 @@ CQuarryWidgetObj::~CQuarryWidgetObj() {
         m_currentResult->Release();
         m_currentResult = nullptr;
     }
-    Module().Unlock();
     m_propertyNotifyPoint.UnadviseAll();
     m_eventPoint.UnadviseAll();
     ReleaseSites();
     if (m_typeInfo)
         m_typeInfo->Release();
+    // The module lock goes last of all, with the members (see m_moduleLock).
 }
 
 HRESULT CQuarryWidgetObj::InnerUnknown::QueryInterface(REFIID riid, void** ppv) {
@@ -320,10 +319,20 @@ void CQuarryWidgetObj::RequestRepaint() {
     }
 }
 
+int CQuarryWidgetObj::EncodeAfterChange() {
+    if (!m_encodeDeferred)
+        return RebuildSymbol();
+    if (m_currentResult) {
+        m_currentResult->Release();
+        m_currentResult = nullptr;
+    }
+    return 0;
+}
+
 template <class Value> HRESULT CQuarryWidgetObj::SetWithTakeBack(Value& field, const Value& value) {
     Value previous = field;
     field = value;
-    const int status = RebuildSymbol();
+    const int status = EncodeAfterChange();
     if (status != 0) {
         field = previous;
         return ReportEncoderError(status);
@@ -383,7 +392,7 @@ HRESULT CQuarryWidgetObj::put_AspectRatio(double newVal) {
     m_aspectRatio = newVal;
     // A wanted ratio that no size can meet fails the encode; the value stays and the next output
     // that needs a symbol reports the failure.
-    RebuildSymbol();
+    EncodeAfterChange();
     return AnnounceChange();
 }
 
@@ -403,7 +412,7 @@ HRESULT CQuarryWidgetObj::get_CompactPDF(VARIANT_BOOL* pVal) {
 
 HRESULT CQuarryWidgetObj::put_CompactPDF(VARIANT_BOOL newVal) {
     m_compactPDF = newVal != 0;
-    RebuildSymbol();
+    EncodeAfterChange();
     return AnnounceChange();
 }
 

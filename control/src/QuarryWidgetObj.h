@@ -10,6 +10,7 @@
 
 #include "ConnectionPoint.h"
 #include "IPDF417Control.h"
+#include "QuarryWidgetModule.h"
 
 #include <quarry/com/OleControl.h>
 
@@ -283,6 +284,9 @@ private:
     // Stores a new value of an encoding property, re-encodes, and puts the old value back when
     // the encode fails.
     template <class Value> HRESULT SetWithTakeBack(Value& field, const Value& value);
+    // The encode an encoding property's setter runs: RebuildSymbol, or, while a stream loads, only
+    // dropping the symbol that no longer matches (the load encodes once, after its last entry).
+    int EncodeAfterChange();
 
     // The change announcement: data-advise holder, repaint request, dirty flag.
     HRESULT AnnounceChange();
@@ -295,10 +299,12 @@ private:
     // The property stream.
     HRESULT SaveProperties(IStream* stream);
     HRESULT LoadProperties(IStream* stream);
+    HRESULT LoadPropertyEntries(IStream* stream);
     HRESULT GetPropertyValue(DISPID dispid, VARIANT* value);
     HRESULT PutPropertyValue(DISPID dispid, VARIANT* value);
 
-    // Identity and lifetime.
+    // Identity and lifetime; the module lock comes first, so that it is released last.
+    ModuleLock m_moduleLock;
     InnerUnknown m_innerUnknown;
     IUnknown* m_controllingUnknown;
     std::atomic<ULONG> m_refCount{0};
@@ -316,6 +322,8 @@ private:
     std::string m_moduleWidth = "20 mils";
     std::string m_text = "Zentrik PDF417 Control";
     vantrel2::IPdf417Result* m_currentResult = nullptr;
+    // Set while a persisted stream loads: the setters check and store, the load encodes at its end.
+    bool m_encodeDeferred = false;
 
     // Control state a host sees.
     // Never negative: SetExtent (and quick activation through it) and Load refuse such an extent,

@@ -89,10 +89,35 @@ HRESULT CQuarryWidgetObj::LoadProperties(IStream* stream) {
     DWORD cy = 0;
     if (FAILED(ReadStreamDword(stream, &cx)) || FAILED(ReadStreamDword(stream, &cy)))
         return E_FAIL;
-    // A negative extent is refused before anything is applied, as SetExtent refuses it.
+    // A negative extent is refused before anything is applied, as SetExtent refuses it; a valid
+    // one is applied at once, like every entry after it.
     const SIZEL extent{static_cast<LONG>(cx), static_cast<LONG>(cy)};
     if (!IsValidExtent(extent))
         return E_FAIL;
+    m_extent = extent;
+
+    // Each value still goes through its setter's checks, but the symbol is encoded once, from all
+    // of them: one setter at a time would try Rows with the SecurityLevel that comes after it and
+    // refuse states that the setters accepted when they were saved.
+    m_encodeDeferred = true;
+    HRESULT hr = S_OK;
+    try {
+        hr = LoadPropertyEntries(stream);
+    } catch (...) {
+        hr = E_FAIL;
+    }
+    m_encodeDeferred = false;
+    // The symbol always matches the properties that were applied. When they do not encode, they
+    // stay, the control holds no symbol, and the next output reports the failure, as after an
+    // AspectRatio that no size can meet.
+    const int status = RebuildSymbol();
+    if (FAILED(hr) || status != 0)
+        return E_FAIL;
+    m_dirty = false;
+    return S_OK;
+}
+
+HRESULT CQuarryWidgetObj::LoadPropertyEntries(IStream* stream) {
     for (const PersistedProperty& property : kPropertyMap) {
         VARIANT value;
         HRESULT hr = ReadStreamVariant(stream, property.type, &value);
@@ -102,9 +127,6 @@ HRESULT CQuarryWidgetObj::LoadProperties(IStream* stream) {
         if (FAILED(hr))
             return E_FAIL;
     }
-    // The extent is taken only from a stream that loaded whole.
-    m_extent = extent;
-    m_dirty = false;
     return S_OK;
 }
 

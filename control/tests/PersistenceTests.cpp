@@ -2,6 +2,7 @@
 // control must refuse (a newer version, a wrong variant type, a string length that lies).
 #include "TestHost.h"
 
+#include <quarry/TestFiles.h>
 #include <quarry/clipboard/Clipboard.h>
 #include <quarry/clipboard/GlobalMemory.h>
 #include <quarry/gdi/WinMetaFile.h>
@@ -245,8 +246,9 @@ HRESULT PictureExtent(IPDF417Control* control, SIZEL& extent) {
 }
 
 // The control is safe for untrusted data, so a stream's extent is hostile input: a negative one is
-// refused before anything is applied, and none is taken from a stream that does not load whole.
-TEST_F(PersistenceTest, ExtentIsTakenOnlyWhenValidAndTheWholeStreamLoads) {
+// refused before anything is applied. A valid one is applied as soon as it is read, like every entry
+// after it, so a stream that fails later keeps it with the properties before the failure.
+TEST_F(PersistenceTest, ExtentIsAppliedAsReadWhenValid) {
     struct Case {
         const char* what;
         std::vector<unsigned char> bytes;
@@ -270,12 +272,18 @@ TEST_F(PersistenceTest, ExtentIsTakenOnlyWhenValidAndTheWholeStreamLoads) {
     laterFailure.moduleWidth = u"wide";
     const Case cases[] = {
         {"cx INT_MIN, then the stream ends", {0, 0, 0, 0, 0, 0, 0, 0x80}, E_FAIL, {5080, 5080}, false},
-        {"cx 0, cy INT_MIN, then the stream ends", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80}, E_FAIL, {5080, 5080},
+        {"cx 0, cy INT_MIN, then the stream ends",
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80},
+         E_FAIL,
+         {5080, 5080},
          false},
         {"a whole stream with cx INT_MIN", BuildStream(cxMin), E_FAIL, {5080, 5080}, false},
         {"a whole stream with cy 0x80000001", BuildStream(cyBelowMin), E_FAIL, {5080, 5080}, false},
-        {"a good extent before a ModuleWidth that does not parse", BuildStream(laterFailure), E_FAIL,
-         {5080, 5080}, true},
+        {"a good extent before a ModuleWidth that does not parse",
+         BuildStream(laterFailure),
+         E_FAIL,
+         {1234, 567},
+         true},
         {"the largest extent", BuildStream(largest), S_OK, {0x7FFFFFFF, 0x7FFFFFFF}, false},
     };
     for (const Case& c : cases) {
@@ -295,6 +303,95 @@ TEST_F(PersistenceTest, ExtentIsTakenOnlyWhenValidAndTheWholeStreamLoads) {
         EXPECT_EQ(pictured.cx, c.extent.cx);
         EXPECT_EQ(pictured.cy, c.extent.cy);
     }
+}
+
+// What a control saved, another control loads back: the same properties, extent and symbol, for
+// every state its setters accept. The stream holds Cols and Rows before SecurityLevel, so a load
+// that encoded after each entry would try a fixed size with the automatic level and refuse small
+// sizes that a low level fits.
+TEST_F(PersistenceTest, EveryAcceptedStateLoadsBackToTheSameSymbol) {
+    const std::u16string texts[] = {
+        u"AB",
+        u"Order 20261217-0042: 3 crates, 144 units, deliver to dock 7 before noon.",
+        std::u16string(300, u'x') + u"0123456789012345678901234567890123456789 tail text",
+    };
+    struct Size {
+        LONG rows;
+        LONG cols;
+    } const sizes[] = {{0, 0}, {4, 1}, {3, 2}, {8, 4}, {25, 0}, {0, 6}};
+    const SIZEL extent = {2345, 678};
+    int accepted = 0;
+    bool smallestAccepted = false;
+    for (const std::u16string& text : texts) {
+        for (LONG level = 0; level <= 9; ++level) {
+            for (bool compact : {false, true}) {
+                for (const Size& size : sizes) {
+                    SCOPED_TRACE(::testing::Message() << "text of " << text.size() << " characters, level "
+                                                      << level << (compact ? ", compact, " : ", full, ")
+                                                      << size.rows << " rows x " << size.cols << " cols");
+                    ComPtr<IPDF417Control> control(CreateControl());
+                    ASSERT_NE(control.get(), nullptr);
+                    ComPtr<IOleObject> ole;
+                    ASSERT_EQ(control->QueryInterface(IID_IOleObject, ole.out()), S_OK);
+                    SIZEL wanted = extent;
+                    ASSERT_EQ(ole->SetExtent(DVASPECT_CONTENT, &wanted), S_OK);
+                    // Each setter either takes its value or refuses it and keeps the one before;
+                    // either way the control ends in a state its setters accepted.
+                    Bstr data(text.c_str());
+                    control->put_Text(data.get());
+                    control->put_SecurityLevel(level);
+                    control->put_CompactPDF(compact ? VARIANT_TRUE : VARIANT_FALSE);
+                    const bool colsTaken = control->put_Cols(size.cols) == S_OK;
+                    const bool rowsTaken = control->put_Rows(size.rows) == S_OK;
+                    TakeErrorInfo();
+                    ++accepted;
+                    smallestAccepted |= text == u"AB" && level == 0 && size.rows == 4 && size.cols == 1 &&
+                                        colsTaken && rowsTaken;
+
+                    const std::vector<unsigned char> saved = SaveControl(control.get());
+                    ComPtr<IPDF417Control> loaded(CreateControl());
+                    ASSERT_NE(loaded.get(), nullptr);
+                    ASSERT_EQ(LoadControl(loaded.get(), saved), S_OK);
+                    EXPECT_EQ(SaveControl(loaded.get()), saved);
+                    const SIZEL loadedExtent = ExtentOf(loaded.get());
+                    EXPECT_EQ(loadedExtent.cx, extent.cx);
+                    EXPECT_EQ(loadedExtent.cy, extent.cy);
+
+                    const std::string savedBmp = m_folder + "/saved.bmp";
+                    const std::string loadedBmp = m_folder + "/loaded.bmp";
+                    Bstr savedName(Wide(savedBmp).c_str());
+                    Bstr loadedName(Wide(loadedBmp).c_str());
+                    ASSERT_EQ(control->ExportImageRaster(savedName.get(), 1, 1), S_OK);
+                    ASSERT_EQ(loaded->ExportImageRaster(loadedName.get(), 1, 1), S_OK);
+                    EXPECT_EQ(quarry::testsupport::ReadFileBytes(loadedBmp),
+                              quarry::testsupport::ReadFileBytes(savedBmp));
+                }
+            }
+        }
+    }
+    EXPECT_EQ(accepted, 3 * 10 * 2 * 6);
+    EXPECT_TRUE(smallestAccepted) << "the table no longer reaches Text AB at level 0 in 4 rows x 1 column";
+}
+
+// A stream whose values pass every setter's check but do not encode together: the load fails, the
+// values stay, and the control holds no symbol, so that the next output reports the failure instead
+// of drawing a symbol of other properties.
+TEST_F(PersistenceTest, StreamThatDoesNotEncodeLeavesItsValuesAndNoSymbol) {
+    StreamValues tooSmall;
+    tooSmall.text = std::u16string(200, u'z');
+    tooSmall.rows = 3;
+    tooSmall.cols = 1;
+    tooSmall.securityLevel = 8;
+    ComPtr<IPDF417Control> control(CreateControl());
+    ASSERT_NE(control.get(), nullptr);
+    EXPECT_EQ(LoadControl(control.get(), BuildStream(tooSmall)), E_FAIL);
+    TakeErrorInfo();
+    EXPECT_EQ(SaveControl(control.get()), BuildStream(tooSmall));
+    LONG rows = 0, cols = 0, level = 0;
+    double ratio = 0;
+    EXPECT_EQ(control->GetActualAttributes(&rows, &cols, &level, &ratio), static_cast<HRESULT>(0x80500003u));
+    const ErrorInfoSeen error = TakeErrorInfo();
+    EXPECT_TRUE(error.present);
 }
 
 TEST_F(PersistenceTest, NegativeExtentsAreRefusedBySetExtentAndQuickActivation) {

@@ -215,6 +215,53 @@ TEST_F(ServerTest, CanUnloadOnlyWithoutObjectsAndLocks) {
     EXPECT_EQ(library.DllCanUnloadNow(), S_OK);
 }
 
+// A host may call DllCanUnloadNow on another thread at any moment. While a control lets go of what
+// it holds (here its view sink), it must still hold the module, or the library could be unloaded
+// under the code that is running.
+TEST_F(ServerTest, ControlHoldsTheModuleUntilItHasLetGoOfEverything) {
+    class UnloadProbeSink final : public IAdviseSink {
+    public:
+        explicit UnloadProbeSink(const WidgetLibrary& library) : m_library(library) {}
+        HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+            if (riid != IID_IUnknown && riid != IID_IAdviseSink) {
+                *ppv = nullptr;
+                return E_NOINTERFACE;
+            }
+            *ppv = static_cast<IAdviseSink*>(this);
+            AddRef();
+            return S_OK;
+        }
+        void STDMETHODCALLTYPE OnDataChange(FORMATETC*, STGMEDIUM*) override {}
+        void STDMETHODCALLTYPE OnViewChange(DWORD, LONG) override {}
+        void STDMETHODCALLTYPE OnRename(IMoniker*) override {}
+        void STDMETHODCALLTYPE OnSave() override {}
+        void STDMETHODCALLTYPE OnClose() override {}
+        ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
+        ULONG STDMETHODCALLTYPE Release() override {
+            if (--m_references == 0)
+                answerAtLastRelease = m_library.DllCanUnloadNow();
+            return m_references;
+        }
+        HRESULT answerAtLastRelease = E_UNEXPECTED;
+
+    private:
+        const WidgetLibrary& m_library;
+        ULONG m_references = 0;
+    };
+    const WidgetLibrary& library = LoadWidgetLibrary();
+    ASSERT_EQ(library.DllCanUnloadNow(), S_OK);
+    UnloadProbeSink sink(library);
+    {
+        ComPtr<IPDF417Control> control(CreateControl());
+        ASSERT_NE(control.get(), nullptr);
+        ComPtr<IViewObject> view;
+        ASSERT_EQ(control->QueryInterface(IID_IViewObject, view.out()), S_OK);
+        ASSERT_EQ(view->SetAdvise(DVASPECT_CONTENT, 0, &sink), S_OK);
+    }
+    EXPECT_EQ(sink.answerAtLastRelease, S_FALSE);
+    EXPECT_EQ(library.DllCanUnloadNow(), S_OK);
+}
+
 TEST_F(ServerTest, LibraryCarriesItsVersionBlock) {
     const std::string path = LoadWidgetLibrary().path;
     DWORD handle = 0;
