@@ -3,6 +3,7 @@
 #include <quarry/com/ComObjectImpl.h>
 
 #include <new>
+#include <utility>
 
 namespace quarrywidget {
 
@@ -13,12 +14,9 @@ template <class Interface, class Element> class SnapshotEnumerator final : publi
 public:
     explicit SnapshotEnumerator(std::vector<Element> elements, ULONG position = 0)
         : m_elements(std::move(elements)), m_position(position) {
-        for (Element& element : m_elements)
-            Unknown(element)->AddRef();
-    }
-    ~SnapshotEnumerator() {
-        for (Element& element : m_elements)
-            Unknown(element)->Release();
+        m_held.reserve(m_elements.size());
+        for (const Element& element : m_elements)
+            m_held.push_back(ComPtr<IUnknown>::Share(Unknown(element)));
     }
 
     HRESULT STDMETHODCALLTYPE Next(ULONG count, Element* out, ULONG* fetched) override {
@@ -59,6 +57,7 @@ private:
     static IUnknown* Unknown(const CONNECTDATA& data) { return data.pUnk; }
 
     std::vector<Element> m_elements;
+    std::vector<ComPtr<IUnknown>> m_held;
     ULONG m_position;
 };
 
@@ -126,14 +125,13 @@ HRESULT ConnectionPoint::Advise(IUnknown* pUnkSink, DWORD* pdwCookie) {
     *pdwCookie = 0;
     if (!pUnkSink)
         return E_POINTER;
-    IUnknown* sink = nullptr;
-    if (FAILED(pUnkSink->QueryInterface(m_iid, reinterpret_cast<void**>(&sink))) || !sink)
+    ComPtr<IUnknown> sink;
+    if (FAILED(pUnkSink->QueryInterface(m_iid, sink.ReceiveVoid())) || !sink)
         return CONNECT_E_CANNOTCONNECT;
     const DWORD cookie = m_nextCookie++;
     try {
-        m_connections.push_back(CONNECTDATA{sink, cookie});
+        m_connections.push_back(Connection{std::move(sink), cookie});
     } catch (...) {
-        sink->Release();
         return E_OUTOFMEMORY;
     }
     *pdwCookie = cookie;
@@ -142,10 +140,10 @@ HRESULT ConnectionPoint::Advise(IUnknown* pUnkSink, DWORD* pdwCookie) {
 
 HRESULT ConnectionPoint::Unadvise(DWORD dwCookie) {
     for (auto it = m_connections.begin(); it != m_connections.end(); ++it) {
-        if (it->dwCookie == dwCookie) {
-            IUnknown* sink = it->pUnk;
+        if (it->cookie == dwCookie) {
+            // Out of the list before the sink hears of its release, which may call back in.
+            const ComPtr<IUnknown> sink = std::move(it->sink);
             m_connections.erase(it);
-            sink->Release();
             return S_OK;
         }
     }
@@ -153,14 +151,23 @@ HRESULT ConnectionPoint::Unadvise(DWORD dwCookie) {
 }
 
 HRESULT ConnectionPoint::EnumConnections(IEnumConnections** ppEnum) {
-    return NewEnumerator<ConnectionEnumerator>(m_connections.data(), m_connections.size(), ppEnum);
+    if (!ppEnum)
+        return E_POINTER;
+    *ppEnum = nullptr;
+    std::vector<CONNECTDATA> connections;
+    try {
+        for (const Connection& connection : m_connections)
+            connections.push_back(CONNECTDATA{connection.sink.Get(), connection.cookie});
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
+    return NewEnumerator<ConnectionEnumerator>(connections.data(), connections.size(), ppEnum);
 }
 
 void ConnectionPoint::UnadviseAll() {
-    std::vector<CONNECTDATA> connections;
+    // The list is emptied before the sinks hear of their release, which may call back in.
+    std::vector<Connection> connections;
     connections.swap(m_connections);
-    for (CONNECTDATA& connection : connections)
-        connection.pUnk->Release();
 }
 
 HRESULT CreateConnectionPointEnumerator(IConnectionPoint* const* points, ULONG count,

@@ -3,6 +3,7 @@
 // property change); hosts still connect to both points as they do with any control.
 #pragma once
 
+#include <quarry/com/ComObjectImpl.h>
 #include <quarry/com/OleControl.h>
 
 #include <vector>
@@ -35,8 +36,12 @@ public:
 private:
     IConnectionPointContainer* m_owner;
     IID m_iid;
+    struct Connection {
+        ComPtr<IUnknown> sink; // queried for the sink interface
+        DWORD cookie;
+    };
     DWORD m_nextCookie = 1;
-    std::vector<CONNECTDATA> m_connections;
+    std::vector<Connection> m_connections;
 };
 
 // An enumerator over a snapshot of connection points (each held by one reference).

@@ -53,17 +53,17 @@ struct ModuleArray {
 };
 
 bool ReadModules(IPdf417Result* result, ModuleArray& array) {
-    I2DBitPattern* pattern = nullptr;
-    if (FAILED(result->QueryInterface(vantrel2::IID_I2DBitPattern, reinterpret_cast<void**>(&pattern))) || !pattern)
+    ComPtr<I2DBitPattern> pattern;
+    if (FAILED(result->QueryInterface(vantrel2::IID_I2DBitPattern, pattern.ReceiveVoid())) || !pattern)
         return false;
     array.rows = pattern->GetHeight();
     array.width = pattern->GetWidth();
     array.modules.assign(static_cast<size_t>(array.rows) * static_cast<size_t>(array.width), 0);
     for (int r = 0; r < array.rows; ++r)
         for (int c = 0; c < array.width; ++c)
-            array.modules[static_cast<size_t>(r) * static_cast<size_t>(array.width) + static_cast<size_t>(c)] =
+            array
+                .modules[static_cast<size_t>(r) * static_cast<size_t>(array.width) + static_cast<size_t>(c)] =
                 pattern->GetModule(r, c) ? 1 : 0;
-    pattern->Release();
     return true;
 }
 
@@ -120,7 +120,7 @@ CQuarryWidgetObj::ModuleSize CQuarryWidgetObj::IntegerModuleSize(double ratio) c
 
 HENHMETAFILE CQuarryWidgetObj::MakeSymbolMetafile() const {
     ModuleArray array;
-    if (!ReadModules(m_currentResult, array))
+    if (!ReadModules(m_currentResult.Get(), array))
         return nullptr;
     const ModuleSize size = IntegerModuleSize(m_currentResult->GetYHeight());
     return writers::CreateSymbolMetafile(array.modules.data(), array.rows, array.width, size.width, size.height,
@@ -137,14 +137,13 @@ HRESULT CQuarryWidgetObj::OnDraw(HDC hdc, const RECTL& bounds) {
         if (FAILED(ensured))
             return ensured;
         const ModuleSize size = IntegerModuleSize(m_yHeight);
-        I2DBitPattern* pattern = nullptr;
-        if (FAILED(m_currentResult->QueryInterface(vantrel2::IID_I2DBitPattern, reinterpret_cast<void**>(&pattern))) ||
+        ComPtr<I2DBitPattern> pattern;
+        if (FAILED(m_currentResult->QueryInterface(vantrel2::IID_I2DBitPattern, pattern.ReceiveVoid())) ||
             !pattern)
             return E_UNEXPECTED;
         const RECT area{bounds.left, bounds.top, bounds.right, bounds.bottom};
-        PaintSymbol(size.width, size.height, area, hdc, pattern, m_targetDPI, ColorRef(m_foreColor, kBlack),
-                    ColorRef(m_backColor, kWhite));
-        pattern->Release();
+        PaintSymbol(size.width, size.height, area, hdc, pattern.Get(), m_targetDPI,
+                    ColorRef(m_foreColor, kBlack), ColorRef(m_backColor, kWhite));
         return S_OK;
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
@@ -173,7 +172,7 @@ HRESULT CQuarryWidgetObj::IDataObject_GetData(FORMATETC* pformatetcIn, STGMEDIUM
         SaveDC(recorder);
         SetMapMode(recorder, MM_HIMETRIC);
         ModuleArray array;
-        if (ReadModules(m_currentResult, array)) {
+        if (ReadModules(m_currentResult.Get(), array)) {
             const ModuleSize size = IntegerModuleSize(m_yHeight);
             // The extent is never negative (it is checked where it enters), so -cy is an int.
             const RECT target{0, 0, extent.cx, -extent.cy};
@@ -294,7 +293,7 @@ HRESULT CQuarryWidgetObj::ExportImageRaster(BSTR filename, LONG pixelsPerModule,
         if (FAILED(ensured))
             return ensured;
         ModuleArray array;
-        if (!ReadModules(m_currentResult, array))
+        if (!ReadModules(m_currentResult.Get(), array))
             return E_UNEXPECTED;
         const double ratio = m_currentResult->GetYHeight();
         const int foreColor = LibraryColor(ColorRef(m_foreColor, kBlack));
@@ -332,7 +331,7 @@ HRESULT CQuarryWidgetObj::ExportImageVector(BSTR filename, LONG imageType) {
         const int foreColor = LibraryColor(ColorRef(m_foreColor, kBlack));
         const int backColor = LibraryColor(ColorRef(m_backColor, kWhite));
         ModuleArray array;
-        if (!ReadModules(m_currentResult, array))
+        if (!ReadModules(m_currentResult.Get(), array))
             return E_UNEXPECTED;
 
         std::ofstream out(NarrowFromBstr(filename), std::ios::binary | std::ios::out | std::ios::trunc);

@@ -35,11 +35,6 @@ CQuarryWidgetModule& Module() {
     return module;
 }
 
-CQuarryWidgetModule::~CQuarryWidgetModule() {
-    if (m_classFactory)
-        m_classFactory->Release();
-}
-
 HRESULT CQuarryWidgetModule::DllCanUnloadNow() const {
     return GetLockCount() == 0 ? S_OK : S_FALSE;
 }
@@ -52,7 +47,7 @@ HRESULT CQuarryWidgetModule::DllGetClassObject(REFCLSID rclsid, REFIID riid, voi
         return CLASS_E_CLASSNOTAVAILABLE;
     std::lock_guard<std::mutex> guard(m_factoryMutex);
     if (!m_classFactory) {
-        HRESULT hr = CreateQuarryWidgetClassFactory(&m_classFactory);
+        HRESULT hr = CreateQuarryWidgetClassFactory(m_classFactory.Receive());
         if (FAILED(hr))
             return hr;
     }
@@ -93,28 +88,24 @@ HRESULT CQuarryWidgetModule::UpdateRegistry(bool doRegister) {
 }
 
 HRESULT CQuarryWidgetModule::RegisterCategories(bool doRegister) {
-    ICatRegister* categories = nullptr;
-    HRESULT hr = CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC_SERVER,
-                                  IID_ICatRegister, reinterpret_cast<void**>(&categories));
+    ComPtr<ICatRegister> categories;
+    const HRESULT hr = CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC_SERVER,
+                                        IID_ICatRegister, categories.ReceiveVoid());
     if (FAILED(hr))
         return hr;
-    hr = doRegister ? categories->RegisterClassImplCategories(CLSID_PDF417Control, kCategoryCount,
-                                                              kImplementedCategories)
-                    : categories->UnRegisterClassImplCategories(CLSID_PDF417Control, kCategoryCount,
-                                                                kImplementedCategories);
-    categories->Release();
-    return hr;
+    return doRegister ? categories->RegisterClassImplCategories(CLSID_PDF417Control, kCategoryCount,
+                                                                kImplementedCategories)
+                      : categories->UnRegisterClassImplCategories(CLSID_PDF417Control, kCategoryCount,
+                                                                  kImplementedCategories);
 }
 
 HRESULT CQuarryWidgetModule::RegisterTypeLibrary() {
-    ITypeLib* typeLib = nullptr;
-    HRESULT hr = GetQuarryWidgetTypeLib(&typeLib);
+    ComPtr<ITypeLib> typeLib;
+    const HRESULT hr = GetQuarryWidgetTypeLib(typeLib.Receive());
     if (FAILED(hr))
         return hr;
     const std::u16string path = WideFromNarrow(ModulePath());
-    hr = RegisterTypeLib(typeLib, path.c_str(), nullptr);
-    typeLib->Release();
-    return hr;
+    return RegisterTypeLib(typeLib.Get(), path.c_str(), nullptr);
 }
 
 HRESULT CQuarryWidgetModule::UnregisterTypeLibrary() {

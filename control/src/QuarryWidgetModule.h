@@ -4,6 +4,7 @@
 #pragma once
 
 #include <quarry/com/ComBase.h>
+#include <quarry/com/ComObjectImpl.h>
 
 #include <atomic>
 #include <mutex>
@@ -14,7 +15,6 @@ namespace quarrywidget {
 class CQuarryWidgetModule {
 public:
     CQuarryWidgetModule() = default;
-    ~CQuarryWidgetModule();
     CQuarryWidgetModule(const CQuarryWidgetModule&) = delete;
     CQuarryWidgetModule& operator=(const CQuarryWidgetModule&) = delete;
 
@@ -48,7 +48,7 @@ private:
 
     std::atomic<LONG> m_lockCount{0};
     std::mutex m_factoryMutex;
-    IClassFactory* m_classFactory = nullptr;
+    ComPtr<IClassFactory> m_classFactory;
 };
 
 // The module of this library (one per loaded copy of the code).

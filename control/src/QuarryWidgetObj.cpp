@@ -14,6 +14,7 @@
 #include <quarry/com/ComObjectImpl.h>
 
 #include <new>
+#include <utility>
 
 namespace quarrywidget {
 
@@ -64,8 +65,8 @@ constexpr HRESULT kModuleWidthError = static_cast<HRESULT>(0x8050001Eu);
 constexpr unsigned kEncoderFacilityBits = 0x80500000u;
 
 void SetControlErrorInfo(const std::u16string& description) {
-    ICreateErrorInfo* create = nullptr;
-    if (FAILED(CreateErrorInfo(&create)) || !create)
+    ComPtr<ICreateErrorInfo> create;
+    if (FAILED(CreateErrorInfo(create.Receive())) || !create)
         return;
     create->SetGUID(IID_IPDF417Control);
     LPOLESTR progId = nullptr;
@@ -78,12 +79,9 @@ void SetControlErrorInfo(const std::u16string& description) {
     }
     std::u16string text = description;
     create->SetDescription(text.data());
-    IErrorInfo* info = nullptr;
-    if (SUCCEEDED(create->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info))) && info) {
-        SetErrorInfo(0, info);
-        info->Release();
-    }
-    create->Release();
+    ComPtr<IErrorInfo> info;
+    if (SUCCEEDED(create->QueryInterface(IID_IErrorInfo, info.ReceiveVoid())) && info)
+        SetErrorInfo(0, info.Get());
 }
 
 // A text property's answer: a new BSTR of `text`, E_OUTOFMEMORY when none can be made.
@@ -114,10 +112,9 @@ HRESULT CQuarryWidgetObj::CreateInstance(IUnknown* pUnkOuter, REFIID riid, void*
     } catch (...) {
         return E_OUTOFMEMORY;
     }
-    object->m_innerUnknown.AddRef();
-    const HRESULT hr = object->m_innerUnknown.QueryInterface(riid, ppv);
-    object->m_innerUnknown.Release();
-    return hr;
+    // The object lives from its first reference; a failed query lets it go again.
+    const ComPtr<IUnknown> inner = ComPtr<IUnknown>::Share(&object->m_innerUnknown);
+    return inner->QueryInterface(riid, ppv);
 }
 
 CQuarryWidgetObj::CQuarryWidgetObj(IUnknown* outer)
@@ -128,15 +125,11 @@ CQuarryWidgetObj::CQuarryWidgetObj(IUnknown* outer)
 }
 
 CQuarryWidgetObj::~CQuarryWidgetObj() {
-    if (m_currentResult) {
-        m_currentResult->Release();
-        m_currentResult = nullptr;
-    }
+    m_currentResult.Reset();
     m_propertyNotifyPoint.UnadviseAll();
     m_eventPoint.UnadviseAll();
     ReleaseSites();
-    if (m_typeInfo)
-        m_typeInfo->Release();
+    m_typeInfo.Reset();
     // The module lock goes last of all, with the members (see m_moduleLock).
 }
 
@@ -206,12 +199,11 @@ ULONG CQuarryWidgetObj::Release() {
 
 HRESULT CQuarryWidgetObj::GetControlTypeInfo(ITypeInfo** typeInfo) {
     if (!m_typeInfo) {
-        const HRESULT hr = GetQuarryWidgetTypeInfo(IID_IPDF417Control, &m_typeInfo);
+        const HRESULT hr = GetQuarryWidgetTypeInfo(IID_IPDF417Control, m_typeInfo.Receive());
         if (FAILED(hr))
             return hr;
     }
-    m_typeInfo->AddRef();
-    *typeInfo = m_typeInfo;
+    *typeInfo = m_typeInfo.NewReference();
     return S_OK;
 }
 
@@ -232,36 +224,29 @@ HRESULT CQuarryWidgetObj::GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT c
                                         DISPID* rgDispId) {
     if (riid != IID_NULL)
         return DISP_E_UNKNOWNINTERFACE;
-    ITypeInfo* typeInfo = nullptr;
-    HRESULT hr = GetControlTypeInfo(&typeInfo);
+    ComPtr<ITypeInfo> typeInfo;
+    const HRESULT hr = GetControlTypeInfo(typeInfo.Receive());
     if (FAILED(hr))
         return hr;
-    hr = typeInfo->GetIDsOfNames(rgszNames, cNames, rgDispId);
-    typeInfo->Release();
-    return hr;
+    return typeInfo->GetIDsOfNames(rgszNames, cNames, rgDispId);
 }
 
 HRESULT CQuarryWidgetObj::Invoke(DISPID dispIdMember, REFIID riid, LCID, WORD wFlags, DISPPARAMS* pDispParams,
                                  VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) {
     if (riid != IID_NULL)
         return DISP_E_UNKNOWNINTERFACE;
-    ITypeInfo* typeInfo = nullptr;
-    HRESULT hr = GetControlTypeInfo(&typeInfo);
+    ComPtr<ITypeInfo> typeInfo;
+    const HRESULT hr = GetControlTypeInfo(typeInfo.Receive());
     if (FAILED(hr))
         return hr;
-    hr = typeInfo->Invoke(static_cast<IPDF417Control*>(this), dispIdMember, wFlags, pDispParams, pVarResult,
-                          pExcepInfo, puArgErr);
-    typeInfo->Release();
-    return hr;
+    return typeInfo->Invoke(static_cast<IPDF417Control*>(this), dispIdMember, wFlags, pDispParams, pVarResult,
+                            pExcepInfo, puArgErr);
 }
 
 // ---------------------------------------------------------------- the encode step
 
 int CQuarryWidgetObj::RebuildSymbol() {
-    if (m_currentResult) {
-        m_currentResult->Release();
-        m_currentResult = nullptr;
-    }
+    m_currentResult.Reset();
     vantrel2::pdf417encode::EncodeOptions options{};
     options.securityLevel = m_securityLevel;
     options.aspectRatio = m_aspectRatio;
@@ -269,22 +254,19 @@ int CQuarryWidgetObj::RebuildSymbol() {
     options.numCols = m_cols;
     options.numRows = m_rows;
     options.compact = m_compactPDF;
-    vantrel2::IPdf417Result* result = nullptr;
+    ComPtr<vantrel2::IPdf417Result> result;
     int status = 0;
     try {
-        status =
-            vantrel2::pdf417encode::EncodeCodewords(reinterpret_cast<const unsigned char*>(m_text.c_str()),
-                                                    static_cast<int>(m_text.size()), &options, &result);
+        status = vantrel2::pdf417encode::EncodeCodewords(
+            reinterpret_cast<const unsigned char*>(m_text.c_str()), static_cast<int>(m_text.size()), &options,
+            result.Receive());
     } catch (...) {
         // Only memory can run out inside the encoder; it counts as data beyond what fits.
         status = static_cast<int>(kEncoderFacilityBits | vantrel2::pdf417encode::kStatusCapacity);
     }
-    if (status != 0) {
-        if (result)
-            result->Release();
+    if (status != 0)
         return status;
-    }
-    m_currentResult = result;
+    m_currentResult = std::move(result);
     return 0;
 }
 
@@ -322,10 +304,7 @@ void CQuarryWidgetObj::RequestRepaint() {
 int CQuarryWidgetObj::EncodeAfterChange() {
     if (!m_encodeDeferred)
         return RebuildSymbol();
-    if (m_currentResult) {
-        m_currentResult->Release();
-        m_currentResult = nullptr;
-    }
+    m_currentResult.Reset();
     return 0;
 }
 

@@ -12,6 +12,7 @@
 #include "IPDF417Control.h"
 #include "QuarryWidgetModule.h"
 
+#include <quarry/com/ComObjectImpl.h>
 #include <quarry/com/OleControl.h>
 
 #include <atomic>
@@ -239,7 +240,7 @@ public:
     HRESULT ReportEncoderError(int status);
 
     // The current result (no reference added), null when the last encode failed.
-    vantrel2::IPdf417Result* CurrentResult() const { return m_currentResult; }
+    vantrel2::IPdf417Result* CurrentResult() const { return m_currentResult.Get(); }
 
     // Draws the current symbol centred on bounds, clipped to them (the DC prepared by Draw: device
     // units for screen and memory DCs, as they come for metafile DCs). S_OK or the encode failure.
@@ -321,7 +322,7 @@ private:
     double m_yHeight = 3.1;
     std::string m_moduleWidth = "20 mils";
     std::string m_text = "Zentrik PDF417 Control";
-    vantrel2::IPdf417Result* m_currentResult = nullptr;
+    ComPtr<vantrel2::IPdf417Result> m_currentResult;
     // Set while a persisted stream loads: the setters check and store, the load encodes at its end.
     bool m_encodeDeferred = false;
 
@@ -334,18 +335,18 @@ private:
     LONG m_freezeCount = 0;
 
     // Sites, sinks and holders.
-    IOleClientSite* m_clientSite = nullptr;
-    IOleInPlaceSiteWindowless* m_inPlaceSite = nullptr;
+    ComPtr<IOleClientSite> m_clientSite;
+    ComPtr<IOleInPlaceSiteWindowless> m_inPlaceSite;
     bool m_inPlaceActive = false;
     bool m_uiActive = false;
     RECT m_posRect = {0, 0, 0, 0};
-    IUnknown* m_objectSite = nullptr;
-    IAdviseSink* m_viewSink = nullptr;
+    ComPtr<IUnknown> m_objectSite;
+    ComPtr<IAdviseSink> m_viewSink;
     DWORD m_viewAspects = 0;
     DWORD m_viewAdvf = 0;
-    IDataAdviseHolder* m_dataAdviseHolder = nullptr;
-    IOleAdviseHolder* m_oleAdviseHolder = nullptr;
-    ITypeInfo* m_typeInfo = nullptr;
+    ComPtr<IDataAdviseHolder> m_dataAdviseHolder;
+    ComPtr<IOleAdviseHolder> m_oleAdviseHolder;
+    ComPtr<ITypeInfo> m_typeInfo;
 
     // Connection points, in the order a host enumerates them.
     ConnectionPoint m_propertyNotifyPoint;

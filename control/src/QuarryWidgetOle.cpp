@@ -7,37 +7,23 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace quarrywidget {
 
 namespace {
-
-template <class Interface> void ReleaseAndClear(Interface*& pointer) {
-    if (pointer) {
-        Interface* old = pointer;
-        pointer = nullptr;
-        old->Release();
-    }
-}
-
-template <class Interface> void Assign(Interface*& target, Interface* value) {
-    if (value)
-        value->AddRef();
-    ReleaseAndClear(target);
-    target = value;
-}
 
 constexpr char16_t kUserTypeName[] = u"Zentrik PDF417Control";
 
 } // namespace
 
 void CQuarryWidgetObj::ReleaseSites() {
-    ReleaseAndClear(m_inPlaceSite);
-    ReleaseAndClear(m_clientSite);
-    ReleaseAndClear(m_objectSite);
-    ReleaseAndClear(m_viewSink);
-    ReleaseAndClear(m_dataAdviseHolder);
-    ReleaseAndClear(m_oleAdviseHolder);
+    m_inPlaceSite.Reset();
+    m_clientSite.Reset();
+    m_objectSite.Reset();
+    m_viewSink.Reset();
+    m_dataAdviseHolder.Reset();
+    m_oleAdviseHolder.Reset();
     m_inPlaceActive = false;
     m_uiActive = false;
 }
@@ -85,7 +71,7 @@ HRESULT CQuarryWidgetObj::Unfreeze(DWORD) {
 }
 
 HRESULT CQuarryWidgetObj::SetAdvise(DWORD aspects, DWORD advf, IAdviseSink* pAdvSink) {
-    Assign(m_viewSink, pAdvSink);
+    m_viewSink = ComPtr<IAdviseSink>::Share(pAdvSink);
     m_viewAspects = aspects;
     m_viewAdvf = advf;
     return S_OK;
@@ -97,9 +83,7 @@ HRESULT CQuarryWidgetObj::GetAdvise(DWORD* pAspects, DWORD* pAdvf, IAdviseSink**
     if (pAdvf)
         *pAdvf = m_viewAdvf;
     if (ppAdvSink) {
-        *ppAdvSink = m_viewSink;
-        if (m_viewSink)
-            m_viewSink->AddRef();
+        *ppAdvSink = m_viewSink.NewReference();
     }
     return S_OK;
 }
@@ -166,34 +150,25 @@ HRESULT CQuarryWidgetObj::InPlaceActivate(LONG verb) {
     if (!m_clientSite)
         return E_UNEXPECTED;
     if (!m_inPlaceActive) {
-        IOleInPlaceSiteWindowless* site = nullptr;
-        if (FAILED(m_clientSite->QueryInterface(IID_IOleInPlaceSiteWindowless,
-                                                reinterpret_cast<void**>(&site))) ||
-            !site)
+        ComPtr<IOleInPlaceSiteWindowless> site;
+        if (FAILED(m_clientSite->QueryInterface(IID_IOleInPlaceSiteWindowless, site.ReceiveVoid())) || !site)
             return E_FAIL; // no window system here: only windowless activation is offered
-        if (site->CanInPlaceActivate() != S_OK || site->CanWindowlessActivate() != S_OK) {
-            site->Release();
+        if (site->CanInPlaceActivate() != S_OK || site->CanWindowlessActivate() != S_OK)
             return E_FAIL;
-        }
         BOOL noRedraw = FALSE;
         HRESULT hr = site->OnInPlaceActivateEx(&noRedraw, ACTIVATE_WINDOWLESS);
-        if (FAILED(hr)) {
-            site->Release();
+        if (FAILED(hr))
             return hr;
-        }
-        IOleInPlaceFrame* frame = nullptr;
-        IOleInPlaceUIWindow* document = nullptr;
+        ComPtr<IOleInPlaceFrame> frame;
+        ComPtr<IOleInPlaceUIWindow> document;
         RECT position = m_posRect;
         RECT clip = m_posRect;
         OLEINPLACEFRAMEINFO frameInfo{};
         frameInfo.cb = sizeof(frameInfo);
-        if (SUCCEEDED(site->GetWindowContext(&frame, &document, &position, &clip, &frameInfo)))
+        if (SUCCEEDED(
+                site->GetWindowContext(frame.Receive(), document.Receive(), &position, &clip, &frameInfo)))
             m_posRect = position;
-        if (frame)
-            frame->Release();
-        if (document)
-            document->Release();
-        m_inPlaceSite = site;
+        m_inPlaceSite = std::move(site);
         m_inPlaceActive = true;
     }
     if (verb == OLEIVERB_UIACTIVATE && !m_uiActive) {
@@ -208,12 +183,9 @@ HRESULT CQuarryWidgetObj::InPlaceDeactivate() {
         return S_OK;
     UIDeactivate();
     m_inPlaceActive = false;
-    IOleInPlaceSiteWindowless* site = m_inPlaceSite;
-    m_inPlaceSite = nullptr;
-    if (site) {
+    const ComPtr<IOleInPlaceSiteWindowless> site = std::move(m_inPlaceSite);
+    if (site)
         site->OnInPlaceDeactivateEx(TRUE);
-        site->Release();
-    }
     return S_OK;
 }
 
@@ -298,16 +270,14 @@ HRESULT CQuarryWidgetObj::FreezeEvents(BOOL bFreeze) {
 // ---------------------------------------------------------------- IOleObject
 
 HRESULT CQuarryWidgetObj::SetClientSite(IOleClientSite* pClientSite) {
-    Assign(m_clientSite, pClientSite);
+    m_clientSite = ComPtr<IOleClientSite>::Share(pClientSite);
     return S_OK;
 }
 
 HRESULT CQuarryWidgetObj::GetClientSite(IOleClientSite** ppClientSite) {
     if (!ppClientSite)
         return E_POINTER;
-    *ppClientSite = m_clientSite;
-    if (m_clientSite)
-        m_clientSite->AddRef();
+    *ppClientSite = m_clientSite.NewReference();
     return S_OK;
 }
 
@@ -321,7 +291,7 @@ HRESULT CQuarryWidgetObj::Close(DWORD dwSaveOption) {
         m_clientSite->SaveObject();
     if (m_oleAdviseHolder)
         m_oleAdviseHolder->SendOnClose();
-    ReleaseAndClear(m_dataAdviseHolder);
+    m_dataAdviseHolder.Reset();
     return S_OK;
 }
 
@@ -424,7 +394,7 @@ HRESULT CQuarryWidgetObj::Advise(IAdviseSink* pAdvSink, DWORD* pdwConnection) {
         return E_POINTER;
     *pdwConnection = 0;
     if (!m_oleAdviseHolder) {
-        const HRESULT hr = CreateOleAdviseHolder(&m_oleAdviseHolder);
+        const HRESULT hr = CreateOleAdviseHolder(m_oleAdviseHolder.Receive());
         if (FAILED(hr))
             return hr;
     }
@@ -518,7 +488,7 @@ HRESULT CQuarryWidgetObj::DAdvise(FORMATETC* pformatetc, DWORD advf, IAdviseSink
         return E_POINTER;
     *pdwConnection = 0;
     if (!m_dataAdviseHolder) {
-        const HRESULT hr = CreateDataAdviseHolder(&m_dataAdviseHolder);
+        const HRESULT hr = CreateDataAdviseHolder(m_dataAdviseHolder.Receive());
         if (FAILED(hr))
             return hr;
     }
@@ -544,7 +514,7 @@ HRESULT CQuarryWidgetObj::EnumDAdvise(IEnumSTATDATA** ppenumAdvise) {
 // ---------------------------------------------------------------- IObjectWithSite, IServiceProvider
 
 HRESULT CQuarryWidgetObj::SetSite(IUnknown* pUnkSite) {
-    Assign(m_objectSite, pUnkSite);
+    m_objectSite = ComPtr<IUnknown>::Share(pUnkSite);
     return S_OK;
 }
 

@@ -169,12 +169,12 @@ HRESULT CQuarryWidgetObj::GetSizeMax(ULARGE_INTEGER* pcbSize) {
         return E_POINTER;
     pcbSize->QuadPart = 0;
     // The exact size: the stream that Save would write now.
-    IStream* stream = nullptr;
-    HRESULT hr = CreateStreamOnHGlobal(nullptr, TRUE, &stream);
+    ComPtr<IStream> stream;
+    HRESULT hr = CreateStreamOnHGlobal(nullptr, TRUE, stream.Receive());
     if (FAILED(hr) || !stream)
         return FAILED(hr) ? hr : E_FAIL;
     try {
-        hr = SaveProperties(stream);
+        hr = SaveProperties(stream.Get());
     } catch (...) {
         hr = E_FAIL;
     }
@@ -183,7 +183,6 @@ HRESULT CQuarryWidgetObj::GetSizeMax(ULARGE_INTEGER* pcbSize) {
         none.QuadPart = 0;
         hr = stream->Seek(none, STREAM_SEEK_CUR, pcbSize);
     }
-    stream->Release();
     return hr;
 }
 
@@ -201,26 +200,23 @@ HRESULT CQuarryWidgetObj::InitNew(IStorage*) {
 HRESULT CQuarryWidgetObj::Load(IStorage* pStg) {
     if (!pStg)
         return E_POINTER;
-    IStream* stream = nullptr;
-    HRESULT hr = pStg->OpenStream(kContentsStream, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream);
+    ComPtr<IStream> stream;
+    const HRESULT hr =
+        pStg->OpenStream(kContentsStream, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, stream.Receive());
     if (FAILED(hr) || !stream)
         return FAILED(hr) ? hr : E_FAIL;
-    hr = Load(stream);
-    stream->Release();
-    return hr;
+    return Load(stream.Get());
 }
 
 HRESULT CQuarryWidgetObj::Save(IStorage* pStgSave, BOOL fSameAsLoad) {
     if (!pStgSave)
         return E_POINTER;
-    IStream* stream = nullptr;
-    HRESULT hr = pStgSave->CreateStream(kContentsStream, STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_CREATE,
-                                        0, 0, &stream);
+    ComPtr<IStream> stream;
+    const HRESULT hr = pStgSave->CreateStream(
+        kContentsStream, STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_CREATE, 0, 0, stream.Receive());
     if (FAILED(hr) || !stream)
         return FAILED(hr) ? hr : E_FAIL;
-    hr = Save(stream, fSameAsLoad);
-    stream->Release();
-    return hr;
+    return Save(stream.Get(), fSameAsLoad);
 }
 
 HRESULT CQuarryWidgetObj::SaveCompleted(IStorage*) {
@@ -261,14 +257,13 @@ HRESULT CQuarryWidgetObj::GetInterfaceSafetyOptions(REFIID riid, DWORD* pdwSuppo
                                                     DWORD* pdwEnabledOptions) {
     if (!pdwSupportedOptions || !pdwEnabledOptions)
         return E_POINTER;
-    IUnknown* probe = nullptr;
-    const HRESULT hr = QueryInterface(riid, reinterpret_cast<void**>(&probe));
+    ComPtr<IUnknown> probe;
+    const HRESULT hr = QueryInterface(riid, probe.ReceiveVoid());
     if (FAILED(hr)) {
         *pdwSupportedOptions = 0;
         *pdwEnabledOptions = 0;
         return hr;
     }
-    probe->Release();
     *pdwSupportedOptions = kSupportedSafetyOptions;
     *pdwEnabledOptions = m_safetyOptions;
     return S_OK;
@@ -276,10 +271,9 @@ HRESULT CQuarryWidgetObj::GetInterfaceSafetyOptions(REFIID riid, DWORD* pdwSuppo
 
 HRESULT CQuarryWidgetObj::SetInterfaceSafetyOptions(REFIID riid, DWORD dwOptionSetMask,
                                                     DWORD dwEnabledOptions) {
-    IUnknown* probe = nullptr;
-    if (FAILED(QueryInterface(riid, reinterpret_cast<void**>(&probe))))
+    ComPtr<IUnknown> probe;
+    if (FAILED(QueryInterface(riid, probe.ReceiveVoid())))
         return E_NOINTERFACE;
-    probe->Release();
     if (dwOptionSetMask & ~kSupportedSafetyOptions)
         return E_FAIL;
     m_safetyOptions = (dwOptionSetMask & dwEnabledOptions) | (m_safetyOptions & ~dwOptionSetMask);

@@ -2,6 +2,8 @@
 
 #include "IPDF417Control.h"
 
+#include <quarry/com/ComObjectImpl.h>
+
 #include <mutex>
 
 namespace quarrywidget {
@@ -129,12 +131,8 @@ const TypeLibDescription kLibrary = {
 // One library per process, released when the library unloads.
 struct TypeLibHolder {
     std::once_flag once;
-    ITypeLib* typeLib = nullptr;
+    ComPtr<ITypeLib> typeLib;
     HRESULT status = E_FAIL;
-    ~TypeLibHolder() {
-        if (typeLib)
-            typeLib->Release();
-    }
 };
 
 TypeLibHolder& Holder() {
@@ -153,12 +151,12 @@ HRESULT GetQuarryWidgetTypeLib(ITypeLib** typeLib) {
         return E_POINTER;
     *typeLib = nullptr;
     TypeLibHolder& holder = Holder();
-    std::call_once(holder.once,
-                   [&holder] { holder.status = CreateTypeLibFromDescription(&kLibrary, &holder.typeLib); });
+    std::call_once(holder.once, [&holder] {
+        holder.status = CreateTypeLibFromDescription(&kLibrary, holder.typeLib.Receive());
+    });
     if (FAILED(holder.status) || !holder.typeLib)
         return FAILED(holder.status) ? holder.status : E_FAIL;
-    holder.typeLib->AddRef();
-    *typeLib = holder.typeLib;
+    *typeLib = holder.typeLib.NewReference();
     return S_OK;
 }
 
@@ -166,13 +164,11 @@ HRESULT GetQuarryWidgetTypeInfo(REFGUID guid, ITypeInfo** typeInfo) {
     if (!typeInfo)
         return E_POINTER;
     *typeInfo = nullptr;
-    ITypeLib* typeLib = nullptr;
-    HRESULT hr = GetQuarryWidgetTypeLib(&typeLib);
+    ComPtr<ITypeLib> typeLib;
+    const HRESULT hr = GetQuarryWidgetTypeLib(typeLib.Receive());
     if (FAILED(hr))
         return hr;
-    hr = typeLib->GetTypeInfoOfGuid(guid, typeInfo);
-    typeLib->Release();
-    return hr;
+    return typeLib->GetTypeInfoOfGuid(guid, typeInfo);
 }
 
 } // namespace quarrywidget

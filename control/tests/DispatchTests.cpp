@@ -36,7 +36,7 @@ HRESULT InvokePut(IDispatch* dispatch, DISPID dispid, VARIANT value, EXCEPINFO* 
 
 TEST_F(DispatchTest, NamesMapToTheirDispids) {
     ComPtr<IPDF417Control> control(CreateControl());
-    ASSERT_NE(control.get(), nullptr);
+    ASSERT_NE(control.Get(), nullptr);
     struct Case {
         const char16_t* name;
         DISPID dispid;
@@ -65,7 +65,7 @@ TEST_F(DispatchTest, NamesMapToTheirDispids) {
 
 TEST_F(DispatchTest, PutsAndGetsEveryPropertyByDispid) {
     ComPtr<IPDF417Control> control(CreateControl());
-    ASSERT_NE(control.get(), nullptr);
+    ASSERT_NE(control.Get(), nullptr);
     Bstr text(u"through Invoke");
     Bstr width(u"0.4 mm");
     struct Case {
@@ -99,7 +99,7 @@ TEST_F(DispatchTest, PutsAndGetsEveryPropertyByDispid) {
         {"Rows out of range is ignored", u"ROWS", 301, MakeI4(91), VT_I4, 15, nullptr},
     };
     ComPtr<IDispatch> dispatch;
-    ASSERT_EQ(control->QueryInterface(IID_IDispatch, dispatch.out()), S_OK);
+    ASSERT_EQ(control->QueryInterface(IID_IDispatch, dispatch.ReceiveVoid()), S_OK);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::u16string name(c.name);
@@ -107,9 +107,9 @@ TEST_F(DispatchTest, PutsAndGetsEveryPropertyByDispid) {
         DISPID dispid = 0;
         ASSERT_EQ(dispatch->GetIDsOfNames(IID_NULL, names, 1, 0, &dispid), S_OK);
         EXPECT_EQ(dispid, c.dispid);
-        EXPECT_EQ(InvokePut(dispatch.get(), dispid, c.value), S_OK);
+        EXPECT_EQ(InvokePut(dispatch.Get(), dispid, c.value), S_OK);
         VARIANT result;
-        ASSERT_EQ(InvokeGet(dispatch.get(), dispid, &result), S_OK);
+        ASSERT_EQ(InvokeGet(dispatch.Get(), dispid, &result), S_OK);
         EXPECT_EQ(result.vt, c.readType);
         switch (result.vt) {
         case VT_UI4:
@@ -140,12 +140,12 @@ TEST_F(DispatchTest, PutsAndGetsEveryPropertyByDispid) {
 
 TEST_F(DispatchTest, FailedPutThroughInvokeKeepsTheValueAndItsError) {
     ComPtr<IPDF417Control> control(CreateControl());
-    ASSERT_NE(control.get(), nullptr);
+    ASSERT_NE(control.Get(), nullptr);
     ComPtr<IDispatch> dispatch;
-    ASSERT_EQ(control->QueryInterface(IID_IDispatch, dispatch.out()), S_OK);
-    ASSERT_EQ(InvokePut(dispatch.get(), 301, MakeI4(90)), S_OK);
+    ASSERT_EQ(control->QueryInterface(IID_IDispatch, dispatch.ReceiveVoid()), S_OK);
+    ASSERT_EQ(InvokePut(dispatch.Get(), 301, MakeI4(90)), S_OK);
     EXCEPINFO exception{};
-    const HRESULT hr = InvokePut(dispatch.get(), 210, MakeI4(30), &exception);
+    const HRESULT hr = InvokePut(dispatch.Get(), 210, MakeI4(30), &exception);
     // The runtime passes the member's failure on, either as it is or as an exception record.
     if (hr == DISP_E_EXCEPTION) {
         EXPECT_EQ(exception.scode, static_cast<SCODE>(0x80500008u));
@@ -162,7 +162,7 @@ TEST_F(DispatchTest, FailedPutThroughInvokeKeepsTheValueAndItsError) {
     EXPECT_EQ(control->get_Cols(&cols), S_OK);
     EXPECT_EQ(cols, 0);
     VARIANT result;
-    EXPECT_EQ(InvokeGet(dispatch.get(), 12345, &result), DISP_E_MEMBERNOTFOUND);
+    EXPECT_EQ(InvokeGet(dispatch.Get(), 12345, &result), DISP_E_MEMBERNOTFOUND);
     EXPECT_EQ(dispatch->Invoke(210, IID_IPDF417Control, 0, DISPATCH_PROPERTYGET, nullptr, &result, nullptr,
                                nullptr),
               DISP_E_UNKNOWNINTERFACE);
@@ -170,12 +170,12 @@ TEST_F(DispatchTest, FailedPutThroughInvokeKeepsTheValueAndItsError) {
 
 TEST_F(DispatchTest, TypeInformationDescribesTheDualInterface) {
     ComPtr<IPDF417Control> control(CreateControl());
-    ASSERT_NE(control.get(), nullptr);
+    ASSERT_NE(control.Get(), nullptr);
     UINT count = 0;
     EXPECT_EQ(control->GetTypeInfoCount(&count), S_OK);
     EXPECT_EQ(count, 1u);
     ComPtr<ITypeInfo> info;
-    ASSERT_EQ(control->GetTypeInfo(0, 0, info.pp()), S_OK);
+    ASSERT_EQ(control->GetTypeInfo(0, 0, info.Receive()), S_OK);
     TYPEATTR* attributes = nullptr;
     ASSERT_EQ(info->GetTypeAttr(&attributes), S_OK);
     EXPECT_EQ(attributes->guid, IID_IPDF417Control);
@@ -184,7 +184,7 @@ TEST_F(DispatchTest, TypeInformationDescribesTheDualInterface) {
     EXPECT_TRUE(attributes->wTypeFlags & TYPEFLAG_FOLEAUTOMATION);
     info->ReleaseTypeAttr(attributes);
     ComPtr<ITypeInfo> none;
-    EXPECT_EQ(control->GetTypeInfo(1, 0, none.pp()), DISP_E_BADINDEX);
+    EXPECT_EQ(control->GetTypeInfo(1, 0, none.Receive()), DISP_E_BADINDEX);
 }
 
 // The described members, read back from the IDL source the library was written from: kind,

@@ -262,9 +262,9 @@ TEST_F(DrawingTest, OutputsStayInRangeWhateverTheModuleWidthText) {
         EXPECT_EQ(Draw(dc.get(), RECTL{0, 0, 200, 100}), S_OK);
         EXPECT_EQ(quarry::GdiLiveObjectCount(), liveBefore);
         ComPtr<IPictureDisp> picture;
-        const HRESULT pictured = m_control->get_Picture(picture.pp());
+        const HRESULT pictured = m_control->get_Picture(picture.Receive());
         EXPECT_TRUE(pictured == S_OK || pictured == E_FAIL) << std::hex << pictured;
-        picture.reset();
+        picture.Reset();
         EXPECT_EQ(quarry::GdiLiveObjectCount(), liveBefore);
     }
 }

@@ -126,19 +126,19 @@ TEST_F(EncodeStepTest, LoadedStreamGivesTheSameSymbol) {
     ASSERT_EQ(m_control->put_Cols(4), S_OK);
     ASSERT_EQ(m_control->put_SecurityLevel(3), S_OK);
     ComPtr<IPersistStreamInit> persist;
-    ASSERT_EQ(m_control->QueryInterface(IID_IPersistStreamInit, persist.out()), S_OK);
+    ASSERT_EQ(m_control->QueryInterface(IID_IPersistStreamInit, persist.ReceiveVoid()), S_OK);
     ComPtr<IStream> stream;
-    ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, stream.pp()), S_OK);
-    ASSERT_EQ(persist->Save(stream.get(), TRUE), S_OK);
+    ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, stream.Receive()), S_OK);
+    ASSERT_EQ(persist->Save(stream.Get(), TRUE), S_OK);
 
     IPDF417Control* other = nullptr;
     ASSERT_EQ(CQuarryWidgetObj::CreateInstance(nullptr, IID_IPDF417Control, reinterpret_cast<void**>(&other)),
               S_OK);
     ComPtr<IPersistStreamInit> otherPersist;
-    ASSERT_EQ(other->QueryInterface(IID_IPersistStreamInit, otherPersist.out()), S_OK);
+    ASSERT_EQ(other->QueryInterface(IID_IPersistStreamInit, otherPersist.ReceiveVoid()), S_OK);
     LARGE_INTEGER start{};
     ASSERT_EQ(stream->Seek(start, STREAM_SEEK_SET, nullptr), S_OK);
-    EXPECT_EQ(otherPersist->Load(stream.get()), S_OK);
+    EXPECT_EQ(otherPersist->Load(stream.Get()), S_OK);
     int rows = 0;
     int width = 0;
     int otherRows = 0;
@@ -150,7 +150,7 @@ TEST_F(EncodeStepTest, LoadedStreamGivesTheSameSymbol) {
     EXPECT_EQ(otherWidth, width);
     EXPECT_EQ(otherModules, modules);
     EXPECT_EQ(static_cast<CQuarryWidgetObj*>(other)->CurrentResult()->GetNumCols(), 4);
-    otherPersist.reset();
+    otherPersist.Reset();
     other->Release();
 }
 

@@ -13,10 +13,10 @@ constexpr IID IID_IOleContainerProbe = {0x0000011B, 0, 0, {0xC0, 0, 0, 0, 0, 0, 
 
 TEST_F(InterfaceTest, AnswersEveryInterfaceOfItsMapWithOneIdentity) {
     ComPtr<IPDF417Control> control(CreateControl());
-    ASSERT_NE(control.get(), nullptr);
+    ASSERT_NE(control.Get(), nullptr);
     ComPtr<IUnknown> identity;
-    ASSERT_EQ(control->QueryInterface(IID_IUnknown, identity.out()), S_OK);
-    EXPECT_EQ(static_cast<void*>(identity.get()), static_cast<void*>(control.get())); // the first entry
+    ASSERT_EQ(control->QueryInterface(IID_IUnknown, identity.ReceiveVoid()), S_OK);
+    EXPECT_EQ(static_cast<void*>(identity.Get()), static_cast<void*>(control.Get())); // the first entry
     struct Case {
         const char* name;
         const IID* iid;
@@ -60,12 +60,12 @@ TEST_F(InterfaceTest, AnswersEveryInterfaceOfItsMapWithOneIdentity) {
         }
         IUnknown* unknown = static_cast<IUnknown*>(pointer);
         ComPtr<IUnknown> back;
-        ASSERT_EQ(unknown->QueryInterface(IID_IUnknown, back.out()), S_OK);
-        EXPECT_EQ(back.get(), identity.get());
+        ASSERT_EQ(unknown->QueryInterface(IID_IUnknown, back.ReceiveVoid()), S_OK);
+        EXPECT_EQ(back.Get(), identity.Get());
         // The interface answers its own identifier again with the same pointer.
         ComPtr<IUnknown> same;
-        ASSERT_EQ(unknown->QueryInterface(*c.iid, same.out()), S_OK);
-        EXPECT_EQ(static_cast<void*>(same.get()), pointer);
+        ASSERT_EQ(unknown->QueryInterface(*c.iid, same.ReceiveVoid()), S_OK);
+        EXPECT_EQ(static_cast<void*>(same.Get()), pointer);
         unknown->Release();
     }
 }
@@ -90,7 +90,7 @@ public:
 TEST_F(InterfaceTest, AggregatedControlDelegatesToItsOuterObject) {
     ComPtr<IClassFactory> factory;
     ASSERT_EQ(CoGetClassObject(CLSID_PDF417Control, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
-                               factory.out()),
+                               factory.ReceiveVoid()),
               S_OK);
     Outer outer;
     ASSERT_EQ(factory->CreateInstance(&outer, IID_IUnknown, reinterpret_cast<void**>(&outer.inner)), S_OK);
@@ -113,9 +113,9 @@ TEST_F(InterfaceTest, AggregatedControlDelegatesToItsOuterObject) {
 
 TEST_F(InterfaceTest, DeclaresViewStatusPagesAndMiscStatus) {
     ComPtr<IPDF417Control> control(CreateControl());
-    ASSERT_NE(control.get(), nullptr);
+    ASSERT_NE(control.Get(), nullptr);
     ComPtr<IViewObjectEx> view;
-    ASSERT_EQ(control->QueryInterface(IID_IViewObjectEx, view.out()), S_OK);
+    ASSERT_EQ(control->QueryInterface(IID_IViewObjectEx, view.ReceiveVoid()), S_OK);
     DWORD status = 0;
     EXPECT_EQ(view->GetViewStatus(&status), S_OK);
     EXPECT_EQ(status, VIEWSTATUS_OPAQUE | VIEWSTATUS_SOLIDBKGND);
@@ -126,14 +126,14 @@ TEST_F(InterfaceTest, DeclaresViewStatusPagesAndMiscStatus) {
     EXPECT_EQ(extent.cy, 5080);
 
     ComPtr<ISpecifyPropertyPages> pages;
-    ASSERT_EQ(control->QueryInterface(IID_ISpecifyPropertyPages, pages.out()), S_OK);
+    ASSERT_EQ(control->QueryInterface(IID_ISpecifyPropertyPages, pages.ReceiveVoid()), S_OK);
     CAUUID list = {7, reinterpret_cast<GUID*>(1)};
     EXPECT_EQ(pages->GetPages(&list), S_OK);
     EXPECT_EQ(list.cElems, 0u);
     EXPECT_EQ(list.pElems, nullptr);
 
     ComPtr<IOleObject> ole;
-    ASSERT_EQ(control->QueryInterface(IID_IOleObject, ole.out()), S_OK);
+    ASSERT_EQ(control->QueryInterface(IID_IOleObject, ole.ReceiveVoid()), S_OK);
     DWORD misc = 0;
     EXPECT_EQ(ole->GetMiscStatus(DVASPECT_CONTENT, &misc), S_OK);
     EXPECT_EQ(misc, 131473u);
@@ -143,7 +143,7 @@ TEST_F(InterfaceTest, DeclaresViewStatusPagesAndMiscStatus) {
     EXPECT_EQ(ole->GetUserClassID(&clsid), S_OK);
     EXPECT_EQ(clsid, CLSID_PDF417Control);
     ComPtr<IOleWindow> window;
-    ASSERT_EQ(control->QueryInterface(IID_IOleWindow, window.out()), S_OK);
+    ASSERT_EQ(control->QueryInterface(IID_IOleWindow, window.ReceiveVoid()), S_OK);
     HWND handle = reinterpret_cast<HWND>(1);
     EXPECT_EQ(window->GetWindow(&handle), E_FAIL); // windowless
     EXPECT_EQ(handle, nullptr);
@@ -151,9 +151,9 @@ TEST_F(InterfaceTest, DeclaresViewStatusPagesAndMiscStatus) {
 
 TEST_F(InterfaceTest, ClassInformationDescribesTheCoclass) {
     ComPtr<IPDF417Control> control(CreateControl());
-    ASSERT_NE(control.get(), nullptr);
+    ASSERT_NE(control.Get(), nullptr);
     ComPtr<IProvideClassInfo2> info;
-    ASSERT_EQ(control->QueryInterface(IID_IProvideClassInfo2, info.out()), S_OK);
+    ASSERT_EQ(control->QueryInterface(IID_IProvideClassInfo2, info.ReceiveVoid()), S_OK);
     GUID guid = IID_IPDF417Control;
     EXPECT_EQ(info->GetGUID(GUIDKIND_DEFAULT_SOURCE_DISP_IID, &guid), E_FAIL);
     EXPECT_EQ(guid, GUID_NULL);
@@ -161,7 +161,7 @@ TEST_F(InterfaceTest, ClassInformationDescribesTheCoclass) {
     EXPECT_EQ(info->GetGUID(GUIDKIND_DEFAULT_SOURCE_DISP_IID, nullptr), E_POINTER);
 
     ComPtr<ITypeInfo> coclass;
-    ASSERT_EQ(info->GetClassInfo(coclass.pp()), S_OK);
+    ASSERT_EQ(info->GetClassInfo(coclass.Receive()), S_OK);
     TYPEATTR* attributes = nullptr;
     ASSERT_EQ(coclass->GetTypeAttr(&attributes), S_OK);
     EXPECT_EQ(attributes->guid, CLSID_PDF417Control);
@@ -185,7 +185,7 @@ TEST_F(InterfaceTest, ClassInformationDescribesTheCoclass) {
         HREFTYPE reference = 0;
         ASSERT_EQ(coclass->GetRefTypeOfImplType(c.index, &reference), S_OK);
         ComPtr<ITypeInfo> implemented;
-        ASSERT_EQ(coclass->GetRefTypeInfo(reference, implemented.pp()), S_OK);
+        ASSERT_EQ(coclass->GetRefTypeInfo(reference, implemented.Receive()), S_OK);
         TYPEATTR* implementedAttributes = nullptr;
         ASSERT_EQ(implemented->GetTypeAttr(&implementedAttributes), S_OK);
         EXPECT_EQ(implementedAttributes->guid, *c.iid);
@@ -200,9 +200,9 @@ TEST_F(InterfaceTest, ClassInformationDescribesTheCoclass) {
 
 TEST_F(InterfaceTest, SafetyOptionsFollowTheirMasks) {
     ComPtr<IPDF417Control> control(CreateControl());
-    ASSERT_NE(control.get(), nullptr);
+    ASSERT_NE(control.Get(), nullptr);
     ComPtr<IObjectSafety> safety;
-    ASSERT_EQ(control->QueryInterface(IID_IObjectSafety, safety.out()), S_OK);
+    ASSERT_EQ(control->QueryInterface(IID_IObjectSafety, safety.ReceiveVoid()), S_OK);
     struct Case {
         const char* what;
         const IID* iid;
@@ -270,17 +270,17 @@ TEST_F(InterfaceTest, ConnectionPointsInOrderAndSilent) {
     Sink sink;
     {
         ComPtr<IPDF417Control> control(CreateControl());
-        ASSERT_NE(control.get(), nullptr);
+        ASSERT_NE(control.Get(), nullptr);
         ComPtr<IConnectionPointContainer> container;
-        ASSERT_EQ(control->QueryInterface(IID_IConnectionPointContainer, container.out()), S_OK);
+        ASSERT_EQ(control->QueryInterface(IID_IConnectionPointContainer, container.ReceiveVoid()), S_OK);
         ComPtr<IEnumConnectionPoints> points;
-        ASSERT_EQ(container->EnumConnectionPoints(points.pp()), S_OK);
+        ASSERT_EQ(container->EnumConnectionPoints(points.Receive()), S_OK);
         const IID* expected[] = {&IID_IPropertyNotifySink, &DIID__IBarcodeEvents};
         for (const IID* iid : expected) {
             SCOPED_TRACE(GuidText(*iid));
             ComPtr<IConnectionPoint> point;
             ULONG fetched = 0;
-            ASSERT_EQ(points->Next(1, point.pp(), &fetched), S_OK);
+            ASSERT_EQ(points->Next(1, point.Receive(), &fetched), S_OK);
             IID connected{};
             EXPECT_EQ(point->GetConnectionInterface(&connected), S_OK);
             EXPECT_EQ(connected, *iid);
@@ -288,12 +288,12 @@ TEST_F(InterfaceTest, ConnectionPointsInOrderAndSilent) {
             EXPECT_EQ(point->Advise(&sink, &cookie), S_OK);
             EXPECT_NE(cookie, 0u);
             ComPtr<IConnectionPoint> found;
-            ASSERT_EQ(container->FindConnectionPoint(*iid, found.pp()), S_OK);
-            EXPECT_EQ(found.get(), point.get());
+            ASSERT_EQ(container->FindConnectionPoint(*iid, found.Receive()), S_OK);
+            EXPECT_EQ(found.Get(), point.Get());
         }
         ComPtr<IConnectionPoint> none;
-        EXPECT_EQ(points->Next(1, none.pp(), nullptr), S_FALSE);
-        EXPECT_EQ(container->FindConnectionPoint(IID_IDispatch, none.pp()), CONNECT_E_NOCONNECTION);
+        EXPECT_EQ(points->Next(1, none.Receive(), nullptr), S_FALSE);
+        EXPECT_EQ(container->FindConnectionPoint(IID_IDispatch, none.Receive()), CONNECT_E_NOCONNECTION);
         EXPECT_EQ(sink.refCount, 3u);
         ASSERT_EQ(control->put_Cols(4), S_OK);
         Bstr text(u"notify nobody");
@@ -305,9 +305,9 @@ TEST_F(InterfaceTest, ConnectionPointsInOrderAndSilent) {
 
 TEST_F(InterfaceTest, InPlaceActivationNeedsAClientSite) {
     ComPtr<IPDF417Control> control(CreateControl());
-    ASSERT_NE(control.get(), nullptr);
+    ASSERT_NE(control.Get(), nullptr);
     ComPtr<IOleObject> ole;
-    ASSERT_EQ(control->QueryInterface(IID_IOleObject, ole.out()), S_OK);
+    ASSERT_EQ(control->QueryInterface(IID_IOleObject, ole.ReceiveVoid()), S_OK);
     // Without a client site there is nothing to activate in.
     EXPECT_NE(ole->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, nullptr, 0, nullptr, nullptr), S_OK);
 }

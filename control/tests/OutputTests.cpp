@@ -50,11 +50,11 @@ protected:
 
     // The Picture property as an IPicture: the getter's result, and the picture when it gave one.
     HRESULT GetPicture(ComPtr<IPicture>& picture) {
-        picture.reset();
+        picture.Reset();
         ComPtr<IPictureDisp> pictureDisp;
-        const HRESULT hr = m_control->get_Picture(pictureDisp.pp());
+        const HRESULT hr = m_control->get_Picture(pictureDisp.Receive());
         if (SUCCEEDED(hr)) {
-            EXPECT_EQ(pictureDisp->QueryInterface(IID_IPicture, picture.out()), S_OK);
+            EXPECT_EQ(pictureDisp->QueryInterface(IID_IPicture, picture.ReceiveVoid()), S_OK);
         }
         return hr;
     }
@@ -78,7 +78,7 @@ TEST_F(OutputTest, PictureOwnsAnEnhancedMetafileOfTheSymbol) {
         const size_t liveBefore = quarry::GdiLiveObjectCount();
         ComPtr<IPicture> picture;
         ASSERT_EQ(GetPicture(picture), S_OK);
-        ASSERT_NE(picture.get(), nullptr);
+        ASSERT_NE(picture.Get(), nullptr);
         SHORT type = 0;
         ASSERT_EQ(picture->get_Type(&type), S_OK);
         EXPECT_EQ(type, PICTYPE_ENHMETAFILE);
@@ -87,7 +87,7 @@ TEST_F(OutputTest, PictureOwnsAnEnhancedMetafileOfTheSymbol) {
         const std::string path = m_files.File("picture.emf");
         WriteFileBytes(path, EnhMetaFileBytes(reinterpret_cast<HENHMETAFILE>(handle)));
         ExpectSymbolFile("emf", path, c.red);
-        picture.reset();
+        picture.Reset();
         EXPECT_EQ(quarry::GdiLiveObjectCount(), liveBefore) << "the picture deleted its metafile";
     }
     EXPECT_EQ(m_control->get_Picture(nullptr), E_POINTER);
@@ -209,7 +209,7 @@ TEST_F(OutputTest, UnknownVectorTypeFailsBeforeTheFileIsOpened) {
 
 TEST_F(OutputTest, UntrustedCallerGetsNoFile) {
     ComPtr<IObjectSafety> safety;
-    ASSERT_EQ(m_control->QueryInterface(IID_IObjectSafety, safety.out()), S_OK);
+    ASSERT_EQ(m_control->QueryInterface(IID_IObjectSafety, safety.ReceiveVoid()), S_OK);
     ASSERT_EQ(safety->SetInterfaceSafetyOptions(IID_IDispatch, INTERFACESAFE_FOR_UNTRUSTED_CALLER,
                                                 INTERFACESAFE_FOR_UNTRUSTED_CALLER),
               S_OK);
@@ -262,7 +262,7 @@ TEST_F(OutputTest, ModuleHeightIsTheDoubleProductCutTowardZero) {
 
     ComPtr<IPicture> picture;
     ASSERT_EQ(GetPicture(picture), S_OK);
-    ASSERT_NE(picture.get(), nullptr);
+    ASSERT_NE(picture.Get(), nullptr);
     OLE_YSIZE_HIMETRIC height = 0;
     ASSERT_EQ(picture->get_Height(&height), S_OK);
     EXPECT_EQ(height, 342);
@@ -324,12 +324,12 @@ TEST_F(OutputTest, LargeModuleWidthsAreHeldOnlyWhereTheSnapWouldOverflow) {
         const size_t liveBefore = quarry::GdiLiveObjectCount();
         ComPtr<IPicture> picture;
         ASSERT_EQ(GetPicture(picture), c.expected);
-        if (picture.get()) {
+        if (picture.Get()) {
             OLE_XSIZE_HIMETRIC pictureWidth = 0;
             ASSERT_EQ(picture->get_Width(&pictureWidth), S_OK);
             EXPECT_EQ(pictureWidth, c.pictureWidth);
         }
-        picture.reset();
+        picture.Reset();
         EXPECT_EQ(quarry::GdiLiveObjectCount(), liveBefore);
         // Every other output takes the same sizes without leaving the int range.
         const std::string path = m_files.File("large.svg");

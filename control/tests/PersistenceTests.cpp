@@ -75,28 +75,28 @@ std::vector<unsigned char> BuildStream(const StreamValues& v) {
 
 std::vector<unsigned char> SaveControl(IPDF417Control* control, BOOL clearDirty = TRUE) {
     ComPtr<IPersistStreamInit> persist;
-    EXPECT_EQ(control->QueryInterface(IID_IPersistStreamInit, persist.out()), S_OK);
+    EXPECT_EQ(control->QueryInterface(IID_IPersistStreamInit, persist.ReceiveVoid()), S_OK);
     ComPtr<IStream> stream;
-    EXPECT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, stream.pp()), S_OK);
-    EXPECT_EQ(persist->Save(stream.get(), clearDirty), S_OK);
-    return StreamBytes(stream.get());
+    EXPECT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, stream.Receive()), S_OK);
+    EXPECT_EQ(persist->Save(stream.Get(), clearDirty), S_OK);
+    return StreamBytes(stream.Get());
 }
 
 HRESULT LoadControl(IPDF417Control* control, const std::vector<unsigned char>& bytes) {
     ComPtr<IPersistStreamInit> persist;
-    EXPECT_EQ(control->QueryInterface(IID_IPersistStreamInit, persist.out()), S_OK);
+    EXPECT_EQ(control->QueryInterface(IID_IPersistStreamInit, persist.ReceiveVoid()), S_OK);
     ComPtr<IStream> stream(StreamFromBytes(bytes));
-    return persist->Load(stream.get());
+    return persist->Load(stream.Get());
 }
 
 TEST_F(PersistenceTest, NewControlSavesTheDocumentedBytes) {
     ComPtr<IPDF417Control> control(CreateControl());
-    ASSERT_NE(control.get(), nullptr);
-    const std::vector<unsigned char> saved = SaveControl(control.get());
+    ASSERT_NE(control.Get(), nullptr);
+    const std::vector<unsigned char> saved = SaveControl(control.Get());
     EXPECT_EQ(saved.size(), 146u);
     EXPECT_EQ(saved, BuildStream(StreamValues()));
     ComPtr<IPersistStreamInit> persist;
-    ASSERT_EQ(control->QueryInterface(IID_IPersistStreamInit, persist.out()), S_OK);
+    ASSERT_EQ(control->QueryInterface(IID_IPersistStreamInit, persist.ReceiveVoid()), S_OK);
     ULARGE_INTEGER size{};
     EXPECT_EQ(persist->GetSizeMax(&size), S_OK);
     EXPECT_EQ(size.QuadPart, 146u);
@@ -104,9 +104,9 @@ TEST_F(PersistenceTest, NewControlSavesTheDocumentedBytes) {
 
 TEST_F(PersistenceTest, ChangedPropertiesAndExtentAreSaved) {
     ComPtr<IPDF417Control> control(CreateControl());
-    ASSERT_NE(control.get(), nullptr);
+    ASSERT_NE(control.Get(), nullptr);
     ComPtr<IOleObject> ole;
-    ASSERT_EQ(control->QueryInterface(IID_IOleObject, ole.out()), S_OK);
+    ASSERT_EQ(control->QueryInterface(IID_IOleObject, ole.ReceiveVoid()), S_OK);
     SIZEL extent = {1234, 567};
     ASSERT_EQ(ole->SetExtent(DVASPECT_CONTENT, &extent), S_OK);
     Bstr text(u"Caf\u00E9 42");
@@ -135,16 +135,16 @@ TEST_F(PersistenceTest, ChangedPropertiesAndExtentAreSaved) {
     expected.securityLevel = 4;
     expected.targetDpi = 300;
     expected.yHeight = 2.5;
-    const std::vector<unsigned char> saved = SaveControl(control.get());
+    const std::vector<unsigned char> saved = SaveControl(control.Get());
     EXPECT_EQ(saved, BuildStream(expected));
 
     // Loaded into another control, every property and the extent come back.
     ComPtr<IPDF417Control> other(CreateControl());
-    ASSERT_NE(other.get(), nullptr);
-    ASSERT_EQ(LoadControl(other.get(), saved), S_OK);
-    EXPECT_EQ(SaveControl(other.get()), saved);
+    ASSERT_NE(other.Get(), nullptr);
+    ASSERT_EQ(LoadControl(other.Get(), saved), S_OK);
+    EXPECT_EQ(SaveControl(other.Get()), saved);
     ComPtr<IOleObject> otherOle;
-    ASSERT_EQ(other->QueryInterface(IID_IOleObject, otherOle.out()), S_OK);
+    ASSERT_EQ(other->QueryInterface(IID_IOleObject, otherOle.ReceiveVoid()), S_OK);
     SIZEL loadedExtent = {};
     ASSERT_EQ(otherOle->GetExtent(DVASPECT_CONTENT, &loadedExtent), S_OK);
     EXPECT_EQ(loadedExtent.cx, 1234);
@@ -210,19 +210,19 @@ TEST_F(PersistenceTest, LoadAppliesEntriesThroughTheSetters) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ComPtr<IPDF417Control> control(CreateControl());
-        ASSERT_NE(control.get(), nullptr);
+        ASSERT_NE(control.Get(), nullptr);
         std::vector<unsigned char> bytes = BuildStream(c.values);
         if (c.change)
             c.change(bytes);
-        EXPECT_EQ(LoadControl(control.get(), bytes), c.expected);
-        EXPECT_EQ(SaveControl(control.get()), BuildStream(c.after));
+        EXPECT_EQ(LoadControl(control.Get(), bytes), c.expected);
+        EXPECT_EQ(SaveControl(control.Get()), BuildStream(c.after));
         TakeErrorInfo();
     }
 }
 
 SIZEL ExtentOf(IPDF417Control* control) {
     ComPtr<IOleObject> ole;
-    EXPECT_EQ(control->QueryInterface(IID_IOleObject, ole.out()), S_OK);
+    EXPECT_EQ(control->QueryInterface(IID_IOleObject, ole.ReceiveVoid()), S_OK);
     SIZEL extent{-1, -1};
     EXPECT_EQ(ole->GetExtent(DVASPECT_CONTENT, &extent), S_OK);
     return extent;
@@ -231,7 +231,7 @@ SIZEL ExtentOf(IPDF417Control* control) {
 // The data object's metafile picture: S_OK and its extent, which the symbol is centred in.
 HRESULT PictureExtent(IPDF417Control* control, SIZEL& extent) {
     ComPtr<IDataObject> data;
-    EXPECT_EQ(control->QueryInterface(IID_IDataObject, data.out()), S_OK);
+    EXPECT_EQ(control->QueryInterface(IID_IDataObject, data.ReceiveVoid()), S_OK);
     FORMATETC format{CF_METAFILEPICT, nullptr, DVASPECT_CONTENT, -1, TYMED_MFPICT};
     STGMEDIUM medium{};
     const HRESULT hr = data->GetData(&format, &medium);
@@ -289,17 +289,17 @@ TEST_F(PersistenceTest, ExtentIsAppliedAsReadWhenValid) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ComPtr<IPDF417Control> control(CreateControl());
-        ASSERT_NE(control.get(), nullptr);
-        EXPECT_EQ(LoadControl(control.get(), c.bytes), c.expected);
+        ASSERT_NE(control.Get(), nullptr);
+        EXPECT_EQ(LoadControl(control.Get(), c.bytes), c.expected);
         TakeErrorInfo();
-        const SIZEL extent = ExtentOf(control.get());
+        const SIZEL extent = ExtentOf(control.Get());
         EXPECT_EQ(extent.cx, c.extent.cx);
         EXPECT_EQ(extent.cy, c.extent.cy);
         OLE_COLOR back = 0;
         ASSERT_EQ(control->get_BackColor(&back), S_OK);
         EXPECT_EQ(back, c.othersChanged ? 0x00123456u : 0x00FFFFFFu);
         SIZEL pictured{-1, -1};
-        ASSERT_EQ(PictureExtent(control.get(), pictured), S_OK);
+        ASSERT_EQ(PictureExtent(control.Get(), pictured), S_OK);
         EXPECT_EQ(pictured.cx, c.extent.cx);
         EXPECT_EQ(pictured.cy, c.extent.cy);
     }
@@ -330,9 +330,9 @@ TEST_F(PersistenceTest, EveryAcceptedStateLoadsBackToTheSameSymbol) {
                                                       << level << (compact ? ", compact, " : ", full, ")
                                                       << size.rows << " rows x " << size.cols << " cols");
                     ComPtr<IPDF417Control> control(CreateControl());
-                    ASSERT_NE(control.get(), nullptr);
+                    ASSERT_NE(control.Get(), nullptr);
                     ComPtr<IOleObject> ole;
-                    ASSERT_EQ(control->QueryInterface(IID_IOleObject, ole.out()), S_OK);
+                    ASSERT_EQ(control->QueryInterface(IID_IOleObject, ole.ReceiveVoid()), S_OK);
                     SIZEL wanted = extent;
                     ASSERT_EQ(ole->SetExtent(DVASPECT_CONTENT, &wanted), S_OK);
                     // Each setter either takes its value or refuses it and keeps the one before;
@@ -348,12 +348,12 @@ TEST_F(PersistenceTest, EveryAcceptedStateLoadsBackToTheSameSymbol) {
                     smallestAccepted |= text == u"AB" && level == 0 && size.rows == 4 && size.cols == 1 &&
                                         colsTaken && rowsTaken;
 
-                    const std::vector<unsigned char> saved = SaveControl(control.get());
+                    const std::vector<unsigned char> saved = SaveControl(control.Get());
                     ComPtr<IPDF417Control> loaded(CreateControl());
-                    ASSERT_NE(loaded.get(), nullptr);
-                    ASSERT_EQ(LoadControl(loaded.get(), saved), S_OK);
-                    EXPECT_EQ(SaveControl(loaded.get()), saved);
-                    const SIZEL loadedExtent = ExtentOf(loaded.get());
+                    ASSERT_NE(loaded.Get(), nullptr);
+                    ASSERT_EQ(LoadControl(loaded.Get(), saved), S_OK);
+                    EXPECT_EQ(SaveControl(loaded.Get()), saved);
+                    const SIZEL loadedExtent = ExtentOf(loaded.Get());
                     EXPECT_EQ(loadedExtent.cx, extent.cx);
                     EXPECT_EQ(loadedExtent.cy, extent.cy);
 
@@ -383,10 +383,10 @@ TEST_F(PersistenceTest, StreamThatDoesNotEncodeLeavesItsValuesAndNoSymbol) {
     tooSmall.cols = 1;
     tooSmall.securityLevel = 8;
     ComPtr<IPDF417Control> control(CreateControl());
-    ASSERT_NE(control.get(), nullptr);
-    EXPECT_EQ(LoadControl(control.get(), BuildStream(tooSmall)), E_FAIL);
+    ASSERT_NE(control.Get(), nullptr);
+    EXPECT_EQ(LoadControl(control.Get(), BuildStream(tooSmall)), E_FAIL);
     TakeErrorInfo();
-    EXPECT_EQ(SaveControl(control.get()), BuildStream(tooSmall));
+    EXPECT_EQ(SaveControl(control.Get()), BuildStream(tooSmall));
     LONG rows = 0, cols = 0, level = 0;
     double ratio = 0;
     EXPECT_EQ(control->GetActualAttributes(&rows, &cols, &level, &ratio), static_cast<HRESULT>(0x80500003u));
@@ -411,23 +411,23 @@ TEST_F(PersistenceTest, NegativeExtentsAreRefusedBySetExtentAndQuickActivation) 
         for (bool quick : {false, true}) {
             SCOPED_TRACE(quick ? "IQuickActivate::SetContentExtent" : "IOleObject::SetExtent");
             ComPtr<IPDF417Control> control(CreateControl());
-            ASSERT_NE(control.get(), nullptr);
+            ASSERT_NE(control.Get(), nullptr);
             SIZEL extent = c.extent;
             if (quick) {
                 ComPtr<IQuickActivate> activate;
-                ASSERT_EQ(control->QueryInterface(IID_IQuickActivate, activate.out()), S_OK);
+                ASSERT_EQ(control->QueryInterface(IID_IQuickActivate, activate.ReceiveVoid()), S_OK);
                 EXPECT_EQ(activate->SetContentExtent(&extent), c.expected);
             } else {
                 ComPtr<IOleObject> ole;
-                ASSERT_EQ(control->QueryInterface(IID_IOleObject, ole.out()), S_OK);
+                ASSERT_EQ(control->QueryInterface(IID_IOleObject, ole.ReceiveVoid()), S_OK);
                 EXPECT_EQ(ole->SetExtent(DVASPECT_CONTENT, &extent), c.expected);
             }
             const SIZEL kept = c.expected == S_OK ? c.extent : SIZEL{5080, 5080};
-            const SIZEL now = ExtentOf(control.get());
+            const SIZEL now = ExtentOf(control.Get());
             EXPECT_EQ(now.cx, kept.cx);
             EXPECT_EQ(now.cy, kept.cy);
             SIZEL pictured{-1, -1};
-            ASSERT_EQ(PictureExtent(control.get(), pictured), S_OK);
+            ASSERT_EQ(PictureExtent(control.Get(), pictured), S_OK);
             EXPECT_EQ(pictured.cx, kept.cx);
         }
     }
@@ -447,12 +447,12 @@ TEST_F(PersistenceTest, StringLengthsThatLieAreRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ComPtr<IPDF417Control> control(CreateControl());
-        ASSERT_NE(control.get(), nullptr);
+        ASSERT_NE(control.Get(), nullptr);
         std::vector<unsigned char> bytes = BuildStream(StreamValues());
         const size_t countAt = 12 + 6 + 6 + 2;
         for (int i = 0; i < 4; ++i)
             bytes[countAt + i] = static_cast<unsigned char>(c.byteCount >> (8 * i));
-        EXPECT_EQ(LoadControl(control.get(), bytes), c.expected);
+        EXPECT_EQ(LoadControl(control.Get(), bytes), c.expected);
         Bstr text;
         ASSERT_EQ(control->get_Text(text.out()), S_OK);
         EXPECT_EQ(text.str(), u"Zentrik PDF417 Control");
@@ -461,20 +461,20 @@ TEST_F(PersistenceTest, StringLengthsThatLieAreRefused) {
 
 TEST_F(PersistenceTest, DirtyFlagFollowsInitSaveAndLoad) {
     ComPtr<IPDF417Control> control(CreateControl());
-    ASSERT_NE(control.get(), nullptr);
+    ASSERT_NE(control.Get(), nullptr);
     ComPtr<IPersistStreamInit> persist;
-    ASSERT_EQ(control->QueryInterface(IID_IPersistStreamInit, persist.out()), S_OK);
+    ASSERT_EQ(control->QueryInterface(IID_IPersistStreamInit, persist.ReceiveVoid()), S_OK);
     EXPECT_EQ(persist->InitNew(), S_OK);
     EXPECT_EQ(persist->IsDirty(), S_OK);
-    SaveControl(control.get(), FALSE);
+    SaveControl(control.Get(), FALSE);
     EXPECT_EQ(persist->IsDirty(), S_OK); // saved without clearing
-    SaveControl(control.get(), TRUE);
+    SaveControl(control.Get(), TRUE);
     EXPECT_EQ(persist->IsDirty(), S_FALSE);
     ASSERT_EQ(control->put_Cols(3), S_OK);
     EXPECT_EQ(persist->IsDirty(), S_OK);
     StreamValues values;
     values.rows = 10;
-    ASSERT_EQ(LoadControl(control.get(), BuildStream(values)), S_OK);
+    ASSERT_EQ(LoadControl(control.Get(), BuildStream(values)), S_OK);
     EXPECT_EQ(persist->IsDirty(), S_FALSE);
     CLSID clsid{};
     EXPECT_EQ(persist->GetClassID(&clsid), S_OK);
@@ -485,35 +485,36 @@ TEST_F(PersistenceTest, DirtyFlagFollowsInitSaveAndLoad) {
 
 TEST_F(PersistenceTest, StorageKeepsTheSameBytesInContents) {
     ComPtr<IPDF417Control> control(CreateControl());
-    ASSERT_NE(control.get(), nullptr);
+    ASSERT_NE(control.Get(), nullptr);
     ASSERT_EQ(control->put_Rows(12), S_OK);
     ComPtr<IPersistStorage> persist;
-    ASSERT_EQ(control->QueryInterface(IID_IPersistStorage, persist.out()), S_OK);
+    ASSERT_EQ(control->QueryInterface(IID_IPersistStorage, persist.ReceiveVoid()), S_OK);
     ComPtr<IStorage> storage;
-    ASSERT_EQ(CreateMemoryStorage(storage.pp()), S_OK);
-    ASSERT_EQ(persist->Save(storage.get(), TRUE), S_OK);
+    ASSERT_EQ(CreateMemoryStorage(storage.Receive()), S_OK);
+    ASSERT_EQ(persist->Save(storage.Get(), TRUE), S_OK);
     EXPECT_EQ(persist->IsDirty(), S_FALSE);
     ASSERT_EQ(persist->SaveCompleted(nullptr), S_OK);
 
     ComPtr<IStream> contents;
-    ASSERT_EQ(storage->OpenStream(u"Contents", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, contents.pp()),
-              S_OK);
+    ASSERT_EQ(
+        storage->OpenStream(u"Contents", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, contents.Receive()),
+        S_OK);
     StreamValues expected;
     expected.rows = 12;
-    EXPECT_EQ(StreamBytes(contents.get()), BuildStream(expected));
+    EXPECT_EQ(StreamBytes(contents.Get()), BuildStream(expected));
 
     ComPtr<IPDF417Control> other(CreateControl());
-    ASSERT_NE(other.get(), nullptr);
+    ASSERT_NE(other.Get(), nullptr);
     ComPtr<IPersistStorage> otherPersist;
-    ASSERT_EQ(other->QueryInterface(IID_IPersistStorage, otherPersist.out()), S_OK);
-    ASSERT_EQ(otherPersist->Load(storage.get()), S_OK);
+    ASSERT_EQ(other->QueryInterface(IID_IPersistStorage, otherPersist.ReceiveVoid()), S_OK);
+    ASSERT_EQ(otherPersist->Load(storage.Get()), S_OK);
     LONG rows = 0;
     EXPECT_EQ(other->get_Rows(&rows), S_OK);
     EXPECT_EQ(rows, 12);
     ComPtr<IStorage> empty;
-    ASSERT_EQ(CreateMemoryStorage(empty.pp()), S_OK);
-    EXPECT_NE(otherPersist->Load(empty.get()), S_OK);
-    EXPECT_EQ(otherPersist->InitNew(empty.get()), S_OK);
+    ASSERT_EQ(CreateMemoryStorage(empty.Receive()), S_OK);
+    EXPECT_NE(otherPersist->Load(empty.Get()), S_OK);
+    EXPECT_EQ(otherPersist->InitNew(empty.Get()), S_OK);
     EXPECT_EQ(otherPersist->IsDirty(), S_OK);
 }
 

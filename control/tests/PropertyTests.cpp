@@ -47,8 +47,8 @@ Snapshot Read(IPDF417Control* control) {
 
 TEST_F(PropertyTest, NewControlHoldsTheDefaults) {
     ComPtr<IPDF417Control> control(CreateControl());
-    ASSERT_NE(control.get(), nullptr);
-    const Snapshot s = Read(control.get());
+    ASSERT_NE(control.Get(), nullptr);
+    const Snapshot s = Read(control.Get());
     EXPECT_EQ(s.text, u"Zentrik PDF417 Control");
     EXPECT_EQ(s.moduleWidth, u"20 mils");
     EXPECT_EQ(s.securityLevel, 9);
@@ -64,7 +64,7 @@ TEST_F(PropertyTest, NewControlHoldsTheDefaults) {
 
 TEST_F(PropertyTest, GettersRefuseNullPointers) {
     ComPtr<IPDF417Control> control(CreateControl());
-    ASSERT_NE(control.get(), nullptr);
+    ASSERT_NE(control.Get(), nullptr);
     EXPECT_EQ(control->get_ForeColor(nullptr), E_POINTER);
     EXPECT_EQ(control->get_BackColor(nullptr), E_POINTER);
     EXPECT_EQ(control->get_Text(nullptr), E_POINTER);
@@ -151,9 +151,9 @@ TEST_F(PropertyTest, SettersAcceptTheirRangeAndIgnoreTheRest) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ComPtr<IPDF417Control> control(CreateControl());
-        ASSERT_NE(control.get(), nullptr);
-        EXPECT_EQ(Put(control.get(), c.property, c.value), S_OK);
-        EXPECT_DOUBLE_EQ(Get(control.get(), c.property), c.expected);
+        ASSERT_NE(control.Get(), nullptr);
+        EXPECT_EQ(Put(control.Get(), c.property, c.value), S_OK);
+        EXPECT_DOUBLE_EQ(Get(control.Get(), c.property), c.expected);
         EXPECT_FALSE(TakeErrorInfo().present);
     }
 }
@@ -180,15 +180,15 @@ TEST_F(PropertyTest, FailedEncodeTakesTheValueBackAndReportsTheStatus) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ComPtr<IPDF417Control> control(CreateControl());
-        ASSERT_NE(control.get(), nullptr);
+        ASSERT_NE(control.Get(), nullptr);
         ASSERT_EQ(control->put_Rows(c.rows), S_OK);
-        const Snapshot before = Read(control.get());
+        const Snapshot before = Read(control.Get());
         EXPECT_EQ(control->put_Cols(c.cols), c.colsResult);
-        EXPECT_EQ(Read(control.get()).cols, SUCCEEDED(c.colsResult) ? c.cols : before.cols);
+        EXPECT_EQ(Read(control.Get()).cols, SUCCEEDED(c.colsResult) ? c.cols : before.cols);
         if (c.text) {
             Bstr text(c.text);
             EXPECT_EQ(control->put_Text(text.get()), c.textResult);
-            EXPECT_EQ(Read(control.get()).text, SUCCEEDED(c.textResult) ? c.text : before.text);
+            EXPECT_EQ(Read(control.Get()).text, SUCCEEDED(c.textResult) ? c.text : before.text);
         }
         const ErrorInfoSeen error = TakeErrorInfo();
         EXPECT_EQ(error.present, c.description != nullptr);
@@ -204,29 +204,29 @@ TEST_F(PropertyTest, EveryTakeBackSetterRestoresItsValue) {
     // 3 rows of 1 column hold only a short text; each setter below asks for a symbol that cannot
     // hold the long text.
     ComPtr<IPDF417Control> control(CreateControl());
-    ASSERT_NE(control.get(), nullptr);
+    ASSERT_NE(control.Get(), nullptr);
     Bstr longText(std::u16string(150, u'7').c_str());
     ASSERT_EQ(control->put_Text(longText.get()), S_OK);
     ASSERT_EQ(control->put_Cols(2), S_OK);
     ASSERT_EQ(control->put_SecurityLevel(2), S_OK);
     ASSERT_EQ(control->put_Rows(40), S_OK);
-    const Snapshot before = Read(control.get());
+    const Snapshot before = Read(control.Get());
     const HRESULT tooSmall = static_cast<HRESULT>(0x80500003u);
     EXPECT_EQ(control->put_Rows(3), tooSmall);
-    EXPECT_EQ(Read(control.get()).rows, before.rows);
+    EXPECT_EQ(Read(control.Get()).rows, before.rows);
     EXPECT_EQ(control->put_Cols(1), tooSmall);
-    EXPECT_EQ(Read(control.get()).cols, before.cols);
+    EXPECT_EQ(Read(control.Get()).cols, before.cols);
     EXPECT_EQ(control->put_SecurityLevel(8), tooSmall);
-    EXPECT_EQ(Read(control.get()).securityLevel, before.securityLevel);
+    EXPECT_EQ(Read(control.Get()).securityLevel, before.securityLevel);
     TakeErrorInfo();
 }
 
 TEST_F(PropertyTest, TextKeepsItsValueForEmptyAndEqualTexts) {
     ComPtr<IPDF417Control> control(CreateControl());
-    ASSERT_NE(control.get(), nullptr);
+    ASSERT_NE(control.Get(), nullptr);
     CountingAdviseSink sink;
     ComPtr<IViewObject> view;
-    ASSERT_EQ(control->QueryInterface(IID_IViewObject, view.out()), S_OK);
+    ASSERT_EQ(control->QueryInterface(IID_IViewObject, view.ReceiveVoid()), S_OK);
     ASSERT_EQ(view->SetAdvise(DVASPECT_CONTENT, 0, &sink), S_OK);
     struct Case {
         const char* what;
@@ -251,7 +251,7 @@ TEST_F(PropertyTest, TextKeepsItsValueForEmptyAndEqualTexts) {
         EXPECT_EQ(control->put_Text(text), S_OK);
         SysFreeString(text);
         EXPECT_EQ(sink.viewChanges, c.repaints);
-        EXPECT_EQ(Read(control.get()).text, c.expected);
+        EXPECT_EQ(Read(control.Get()).text, c.expected);
     }
     EXPECT_EQ(sink.lastAspect, DVASPECT_CONTENT);
     EXPECT_EQ(sink.lastIndex, -1);
@@ -274,10 +274,10 @@ TEST_F(PropertyTest, ModuleWidthAcceptsLengthTextsOnly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(Narrow(c.text));
         ComPtr<IPDF417Control> control(CreateControl());
-        ASSERT_NE(control.get(), nullptr);
+        ASSERT_NE(control.Get(), nullptr);
         Bstr text(c.text);
         EXPECT_EQ(control->put_ModuleWidth(text.get()), c.expected);
-        EXPECT_EQ(Read(control.get()).moduleWidth, c.stored);
+        EXPECT_EQ(Read(control.Get()).moduleWidth, c.stored);
         const ErrorInfoSeen error = TakeErrorInfo();
         EXPECT_EQ(error.present, FAILED(c.expected));
         if (error.present) {
@@ -289,7 +289,7 @@ TEST_F(PropertyTest, ModuleWidthAcceptsLengthTextsOnly) {
 
 TEST_F(PropertyTest, CompactPdfReadsBackAsVariantTrue) {
     ComPtr<IPDF417Control> control(CreateControl());
-    ASSERT_NE(control.get(), nullptr);
+    ASSERT_NE(control.Get(), nullptr);
     struct Case {
         VARIANT_BOOL value;
         VARIANT_BOOL expected;
@@ -298,28 +298,28 @@ TEST_F(PropertyTest, CompactPdfReadsBackAsVariantTrue) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         EXPECT_EQ(control->put_CompactPDF(c.value), S_OK);
-        EXPECT_EQ(Read(control.get()).compact, c.expected);
+        EXPECT_EQ(Read(control.Get()).compact, c.expected);
     }
 }
 
 TEST_F(PropertyTest, ChangeAnnouncementOnlyForChanges) {
     ComPtr<IPDF417Control> control(CreateControl());
-    ASSERT_NE(control.get(), nullptr);
+    ASSERT_NE(control.Get(), nullptr);
     CountingAdviseSink viewSink;
     CountingAdviseSink dataSink;
     ComPtr<IViewObject> view;
-    ASSERT_EQ(control->QueryInterface(IID_IViewObject, view.out()), S_OK);
+    ASSERT_EQ(control->QueryInterface(IID_IViewObject, view.ReceiveVoid()), S_OK);
     ASSERT_EQ(view->SetAdvise(DVASPECT_CONTENT, 0, &viewSink), S_OK);
     ComPtr<IDataObject> data;
-    ASSERT_EQ(control->QueryInterface(IID_IDataObject, data.out()), S_OK);
+    ASSERT_EQ(control->QueryInterface(IID_IDataObject, data.ReceiveVoid()), S_OK);
     FORMATETC format = {0, nullptr, DVASPECT_CONTENT, -1, TYMED_MFPICT};
     DWORD connection = 0;
     ASSERT_EQ(data->DAdvise(&format, ADVF_NODATA, &dataSink, &connection), S_OK);
     ComPtr<IPersistStreamInit> persist;
-    ASSERT_EQ(control->QueryInterface(IID_IPersistStreamInit, persist.out()), S_OK);
+    ASSERT_EQ(control->QueryInterface(IID_IPersistStreamInit, persist.ReceiveVoid()), S_OK);
     ComPtr<IStream> stream;
-    ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, stream.pp()), S_OK);
-    ASSERT_EQ(persist->Save(stream.get(), TRUE), S_OK);
+    ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, stream.Receive()), S_OK);
+    ASSERT_EQ(persist->Save(stream.Get(), TRUE), S_OK);
     ASSERT_EQ(persist->IsDirty(), S_FALSE);
 
     struct Case {
@@ -344,7 +344,7 @@ TEST_F(PropertyTest, ChangeAnnouncementOnlyForChanges) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(c.call(control.get()), S_OK);
+        EXPECT_EQ(c.call(control.Get()), S_OK);
         EXPECT_EQ(viewSink.viewChanges, c.announcements);
         EXPECT_EQ(dataSink.dataChanges, c.announcements);
         EXPECT_EQ(persist->IsDirty(), c.dirty);
@@ -355,9 +355,9 @@ TEST_F(PropertyTest, ChangeAnnouncementOnlyForChanges) {
 
 TEST_F(PropertyTest, ErrorInfoSupportedForTheControlInterfaceOnly) {
     ComPtr<IPDF417Control> control(CreateControl());
-    ASSERT_NE(control.get(), nullptr);
+    ASSERT_NE(control.Get(), nullptr);
     ComPtr<ISupportErrorInfo> support;
-    ASSERT_EQ(control->QueryInterface(IID_ISupportErrorInfo, support.out()), S_OK);
+    ASSERT_EQ(control->QueryInterface(IID_ISupportErrorInfo, support.ReceiveVoid()), S_OK);
     EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_IPDF417Control), S_OK);
     EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_IDispatch), S_FALSE);
     EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_IOleObject), S_FALSE);

@@ -92,7 +92,7 @@ TEST_F(ServerTest, RegistrationWritesTheScriptsKeys) {
 TEST_F(ServerTest, CategoriesAreSeenByTheCategoryManager) {
     ComPtr<ICatInformation> information;
     ASSERT_EQ(CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC_SERVER,
-                               IID_ICatInformation, information.out()),
+                               IID_ICatInformation, information.ReceiveVoid()),
               S_OK);
     CATID implemented[] = {CATID_Control, CATID_SafeForScripting, CATID_SafeForInitializing};
     EXPECT_EQ(information->IsClassOfCategories(CLSID_PDF417Control, 3, implemented, 0, nullptr), S_OK);
@@ -100,7 +100,7 @@ TEST_F(ServerTest, CategoriesAreSeenByTheCategoryManager) {
 
 TEST_F(ServerTest, TypeLibraryIsRegisteredUnderItsLibid) {
     ComPtr<ITypeLib> typeLib;
-    ASSERT_EQ(LoadRegTypeLib(LIBID_QuarryWidgetLib, 1, 0, 0, typeLib.pp()), S_OK);
+    ASSERT_EQ(LoadRegTypeLib(LIBID_QuarryWidgetLib, 1, 0, 0, typeLib.Receive()), S_OK);
     TLIBATTR* attributes = nullptr;
     ASSERT_EQ(typeLib->GetLibAttr(&attributes), S_OK);
     EXPECT_EQ(attributes->guid, LIBID_QuarryWidgetLib);
@@ -165,7 +165,7 @@ TEST_F(ServerTest, BothProgIdsCreateTheControl) {
     for (const char16_t* progId : {u"Zentrik.PDF417Control", u"Zentrik.PDF417Control.1"}) {
         SCOPED_TRACE(Narrow(progId));
         ComPtr<IPDF417Control> control(CreateControl(progId));
-        ASSERT_NE(control.get(), nullptr);
+        ASSERT_NE(control.Get(), nullptr);
         LONG level = 0;
         EXPECT_EQ(control->get_SecurityLevel(&level), S_OK);
         EXPECT_EQ(level, 9);
@@ -175,17 +175,17 @@ TEST_F(ServerTest, BothProgIdsCreateTheControl) {
 TEST_F(ServerTest, ClassObjectOnlyForTheControlClass) {
     const WidgetLibrary& library = LoadWidgetLibrary();
     ComPtr<IClassFactory> factory;
-    EXPECT_EQ(library.DllGetClassObject(CLSID_PDF417Control, IID_IClassFactory, factory.out()), S_OK);
+    EXPECT_EQ(library.DllGetClassObject(CLSID_PDF417Control, IID_IClassFactory, factory.ReceiveVoid()), S_OK);
     ComPtr<IClassFactory> again;
-    EXPECT_EQ(library.DllGetClassObject(CLSID_PDF417Control, IID_IClassFactory, again.out()), S_OK);
-    EXPECT_EQ(factory.get(), again.get()); // made once and kept
+    EXPECT_EQ(library.DllGetClassObject(CLSID_PDF417Control, IID_IClassFactory, again.ReceiveVoid()), S_OK);
+    EXPECT_EQ(factory.Get(), again.Get()); // made once and kept
     void* other = reinterpret_cast<void*>(1);
     EXPECT_EQ(library.DllGetClassObject(IID_IPDF417Control, IID_IClassFactory, &other),
               CLASS_E_CLASSNOTAVAILABLE);
     EXPECT_EQ(other, nullptr);
     // Aggregation asks for IUnknown only.
     IUnknown* inner = nullptr;
-    EXPECT_EQ(factory->CreateInstance(reinterpret_cast<IUnknown*>(factory.get()), IID_IPDF417Control,
+    EXPECT_EQ(factory->CreateInstance(reinterpret_cast<IUnknown*>(factory.Get()), IID_IPDF417Control,
                                       reinterpret_cast<void**>(&inner)),
               CLASS_E_NOAGGREGATION);
 }
@@ -193,7 +193,7 @@ TEST_F(ServerTest, ClassObjectOnlyForTheControlClass) {
 TEST_F(ServerTest, CanUnloadOnlyWithoutObjectsAndLocks) {
     const WidgetLibrary& library = LoadWidgetLibrary();
     ComPtr<IClassFactory> factory;
-    ASSERT_EQ(library.DllGetClassObject(CLSID_PDF417Control, IID_IClassFactory, factory.out()), S_OK);
+    ASSERT_EQ(library.DllGetClassObject(CLSID_PDF417Control, IID_IClassFactory, factory.ReceiveVoid()), S_OK);
     EXPECT_EQ(library.DllCanUnloadNow(), S_OK); // the kept class object does not hold the module
 
     IPDF417Control* first = nullptr;
@@ -253,9 +253,9 @@ TEST_F(ServerTest, ControlHoldsTheModuleUntilItHasLetGoOfEverything) {
     UnloadProbeSink sink(library);
     {
         ComPtr<IPDF417Control> control(CreateControl());
-        ASSERT_NE(control.get(), nullptr);
+        ASSERT_NE(control.Get(), nullptr);
         ComPtr<IViewObject> view;
-        ASSERT_EQ(control->QueryInterface(IID_IViewObject, view.out()), S_OK);
+        ASSERT_EQ(control->QueryInterface(IID_IViewObject, view.ReceiveVoid()), S_OK);
         ASSERT_EQ(view->SetAdvise(DVASPECT_CONTENT, 0, &sink), S_OK);
     }
     EXPECT_EQ(sink.answerAtLastRelease, S_FALSE);

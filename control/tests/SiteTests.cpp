@@ -126,11 +126,11 @@ TEST_F(SiteTest, WindowlessActivationRepaintsThroughTheSite) {
     CountingAdviseSink viewSink;
     {
         ComPtr<IPDF417Control> control(CreateControl());
-        ASSERT_NE(control.get(), nullptr);
+        ASSERT_NE(control.Get(), nullptr);
         ComPtr<IOleObject> ole;
-        ASSERT_EQ(control->QueryInterface(IID_IOleObject, ole.out()), S_OK);
+        ASSERT_EQ(control->QueryInterface(IID_IOleObject, ole.ReceiveVoid()), S_OK);
         ComPtr<IViewObject> view;
-        ASSERT_EQ(control->QueryInterface(IID_IViewObject, view.out()), S_OK);
+        ASSERT_EQ(control->QueryInterface(IID_IViewObject, view.ReceiveVoid()), S_OK);
         ASSERT_EQ(view->SetAdvise(DVASPECT_CONTENT, 0, &viewSink), S_OK);
         ASSERT_EQ(ole->SetClientSite(&site), S_OK);
 
@@ -164,7 +164,7 @@ TEST_F(SiteTest, WindowlessActivationRepaintsThroughTheSite) {
         };
         for (const Step& step : steps) {
             SCOPED_TRACE(step.what);
-            EXPECT_EQ(step.call(control.get(), ole.get()), step.expected);
+            EXPECT_EQ(step.call(control.Get(), ole.Get()), step.expected);
             EXPECT_EQ(site.invalidations, step.invalidations);
             EXPECT_EQ(viewSink.viewChanges, step.viewChanges);
         }
@@ -193,15 +193,15 @@ TEST_F(SiteTest, SiteWithoutWindowlessSupportIsNotActivated) {
     site.windowless = false;
     {
         ComPtr<IPDF417Control> control(CreateControl());
-        ASSERT_NE(control.get(), nullptr);
+        ASSERT_NE(control.Get(), nullptr);
         ComPtr<IOleObject> ole;
-        ASSERT_EQ(control->QueryInterface(IID_IOleObject, ole.out()), S_OK);
+        ASSERT_EQ(control->QueryInterface(IID_IOleObject, ole.ReceiveVoid()), S_OK);
         ASSERT_EQ(ole->SetClientSite(&site), S_OK);
         EXPECT_EQ(ole->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, nullptr, 0, nullptr, nullptr), E_FAIL);
         EXPECT_EQ(site.activations, 0);
         ComPtr<IOleClientSite> held;
-        EXPECT_EQ(ole->GetClientSite(held.pp()), S_OK);
-        EXPECT_EQ(held.get(), static_cast<IOleClientSite*>(&site));
+        EXPECT_EQ(ole->GetClientSite(held.Receive()), S_OK);
+        EXPECT_EQ(held.Get(), static_cast<IOleClientSite*>(&site));
     }
     EXPECT_EQ(site.refCount, 1u);
 }
@@ -230,9 +230,9 @@ TEST_F(SiteTest, QuickActivationConnectsAndDeclares) {
     EventSink sink;
     {
         ComPtr<IPDF417Control> control(CreateControl());
-        ASSERT_NE(control.get(), nullptr);
+        ASSERT_NE(control.Get(), nullptr);
         ComPtr<IQuickActivate> quick;
-        ASSERT_EQ(control->QueryInterface(IID_IQuickActivate, quick.out()), S_OK);
+        ASSERT_EQ(control->QueryInterface(IID_IQuickActivate, quick.ReceiveVoid()), S_OK);
         QACONTAINER container{};
         container.cbSize = sizeof(container);
         container.pClientSite = &site;
@@ -252,7 +252,7 @@ TEST_F(SiteTest, QuickActivationConnectsAndDeclares) {
         EXPECT_EQ(read.cx, 2000);
         EXPECT_EQ(read.cy, 1000);
         ComPtr<IOleObject> ole;
-        ASSERT_EQ(control->QueryInterface(IID_IOleObject, ole.out()), S_OK);
+        ASSERT_EQ(control->QueryInterface(IID_IOleObject, ole.ReceiveVoid()), S_OK);
         ASSERT_EQ(ole->SetClientSite(nullptr), S_OK);
     }
     EXPECT_EQ(site.refCount, 1u);
@@ -261,9 +261,9 @@ TEST_F(SiteTest, QuickActivationConnectsAndDeclares) {
 
 TEST_F(SiteTest, ExportsRefuseUntrustedCallers) {
     ComPtr<IPDF417Control> control(CreateControl());
-    ASSERT_NE(control.get(), nullptr);
+    ASSERT_NE(control.Get(), nullptr);
     ComPtr<IObjectSafety> safety;
-    ASSERT_EQ(control->QueryInterface(IID_IObjectSafety, safety.out()), S_OK);
+    ASSERT_EQ(control->QueryInterface(IID_IObjectSafety, safety.ReceiveVoid()), S_OK);
     const std::string path = m_folder + "/refused.png";
     Bstr name(Wide(path).c_str());
     ASSERT_EQ(safety->SetInterfaceSafetyOptions(IID_IDispatch, INTERFACESAFE_FOR_UNTRUSTED_CALLER,

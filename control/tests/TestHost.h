@@ -5,11 +5,12 @@
 
 #include "IPDF417Control.h"
 
+#include <quarry/StreamTestHelpers.h>
 #include <quarry/com/CodePages.h>
+#include <quarry/com/ComObjectImpl.h>
+#include <quarry/com/OleControl.h>
 #include <quarry/com/Registry.h>
 #include <quarry/com/Streams.h>
-#include <quarry/com/OleControl.h>
-#include <quarry/StreamTestHelpers.h>
 
 #include <gtest/gtest.h>
 
@@ -69,34 +70,6 @@ public:
 
 private:
     BSTR m_text = nullptr;
-};
-
-// Releases an interface pointer when the scope ends.
-template <class Interface> class ComPtr {
-public:
-    ComPtr() = default;
-    explicit ComPtr(Interface* pointer) : m_pointer(pointer) {}
-    ~ComPtr() { reset(); }
-    ComPtr(const ComPtr&) = delete;
-    ComPtr& operator=(const ComPtr&) = delete;
-    Interface* operator->() const { return m_pointer; }
-    Interface* get() const { return m_pointer; }
-    void** out() {
-        reset();
-        return reinterpret_cast<void**>(&m_pointer);
-    }
-    Interface** pp() {
-        reset();
-        return &m_pointer;
-    }
-    void reset() {
-        if (m_pointer)
-            m_pointer->Release();
-        m_pointer = nullptr;
-    }
-
-private:
-    Interface* m_pointer = nullptr;
 };
 
 // The error information the thread holds after a failed call.

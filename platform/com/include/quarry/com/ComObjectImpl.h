@@ -155,6 +155,13 @@ public:
     }
     ~ComPtr() { Reset(); }
 
+    // Adds a reference to a pointer the caller only borrows (an argument, another object's member).
+    static ComPtr Share(Interface* pointer) {
+        if (pointer)
+            pointer->AddRef();
+        return ComPtr(pointer);
+    }
+
     void Reset() {
         if (m_pointer)
             std::exchange(m_pointer, nullptr)->Release();
@@ -170,6 +177,12 @@ public:
     void** ReceiveVoid() { return reinterpret_cast<void**>(Receive()); }
     // Hands the reference to the caller.
     Interface* Detach() { return std::exchange(m_pointer, nullptr); }
+    // A new reference for a caller that takes it over (a getter's out parameter); null stays null.
+    Interface* NewReference() const {
+        if (m_pointer)
+            m_pointer->AddRef();
+        return m_pointer;
+    }
 
 private:
     Interface* m_pointer = nullptr;
