@@ -1,0 +1,88 @@
+// The library's thread contract: separate results on separate threads are safe. Threads that each
+// encode their own data and write every output of their own results, all at once, get exactly the
+// bytes that one thread alone gets.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ImageTestSupport.h"
+#include "quarrycore4.h"
+
+#include <quarry/gdi/WinMetaFile.h>
+
+namespace {
+
+using quarry::imagetest::ReadFileBytes;
+using quarry::imagetest::TempFolder;
+
+struct Outputs {
+    std::string barcodeString;
+    std::vector<unsigned char> png, svg, eps, emf;
+
+    bool operator==(const Outputs& other) const {
+        return barcodeString == other.barcodeString && png == other.png && svg == other.svg &&
+               eps == other.eps && emf == other.emf;
+    }
+};
+
+// Every output of one input, its files written under `prefix`.
+Outputs MakeOutputs(const std::string& data, const std::string& prefix) {
+    Outputs outputs;
+    IPdf417Result* result = nullptr;
+    if (PDF417Encode(data.c_str(), 0, 0, 9, 1, 0.0, 3.0, &result) != 0)
+        return outputs;
+    int size = 0;
+    PDF417ResultGetBarcodeString(result, nullptr, &size, "\n");
+    outputs.barcodeString.assign(static_cast<size_t>(size), '\0');
+    PDF417ResultGetBarcodeString(result, outputs.barcodeString.data(), &size, "\n");
+    const std::string png = prefix + ".png", svg = prefix + ".svg", eps = prefix + ".eps";
+    PaintPDF417ImageRaster(result, png.c_str(), 2, 0, 0xFFFFFF, PDF417_RASTER_PNG);
+    PaintPDF417ImageVector(result, svg.c_str(), 30, 600, 0, 0xFFFFFF, PDF417_VECTOR_SVG);
+    PaintPDF417ImageVector(result, eps.c_str(), 30, 600, 0, 0xFFFFFF, PDF417_VECTOR_EPS);
+    outputs.png = ReadFileBytes(png);
+    outputs.svg = ReadFileBytes(svg);
+    outputs.eps = ReadFileBytes(eps);
+    if (HENHMETAFILE metafile = PaintPDF417ImageEMF(result, 30, 600, 0, 0xFFFFFF)) {
+        outputs.emf.resize(GetEnhMetaFileBits(metafile, 0, nullptr));
+        GetEnhMetaFileBits(metafile, static_cast<UINT>(outputs.emf.size()), outputs.emf.data());
+        DeleteEnhMetaFile(metafile);
+    }
+    DestroyPDF417EncodeResult(result);
+    return outputs;
+}
+
+TEST(ThreadTest, SeparateResultsOnSeparateThreadsGiveTheSameBytes) {
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 12;
+    TempFolder folder;
+    std::vector<std::string> inputs;
+    std::vector<Outputs> alone;
+    for (int t = 0; t < kThreads; ++t) {
+        inputs.push_back("thread " + std::to_string(t) + ": " + std::string(40 + 90 * t, static_cast<char>('a' + t)) +
+                         " 0123456789012345678901234567890 ~d200~d201");
+        alone.push_back(MakeOutputs(inputs.back(), folder.File("alone" + std::to_string(t))));
+        ASSERT_FALSE(alone.back().barcodeString.empty());
+        ASSERT_FALSE(alone.back().png.empty());
+        ASSERT_FALSE(alone.back().emf.empty());
+    }
+    std::vector<int> mismatches(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            const std::string prefix = folder.File("thread" + std::to_string(t));
+            for (int round = 0; round < kRounds; ++round)
+                if (!(MakeOutputs(inputs[t], prefix) == alone[t]))
+                    ++mismatches[t];
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(mismatches[t], 0);
+    }
+}
+
+} // namespace
