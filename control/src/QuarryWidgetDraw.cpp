@@ -12,6 +12,7 @@
 #include "images/SymbolMetafile.h"
 #include "images/VectorWriters.h"
 #include "images/ModuleSnap.h"
+#include "quarrycore4.h"
 
 #include <quarry/clipboard/Clipboard.h>
 #include <quarry/gdi/GdiRegions.h>
@@ -301,7 +302,7 @@ HRESULT CQuarryWidgetObj::ExportImageRaster(BSTR filename, LONG pixelsPerModule,
         const std::string name = NarrowFromBstr(filename);
         const int rows = writers::TruncateToInt(static_cast<double>(pixelsPerModule) * ratio);
         // The writers' status is not passed on: the call reports success once the symbol exists.
-        if (imageType == 0)
+        if (imageType == PDF417_RASTER_PNG)
             writers::WritePng(array.modules.data(), array.rows, array.width, name.c_str(), pixelsPerModule, rows,
                               foreColor, backColor);
         else
@@ -322,7 +323,7 @@ HRESULT CQuarryWidgetObj::ExportImageVector(BSTR filename, LONG imageType) {
         const HRESULT ensured = EnsureSymbol();
         if (FAILED(ensured))
             return ensured;
-        if (imageType < 1 || imageType > 3)
+        if (imageType < PDF417_VECTOR_SVG || imageType > PDF417_VECTOR_EPS)
             return E_FAIL;
         const ModuleSize size = IntegerModuleSize(m_currentResult->GetYHeight());
         const int moduleWidth = size.width;
@@ -339,17 +340,17 @@ HRESULT CQuarryWidgetObj::ExportImageVector(BSTR filename, LONG imageType) {
             return E_FAIL;
         const unsigned char* modules = array.modules.data();
         switch (imageType) {
-        case 1:
+        case PDF417_VECTOR_SVG:
             writers::WriteSvg(modules, array.rows, array.width, out,
                               static_cast<float>(writers::SnapModuleSize(moduleWidth, dpi) * 0.01),
                               static_cast<float>(writers::SnapModuleSize(moduleHeight, dpi) * 0.01), "mm", foreColor,
                               backColor);
             break;
-        case 2:
+        case PDF417_VECTOR_EMF:
             writers::WriteEmfBytes(modules, array.rows, array.width, out, moduleWidth, moduleHeight, dpi, foreColor,
                                    backColor);
             break;
-        default:
+        case PDF417_VECTOR_EPS:
             writers::WriteEps(modules, array.rows, array.width, out,
                               static_cast<float>(writers::SnapModuleSize(moduleWidth, dpi)),
                               static_cast<float>(writers::SnapModuleSize(moduleHeight, dpi)), foreColor, backColor,

@@ -61,8 +61,12 @@ const InterfaceEntry kInterfaceMap[] = {
 
 // The source named in the error information when the registry cannot tell the ProgID.
 constexpr char16_t kDefaultProgId[] = u"Zentrik.PDF417Control.1";
-constexpr HRESULT kModuleWidthError = static_cast<HRESULT>(0x8050001Eu);
-constexpr unsigned kEncoderFacilityBits = 0x80500000u;
+// A module width that is no length: the control's own code in the encoder's facility, clear of
+// the encoder's statuses.
+constexpr unsigned kModuleWidthCode = 0x1E;
+constexpr HRESULT kModuleWidthError =
+    static_cast<HRESULT>(vantrel2::pdf417encode::kStatusBase | kModuleWidthCode);
+static_assert(kModuleWidthCode > vantrel2::pdf417encode::kStatusSizeCombination, "no encoder status");
 
 void SetControlErrorInfo(const std::u16string& description) {
     ComPtr<ICreateErrorInfo> create;
@@ -262,7 +266,7 @@ int CQuarryWidgetObj::RebuildSymbol() {
             result.Receive());
     } catch (...) {
         // Only memory can run out inside the encoder; it counts as data beyond what fits.
-        status = static_cast<int>(kEncoderFacilityBits | vantrel2::pdf417encode::kStatusCapacity);
+        status = PDF417_E_CAPACITY;
     }
     if (status != 0)
         return status;
@@ -272,10 +276,9 @@ int CQuarryWidgetObj::RebuildSymbol() {
 
 HRESULT CQuarryWidgetObj::ReportEncoderError(int status) {
     const unsigned code = static_cast<unsigned>(status);
-    const char* message =
-        (code & 0x1FFF0000u) == 0x00500000u ? PDF417GetErrorMessage(status) : "Unspecified error.";
-    SetControlErrorInfo(WideFromNarrow(message));
-    return static_cast<HRESULT>(code | kEncoderFacilityBits);
+    // Any status of another facility gets the library's own "Unspecified error.".
+    SetControlErrorInfo(WideFromNarrow(PDF417GetErrorMessage(status)));
+    return static_cast<HRESULT>(code | vantrel2::pdf417encode::kStatusBase);
 }
 
 // ---------------------------------------------------------------- change announcement

@@ -4,6 +4,7 @@
 
 namespace vantrel2::pdf417encode {
 
+// clang-format off
 const std::uint32_t kCodewordPatterns[kPatternClusters][kPatternCodewords] = {
     {
         0x1D5C0, 0x1EAF0, 0x1F57C, 0x1D4E0, 0x1EA78, 0x1F53E, 0x1A8C0, 0x1D470,
@@ -363,5 +364,6 @@ const std::uint32_t kCodewordPatterns[kPatternClusters][kPatternCodewords] = {
         0x1C7EA,
     },
 };
+// clang-format on
 
-}  // namespace vantrel2::pdf417encode
+} // namespace vantrel2::pdf417encode

@@ -6,14 +6,6 @@
 
 namespace vantrel2::pdf417encode {
 
-namespace {
-
-int ToStatus(int number) {
-    return number == kStatusOk ? 0 : static_cast<int>(kStatusBase | static_cast<unsigned>(number));
-}
-
-}  // namespace
-
 int EncodeCodewords(const unsigned char* data, int length, const EncodeOptions* options,
                     IPdf417Result** encodeResult) {
     // The codeword array has exactly the room of the largest symbol: after the layout it holds
@@ -24,10 +16,10 @@ int EncodeCodewords(const unsigned char* data, int length, const EncodeOptions* 
     int macroCount = 0;
     const int scanStatus = ScanInput(data, length, codewords, count, macro, macroCount);
     if (scanStatus != kStatusOk)
-        return ToStatus(scanStatus);
+        return PublicStatus(scanStatus);
     SymbolLayout layout(options->securityLevel, options->numCols, options->numRows, options->aspectRatio,
                         options->yHeight, options->compact);
-    return ToStatus(layout.Build(codewords, count, macro, macroCount, encodeResult));
+    return PublicStatus(layout.Build(codewords, count, macro, macroCount, encodeResult));
 }
 
 }  // namespace vantrel2::pdf417encode

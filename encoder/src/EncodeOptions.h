@@ -1,6 +1,8 @@
 // The option record every front end hands to the encoder, and the encoder's status numbers.
 #pragma once
 
+#include "quarrycore4.h"
+
 namespace vantrel2::pdf417encode {
 
 // No defaults and no checks of its own: the symbol layout clamps the values when it takes them.
@@ -13,7 +15,8 @@ struct EncodeOptions {
     bool compact;        // no right row indicators, one dark module in place of the stop pattern
 };
 
-// Bare status numbers of the encoder's stages; EncodeCodewords adds kStatusBase at the boundary.
+// Bare status numbers of the encoder's stages; EncodeCodewords makes them public statuses at the
+// boundary (PublicStatus).
 enum EncoderStatus : int {
     kStatusOk = 0,
     kStatusCapacity = 1,
@@ -25,6 +28,21 @@ enum EncoderStatus : int {
     kStatusMacroOptionalField = 7,
     kStatusSizeCombination = 8,
 };
-constexpr unsigned kStatusBase = 0x80500000u;
+
+// The severity and facility bits of every failed encode, as the public statuses carry them.
+constexpr unsigned kStatusBase = 0x80000000u | (static_cast<unsigned>(FACILITY_PDF417) << 16);
+
+// The public status of a stage's number: 0 for kStatusOk, otherwise kStatusBase | number.
+constexpr int PublicStatus(int number) {
+    return number == kStatusOk ? 0 : static_cast<int>(kStatusBase | static_cast<unsigned>(number));
+}
+static_assert(PublicStatus(kStatusCapacity) == PDF417_E_CAPACITY);
+static_assert(PublicStatus(kStatusInvalidArg) == PDF417_E_INVALIDARG);
+static_assert(PublicStatus(kStatusSizeTooSmall) == PDF417_E_SIZE_TOO_SMALL);
+static_assert(PublicStatus(kStatusMacroMissingFields) == PDF417_E_MACRO_MISSING_FIELDS);
+static_assert(PublicStatus(kStatusMacroSegCount) == PDF417_E_MACRO_SEGCOUNT);
+static_assert(PublicStatus(kStatusMacroTotal) == PDF417_E_MACRO_TOTAL);
+static_assert(PublicStatus(kStatusMacroOptionalField) == PDF417_E_MACRO_OPTIONAL_FIELD);
+static_assert(PublicStatus(kStatusSizeCombination) == PDF417_E_SIZE_COMBINATION);
 
 }  // namespace vantrel2::pdf417encode

@@ -1,8 +1,12 @@
 // The texts of the encoder's statuses.
+#include "EncodeOptions.h"
 #include "quarrycore4.h"
 
 namespace {
 
+using namespace vantrel2::pdf417encode;
+
+// Indexed by stage number less kStatusCapacity.
 const char* const kMessages[] = {
     "The data encoded exceeds the max capacity of a PDF417 symbol.",
     "invalid parameter.",
@@ -14,6 +18,8 @@ const char* const kMessages[] = {
     "Invalid size combination.",
 };
 
+static_assert(sizeof(kMessages) / sizeof(kMessages[0]) == kStatusSizeCombination, "one text per status");
+
 const char kUnspecified[] = "Unspecified error.";
 
 }  // namespace
@@ -21,10 +27,10 @@ const char kUnspecified[] = "Unspecified error.";
 QUARRYCORE4_API const char* PDF417GetErrorMessage(int errorCode) {
     const unsigned code = static_cast<unsigned>(errorCode);
     // Bits 29 to 31 are not looked at, so 0x00500003 names the same failure as 0x80500003.
-    if ((code & 0x1FFF0000u) != 0x00500000u)
+    if (((code >> 16) & 0x1FFFu) != FACILITY_PDF417)
         return kUnspecified;
-    const unsigned n = code & 0xFFFFu;
-    if (n < 1 || n > 8)
+    const int n = static_cast<int>(code & 0xFFFFu);
+    if (n < kStatusCapacity || n > kStatusSizeCombination)
         return kUnspecified;
-    return kMessages[n - 1];
+    return kMessages[n - kStatusCapacity];
 }

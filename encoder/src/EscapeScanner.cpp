@@ -62,7 +62,7 @@ public:
         m_runLength = 0;
         int mode = m_latchNextRun ? 0 : m_mode;
         m_latchNextRun = false;
-        if (encoder.Encode(&mode) != 0)
+        if (encoder.Encode(&mode) != kStatusOk)
             return kStatusCapacity;
         m_mode = mode;
         const Segment& last = encoder.segments.back();

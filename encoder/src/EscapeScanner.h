@@ -11,7 +11,8 @@ constexpr int kMaxRunLength = 2701;
 
 // Scans `length` bytes of `data`. Data codewords go to codewords[1..count-1] (slot 0 stays free
 // for the length descriptor, count starts at 1), the Macro control block to macro[0..macroCount-1].
-// Both arrays have kCodewordSlots slots. Returns 0 or a bare status number (1, 4 to 7).
+// Both arrays have kCodewordSlots slots. Returns kStatusOk, kStatusCapacity or a Macro status
+// (EncodeMacroBlock).
 int ScanInput(const unsigned char* data, int length, int* codewords, int& count, int* macro, int& macroCount);
 
 }  // namespace vantrel2::pdf417encode

@@ -7,6 +7,7 @@
 #include <boost/tokenizer.hpp>
 #include <climits>
 
+#include "EncodeOptions.h"
 #include "SegmentEncoder.h"
 
 namespace vantrel2::pdf417encode {
@@ -117,7 +118,7 @@ int AppendOptionalFields(const std::string& items, MacroWriter& writer) {
     ReadOptionalFields(items, values);
     for (int field = 0; field < kFieldCount; ++field)
         if (kFields[field].numeric && !AllDigits(values[field]))
-            return 7;
+            return kStatusMacroOptionalField;
     for (int field = 0; field < kFieldCount; ++field) {
         std::string& value = values[field];
         if (value.empty())
@@ -131,11 +132,11 @@ int AppendOptionalFields(const std::string& items, MacroWriter& writer) {
         else
             encoder.CompactText(0, encoder.length);
         if (encoder.overflow)
-            return 1;
+            return kStatusCapacity;
         if (!writer.Append(kOptionalField) || !writer.Append(field) || !writer.Append(encoder))
-            return 1;
+            return kStatusCapacity;
     }
-    return 0;
+    return kStatusOk;
 }
 
 }  // namespace
@@ -157,46 +158,46 @@ int EncodeMacroBlock(std::string_view block, int* codewords, int* count) {
     for (auto it = tokenizer.begin(); it != tokenizer.end() && tokenCount < kTokensUsed; ++it)
         tokens[tokenCount++] = *it;
     if (tokenCount < kTokensNeeded)
-        return 4;
+        return kStatusMacroMissingFields;
     std::string& index = tokens[1];
     const std::string& fileId = tokens[2];
     const std::string& total = tokens[3];
     if (!AllDigits(index))
-        return 5;
+        return kStatusMacroSegCount;
     if (!AllDigits(total))
-        return 6;
+        return kStatusMacroTotal;
 
     MacroWriter writer(codewords, count);
     if (!writer.Append(kBeginMacro))
-        return 1;
+        return kStatusCapacity;
 
     FitToWidth(index, kIndexDigits);
     SegmentEncoder indexEncoder(reinterpret_cast<const unsigned char*>(index.data()), kIndexDigits, true);
     indexEncoder.CompactNumeric(0, kIndexDigits);
     if (!writer.Append(indexEncoder))
-        return 1;
+        return kStatusCapacity;
 
     // The file id is segmented like data, starting from text compaction with no latch.
     SegmentEncoder idEncoder(reinterpret_cast<const unsigned char*>(fileId.data()), static_cast<int>(fileId.size()),
                              false);
     int mode = kLatchText;
-    if (idEncoder.Encode(&mode) != 0 || !writer.Append(idEncoder))
-        return 1;
+    if (idEncoder.Encode(&mode) != kStatusOk || !writer.Append(idEncoder))
+        return kStatusCapacity;
 
     if (tokenCount >= kTokensUsed) {
         const int status = AppendOptionalFields(tokens[4], writer);
-        if (status != 0)
+        if (status != kStatusOk)
             return status;
     }
 
     const int indexValue = DecimalValue(index);
     const int totalValue = DecimalValue(total);
     if (indexValue >= totalValue)
-        return 6;
+        return kStatusMacroTotal;
     // Segment indexes count from 0: the last segment of `total` carries the terminator.
     if (totalValue - 1 == indexValue && !writer.Append(kMacroTerminator))
-        return 1;
-    return 0;
+        return kStatusCapacity;
+    return kStatusOk;
 }
 
 }  // namespace vantrel2::pdf417encode

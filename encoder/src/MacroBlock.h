@@ -7,9 +7,9 @@
 namespace vantrel2::pdf417encode {
 
 // Parses `block` (from the tilde of "~2" on; a NUL ends it) and appends the control block's
-// codewords to `codewords` (928 slots) at *count, advancing it. Returns 0, 1 (capacity), 4 (missing
-// fields), 5 (segment index), 6 (total) or 7 (optional field). Codewords appended before a failure
-// stay appended.
+// codewords to `codewords` (928 slots) at *count, advancing it. Returns kStatusOk,
+// kStatusCapacity, kStatusMacroMissingFields, kStatusMacroSegCount (segment index),
+// kStatusMacroTotal or kStatusMacroOptionalField. Codewords appended before a failure stay appended.
 int EncodeMacroBlock(std::string_view block, int* codewords, int* count);
 
 // Cuts `text` to its first `width` characters, or puts '0's in front until it is `width` long.

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "EncodeOptions.h"
+
 namespace vantrel2::pdf417encode {
 
 namespace {
@@ -215,9 +217,9 @@ int SegmentEncoder::Encode(int* mode) {
             CompactBytes(segment.start, segmentLength);
         *mode = latch;
         if (overflow)
-            return 1;
+            return kStatusCapacity;
     }
-    return 0;
+    return kStatusOk;
 }
 
 }  // namespace vantrel2::pdf417encode

@@ -45,7 +45,8 @@ public:
     SegmentEncoder& operator=(const SegmentEncoder&) = delete;
 
     // Compacts every segment into `codewords` (count restarts at 0), writing a latch wherever the
-    // segment's mode differs from *mode, which it updates. Returns 0, or 1 once a segment overflowed.
+    // segment's mode differs from *mode, which it updates. Returns kStatusOk, or kStatusCapacity once
+    // a segment overflowed.
     int Encode(int* mode);
 
     // Each appends the codewords of data[start, start + length) and advances count, or sets overflow

@@ -1,12 +1,23 @@
 #!/usr/bin/env python3
-"""Generates CodewordPatterns.cpp from the codeword bar/space pattern data file.
+r"""Generates CodewordPatterns.cpp from the codeword bar/space pattern data file.
 
 Usage: generate_patterns.py <pdf417-codeword-patterns.txt> <output CodewordPatterns.cpp>
+
+After a change to the data file or to this script, regenerate the committed table from the top of
+the repository:
+
+    python3 encoder/tools/generate_patterns.py encoder/tools/pdf417-codeword-patterns.txt \
+        encoder/src/CodewordPatterns.cpp
+
+The test encoder_codeword_patterns_regenerated (ctest) fails while the committed table differs
+from what this script makes of the data file.
 
 Each data line is "<codeword> <cluster 0> <cluster 3> <cluster 6>" with 17-bit hexadecimal
 patterns (bit 16 is the first module, 1 a bar). The generated table is indexed [cluster / 3][value].
 Every pattern is checked (17 modules, 4 bars and 4 spaces of width 1 to 6, bar first) before
-anything is written, so a damaged data file never reaches the build.
+anything is written, so a damaged data file never reaches the build. The table is written eight
+patterns a line between "clang-format off" and "on" comments, so that formatting the sources
+leaves the generated file as this script writes it.
 """
 import sys
 
@@ -75,6 +86,7 @@ def write_source(table, path):
         "",
         "namespace vantrel2::pdf417encode {",
         "",
+        "// clang-format off",
         "const std::uint32_t kCodewordPatterns[kPatternClusters][kPatternCodewords] = {",
     ]
     for cluster in range(CLUSTERS):
@@ -84,7 +96,7 @@ def write_source(table, path):
             chunk = ", ".join("0x%05X" % p for p in row[start:start + 8])
             lines.append("        " + chunk + ",")
         lines.append("    },")
-    lines += ["};", "", "}  // namespace vantrel2::pdf417encode", ""]
+    lines += ["};", "// clang-format on", "", "} // namespace vantrel2::pdf417encode", ""]
     with open(path, "w", encoding="ascii", newline="\n") as target:
         target.write("\n".join(lines))
 

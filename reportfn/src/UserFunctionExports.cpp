@@ -6,8 +6,17 @@
 
 using namespace vantrel2::reportfn;
 
+namespace {
+
+// The answers of UF5Initialize and UFTerminate: the library may be used, or the host's interface
+// is older than the one this library needs.
+constexpr int kEntryOk = 0;
+constexpr int kEntryRefused = -1;
+
+} // namespace
+
 UF_EXPORT int UF_CALLCONV UF5Initialize(int32_t hostVersion) {
-    return hostVersion >= UF_INTERFACE_VERSION ? 0 : -1;
+    return hostVersion >= UF_INTERFACE_VERSION ? kEntryOk : kEntryRefused;
 }
 
 UF_EXPORT uint16_t UF_CALLCONV UFGetVersion(void) { return UF_INTERFACE_VERSION; }
@@ -27,7 +36,9 @@ UF_EXPORT void UF_CALLCONV UFStartJob(int32_t) {}
 // The same body under the second name.
 UF_EXPORT void UF_CALLCONV UFEndJob(int32_t) __attribute__((alias("UFStartJob")));
 
-UF_EXPORT int UF_CALLCONV UFTerminate(void) { return 0; }
+UF_EXPORT int UF_CALLCONV UFTerminate(void) {
+    return kEntryOk;
+}
 
 UF_EXPORT int UF_CALLCONV Zentrik_PDF417Encode_Set(HostParameterBlock* block) { return EncodeSetCommon(block, 1); }
 

@@ -43,7 +43,7 @@ int WriteBmp(const unsigned char* modules, int rows, int width, const char* file
             }
         }
     }
-    return image.WriteToFile(filename) ? kImageOk : kImageFileError;
+    return image.WriteToFile(filename) ? kImageOk : PDF417_ERR_FILE;
 }
 
 } // namespace vantrel2::pdf417encode

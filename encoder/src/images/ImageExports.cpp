@@ -1,6 +1,7 @@
 // The image exports: each copies the result's module matrix into a module array (freed on every
 // path), derives the module height from the result's module height ratio and calls a writer.
-// No exception leaves an export; a null result is refused (8, or no metafile) rather than read.
+// No exception leaves an export; a null result is refused (PDF417_ERR_INVALID_ARG, or no metafile)
+// rather than read.
 #include "ModuleArray.h"
 #include "Pdf417Result.h"
 #include "SymbolLayout.h"

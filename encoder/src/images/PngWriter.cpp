@@ -101,13 +101,13 @@ int WritePng(const unsigned char* modules, int rows, int width, const char* file
              int rowHeight, int foreColor, int backColor) {
     std::FILE* file = filename ? std::fopen(filename, "wb") : nullptr;
     if (!file)
-        return kImageFileError;
+        return PDF417_ERR_FILE;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
         png_destroy_write_struct(png ? &png : nullptr, nullptr);
         std::fclose(file);
-        return kImagePngError;
+        return PDF417_ERR_PNG;
     }
     ModuleBuffer idat;
     ModuleBuffer work;
@@ -122,7 +122,7 @@ int WritePng(const unsigned char* modules, int rows, int width, const char* file
     png_destroy_write_struct(&png, &info);
     // Data still buffered is written at close; a failure there is a failure to write the image.
     const bool closed = std::fclose(file) == 0;
-    return written && closed ? kImageOk : kImagePngError;
+    return written && closed ? kImageOk : PDF417_ERR_PNG;
 }
 
 } // namespace vantrel2::pdf417encode

@@ -3,22 +3,23 @@
 // (bits 24 to 31 ignored): foreColor for dark modules, backColor for light ones.
 #pragma once
 
+#include "quarrycore4.h"
+
 namespace vantrel2::pdf417encode {
 
-// Raster statuses.
+// A raster written in full; the failures are the exports' own PDF417_ERR_FILE and PDF417_ERR_PNG.
 constexpr int kImageOk = 0;
-constexpr int kImageFileError = 10; // the file cannot be created or written
-constexpr int kImagePngError = 11;  // libpng cannot set up the image or fails while writing
 
 // An 8-bit palette PNG (index 0 foreColor, index 1 backColor) with the time of writing and a
-// title and author text, compressed at level 9. Returns 0, 10 (file not opened, nothing else
-// done) or 11 (libpng refused or failed, e.g. an empty image; what was written stays).
+// title and author text, compressed at level 9. Returns kImageOk, PDF417_ERR_FILE (file not
+// opened, nothing else done) or PDF417_ERR_PNG (libpng refused or failed, e.g. an empty image; what
+// was written stays).
 int WritePng(const unsigned char* modules, int rows, int width, const char* filename, int pixelsPerModule,
              int rowHeight, int foreColor, int backColor);
 
 // An 8-bit BMP with the BMP kit's standard colour table, each colour rounded to the nearest
-// entry. A size of 0 or below leaves the kit's 1 x 1 image, which is still written. Returns 0, or
-// 10 when the file cannot be written.
+// entry. A size of 0 or below leaves the kit's 1 x 1 image, which is still written. Returns
+// kImageOk, or PDF417_ERR_FILE when the file cannot be written.
 int WriteBmp(const unsigned char* modules, int rows, int width, const char* filename, int pixelsPerModule,
              int rowHeight, int foreColor, int backColor);
 

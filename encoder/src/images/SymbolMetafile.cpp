@@ -67,11 +67,11 @@ int WriteEmfBytes(const unsigned char* modules, int rows, int width, std::ostrea
     HENHMETAFILE metafile = CreateSymbolMetafile(modules, rows, width, moduleWidth, moduleHeight, resolution,
                                                  foreColor, backColor);
     if (!metafile)
-        return kMetafileError;
+        return PDF417_ERR_METAFILE;
     const UINT size = GetEnhMetaFileBits(metafile, 0, nullptr);
     if (size == 0 || size > INT_MAX) {
         DeleteEnhMetaFile(metafile);
-        return kMetafileBitsError;
+        return PDF417_ERR_METAFILE_BITS;
     }
     // Written from the metafile's own bytes in one go: a copy of a large picture costs as much as
     // its write.
@@ -79,7 +79,7 @@ int WriteEmfBytes(const unsigned char* modules, int rows, int width, std::ostrea
         out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(count));
     });
     DeleteEnhMetaFile(metafile);
-    return read == 0 ? kMetafileBitsError : 0;
+    return read == 0 ? PDF417_ERR_METAFILE_BITS : 0;
 }
 
 } // namespace vantrel2::pdf417encode

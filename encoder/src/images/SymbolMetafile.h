@@ -2,15 +2,13 @@
 // module sizes snapped to whole dots of a target resolution and no quiet zone.
 #pragma once
 
+#include "quarrycore4.h"
+
 #include <quarry/gdi/Gdi.h>
 
 #include <ostream>
 
 namespace vantrel2::pdf417encode {
-
-// Metafile statuses.
-constexpr int kMetafileError = 100;    // the metafile cannot be made
-constexpr int kMetafileBitsError = -1; // the metafile's bytes cannot be read
 
 // Draws a module array into a new memory metafile: the background, then one filled rectangle per
 // dark module. moduleWidth and moduleHeight (0.01 mm) are snapped at resolution (dpi); colours
@@ -20,8 +18,8 @@ constexpr int kMetafileBitsError = -1; // the metafile's bytes cannot be read
 HENHMETAFILE CreateSymbolMetafile(const unsigned char* modules, int rows, int width, int moduleWidth,
                                   int moduleHeight, int resolution, int foreColor, int backColor);
 
-// Writes the EMF file image of that metafile to out. Returns 0, 100 (no metafile, nothing
-// written) or -1 (its bytes cannot be read, nothing written).
+// Writes the EMF file image of that metafile to out. Returns 0, PDF417_ERR_METAFILE (no metafile,
+// nothing written) or PDF417_ERR_METAFILE_BITS (its bytes cannot be read, nothing written).
 int WriteEmfBytes(const unsigned char* modules, int rows, int width, std::ostream& out, int moduleWidth,
                   int moduleHeight, int resolution, int foreColor, int backColor);
 
