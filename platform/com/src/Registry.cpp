@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <sstream>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,6 +93,68 @@ bool Unescape(const std::string& text, std::u16string& out) {
     return true;
 }
 
+// A descriptor closed with its owner; closing a lock file's descriptor releases its lock.
+class FileDescriptor {
+public:
+    FileDescriptor() = default;
+    explicit FileDescriptor(int descriptor) : m_descriptor(descriptor) {}
+    ~FileDescriptor() { Reset(); }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int Get() const { return m_descriptor; }
+    bool IsOpen() const { return m_descriptor >= 0; }
+    void Reset(int descriptor = -1) {
+        if (m_descriptor >= 0)
+            close(m_descriptor);
+        m_descriptor = descriptor;
+    }
+    int Release() {
+        const int descriptor = m_descriptor;
+        m_descriptor = -1;
+        return descriptor;
+    }
+
+private:
+    int m_descriptor = -1;
+};
+
+// One version of the store's file. Writers replace the file by a rename, which gives it another
+// inode; an editor that rewrites it in place changes its size or time.
+struct FileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+
+    static FileStamp Of(const struct stat& info) {
+        return FileStamp{true, info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+    }
+    bool operator==(const FileStamp& other) const {
+        return exists == other.exists && device == other.device && inode == other.inode &&
+               size == other.size && modified.tv_sec == other.modified.tv_sec &&
+               modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+constexpr const char* kFileHeader = "QUARRYREG1";
+
+// Reads to the end; false on a read error.
+bool ReadAll(int descriptor, std::string& text) {
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(descriptor, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        text.append(buffer, static_cast<size_t>(n));
+    }
+}
+
 class Store {
 public:
     static Store& Instance() {
@@ -102,16 +164,34 @@ public:
 
     std::recursive_mutex& Mutex() { return m_mutex; }
 
-    // Reloads when the configured file changed since the last load.
+    // Before a read: follows the configured file and reads it again when another process (or
+    // this one, under another name) replaced it since the last read. Reading takes no lock, as
+    // the file is only ever replaced whole; inside a batch the batch's lock is taken first, so
+    // that what the batch reads still holds when it saves.
     void EnsureCurrent() {
-        const std::string path = RegistryFilePath();
-        if (m_loaded && path == m_path)
+        FollowConfiguredPath();
+        if (m_path.empty())
             return;
-        m_root = Key();
-        m_path = path;
-        m_loaded = true;
-        if (!m_path.empty())
-            Load();
+        if (m_batchDepth > 0 && !m_batchLock.IsOpen())
+            LockFile(m_batchLock, false);
+        if (!m_unsaved)
+            ReadIfChanged();
+    }
+
+    // Before a change: takes the exclusive lock on the file, for this call (into `lock`) or for
+    // the rest of the outermost batch, then reads the file again if another process replaced
+    // it, so that the save that follows keeps that process's keys. ERROR_CANTWRITE when the
+    // lock cannot be had, ERROR_BADDB when the file is there but could not be read.
+    LONG BeginChange(FileDescriptor& lock) {
+        FollowConfiguredPath();
+        if (m_path.empty())
+            return ERROR_SUCCESS;
+        FileDescriptor& held = m_batchDepth > 0 ? m_batchLock : lock;
+        if (!held.IsOpen() && !LockFile(held, true))
+            return ERROR_CANTWRITE;
+        if (!m_unsaved)
+            ReadIfChanged();
+        return m_unreadable ? ERROR_BADDB : ERROR_SUCCESS;
     }
 
     // The key path an open handle or root stands for; false for an unknown handle.
@@ -175,13 +255,14 @@ public:
 
     void BeginBatch() { ++m_batchDepth; }
 
-    // Ends one batch level; the outermost saves when something changed inside the batch.
+    // Ends one batch level; the outermost saves when something changed inside the batch and
+    // lets other processes have the file again.
     LONG EndBatch() {
         if (m_batchDepth > 0 && --m_batchDepth > 0)
             return ERROR_SUCCESS;
-        if (!m_unsaved)
-            return ERROR_SUCCESS;
-        return Save();
+        const LONG status = m_unsaved ? Save() : ERROR_SUCCESS;
+        m_batchLock.Reset();
+        return status;
     }
 
     // Writes the whole tree to a temporary file beside the store and renames it over the store.
@@ -193,32 +274,39 @@ public:
         m_unsaved = false;
         if (m_path.empty())
             return ERROR_SUCCESS;
+        if (m_unreadable)
+            return ERROR_BADDB;
         std::ostringstream text;
-        text << "QUARRYREG1\n";
+        text << kFileHeader << '\n';
         for (const auto& root : m_root.children)
             Write(text, *root.second, Escape(root.second->name));
         MakeParentFolders(m_path);
         const std::string temporary = m_path + ".tmp." + std::to_string(getpid());
         // A stale temporary (or a link planted in its place) is removed, never followed.
         unlink(temporary.c_str());
-        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0)
+        FileDescriptor file(
+            open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!file.IsOpen())
             return ERROR_CANTWRITE;
         const std::string bytes = text.str();
         size_t written = 0;
         while (written < bytes.size()) {
-            const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
+            const ssize_t n = write(file.Get(), bytes.data() + written, bytes.size() - written);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
                 break;
             written += static_cast<size_t>(n);
         }
-        const bool complete = written == bytes.size() && fsync(fd) == 0;
-        if (close(fd) != 0 || !complete || rename(temporary.c_str(), m_path.c_str()) != 0) {
+        struct stat info {};
+        const bool complete =
+            written == bytes.size() && fsync(file.Get()) == 0 && fstat(file.Get(), &info) == 0;
+        if (!complete || rename(temporary.c_str(), m_path.c_str()) != 0) {
             unlink(temporary.c_str());
             return ERROR_CANTWRITE;
         }
+        // What this process wrote is what it holds: no need to read it back.
+        KeepReadFile(file, FileStamp::Of(info));
         return ERROR_SUCCESS;
     }
 
@@ -243,19 +331,98 @@ private:
             Write(text, *child.second, path + "\\" + Escape(child.second->name));
     }
 
-    // Reads the file; lines that do not parse are skipped, so a damaged file loses only them.
-    void Load() {
-        std::ifstream file(m_path, std::ios::binary);
-        if (!file)
+    // Another file than the one in use starts the store afresh (handles stay: they name paths).
+    void FollowConfiguredPath() {
+        const std::string path = RegistryFilePath();
+        if (m_pathKnown && path == m_path)
             return;
+        m_path = path;
+        m_pathKnown = true;
+        Forget();
+        m_batchLock.Reset();
+        m_unsaved = false;
+    }
+
+    void Forget() {
+        m_root = Key();
+        m_stampKnown = false;
+        m_unreadable = false;
+        m_readFile.Reset();
+    }
+
+    // Waits for the exclusive lock on "<file>.lock". The lock file stays: were it removed, a
+    // process still waiting on it would lock a file that the next one no longer sees.
+    bool LockFile(FileDescriptor& lock, bool makeFolders) const {
+        if (makeFolders)
+            MakeParentFolders(m_path);
+        const std::string lockPath = m_path + ".lock";
+        lock.Reset(open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+        if (!lock.IsOpen())
+            return false;
+        while (flock(lock.Get(), LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                lock.Reset();
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Reads the file when it is not the version read last. A file that is there but cannot be
+    // read, or does not start with the header, leaves the store empty and refusing every change:
+    // replacing it would lose whatever it holds.
+    void ReadIfChanged() {
+        FileDescriptor file(open(m_path.c_str(), O_RDONLY | O_CLOEXEC));
+        const bool missing = !file.IsOpen() && (errno == ENOENT || errno == ENOTDIR);
+        struct stat info {};
+        if (!missing && (!file.IsOpen() || fstat(file.Get(), &info) != 0)) {
+            MarkUnreadable();
+            return;
+        }
+        const FileStamp stamp = missing ? FileStamp() : FileStamp::Of(info);
+        if (m_stampKnown && stamp == m_stamp)
+            return;
+        std::string text;
+        if (!missing && !ReadAll(file.Get(), text)) {
+            MarkUnreadable();
+            return;
+        }
+        m_root = Key();
+        m_unreadable = !Parse(text);
+        if (m_unreadable)
+            m_root = Key();
+        KeepReadFile(file, stamp);
+    }
+
+    // The file read last stays open: while it does, its inode number cannot pass to another
+    // file, so an equal stamp means the same file.
+    void KeepReadFile(FileDescriptor& file, const FileStamp& stamp) {
+        m_readFile.Reset(file.Release());
+        m_stamp = stamp;
+        m_stampKnown = true;
+    }
+
+    // Tried again at the next call: the fault may pass.
+    void MarkUnreadable() {
+        Forget();
+        m_unreadable = true;
+    }
+
+    // Fills the empty tree from the file's text; false when the text does not start with the
+    // header (an empty file is an empty store). Lines may end in CR LF, as a Windows editor saves
+    // them; lines that do not parse are skipped, so a damaged file loses only them.
+    bool Parse(const std::string& text) {
+        std::istringstream lines(text);
         std::string line;
         Key* current = nullptr;
         bool first = true;
-        while (std::getline(file, line)) {
+        while (std::getline(lines, line)) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
             if (first) {
                 first = false;
-                if (line != "QUARRYREG1")
-                    return;
+                if (line != kFileHeader)
+                    return false;
                 continue;
             }
             if (line.size() > 2 && line.compare(0, 2, "K ") == 0) {
@@ -264,6 +431,7 @@ private:
                 LoadValue(*current, line.substr(2));
             }
         }
+        return true;
     }
 
     Key* LoadKey(const std::string& escapedPath) {
@@ -319,11 +487,16 @@ private:
     std::recursive_mutex m_mutex;
     Key m_root;
     std::string m_path;
-    bool m_loaded = false;
+    bool m_pathKnown = false;
+    FileStamp m_stamp;
+    bool m_stampKnown = false;
+    FileDescriptor m_readFile;
+    bool m_unreadable = false;
     std::map<ULONG_PTR, KeyPath> m_handles;
     ULONG_PTR m_nextHandle = kFirstOpenHandle;
     int m_batchDepth = 0;
     bool m_unsaved = false;
+    FileDescriptor m_batchLock;
 };
 
 // Splits "a\b\c" into its parts; false for a part longer than a key name may be.
@@ -373,13 +546,18 @@ LONG ResolveSub(Store& store, HKEY key, const std::u16string& subKey, KeyPath& p
     return SplitPath(subKey, path) ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
 }
 
-// The key an open handle stands for, brought up to date first (the store's lock held); the error
-// when the handle is bad or its key was deleted meanwhile.
-LONG OpenedKey(Store& store, HKEY key, Key*& target) {
-    store.EnsureCurrent();
+// The key an open handle stands for, the store brought up to date first (its mutex held): for a
+// read, or with `changeLock` for a change (see Store::BeginChange). The error when the handle is
+// bad, its key was deleted meanwhile, or the store takes no change.
+LONG OpenedKey(Store& store, HKEY key, Key*& target, FileDescriptor* changeLock = nullptr) {
     KeyPath path;
     if (!store.Resolve(key, path))
         return ERROR_INVALID_HANDLE;
+    if (changeLock == nullptr) {
+        store.EnsureCurrent();
+    } else if (const LONG status = store.BeginChange(*changeLock); status != ERROR_SUCCESS) {
+        return status;
+    }
     target = store.Find(path);
     return target != nullptr ? ERROR_SUCCESS : ERROR_BADKEY;
 }
@@ -390,10 +568,10 @@ LONG CreateKey(HKEY key, const std::u16string& subKey, PHKEY result, DWORD* disp
     *result = nullptr;
     Store& store = Store::Instance();
     std::lock_guard<std::recursive_mutex> lock(store.Mutex());
-    store.EnsureCurrent();
     KeyPath path;
     LONG status = ResolveSub(store, key, subKey, path);
-    if (status != ERROR_SUCCESS)
+    FileDescriptor changeLock;
+    if (status != ERROR_SUCCESS || (status = store.BeginChange(changeLock)) != ERROR_SUCCESS)
         return status;
     // A handle whose own key was deleted meanwhile does not bring it back.
     KeyPath handlePath;
@@ -430,8 +608,9 @@ LONG OpenKey(HKEY key, const std::u16string& subKey, PHKEY result) {
 LONG SetValue(HKEY key, const std::u16string& name, DWORD type, std::vector<BYTE> data) {
     Store& store = Store::Instance();
     std::lock_guard<std::recursive_mutex> lock(store.Mutex());
+    FileDescriptor changeLock;
     Key* target = nullptr;
-    const LONG status = OpenedKey(store, key, target);
+    const LONG status = OpenedKey(store, key, target, &changeLock);
     if (status != ERROR_SUCCESS)
         return status;
     if (IsStringType(type) && (data.size() < 2 || data[data.size() - 1] != 0 || data[data.size() - 2] != 0)) {
@@ -488,10 +667,10 @@ LONG GiveData(const std::vector<BYTE>& data, BYTE* out, DWORD* size) {
 LONG DeleteKey(HKEY key, const std::u16string& subKey, bool tree) {
     Store& store = Store::Instance();
     std::lock_guard<std::recursive_mutex> lock(store.Mutex());
-    store.EnsureCurrent();
     KeyPath path;
-    const LONG status = ResolveSub(store, key, subKey, path);
-    if (status != ERROR_SUCCESS)
+    LONG status = ResolveSub(store, key, subKey, path);
+    FileDescriptor changeLock;
+    if (status != ERROR_SUCCESS || (status = store.BeginChange(changeLock)) != ERROR_SUCCESS)
         return status;
     Key* target = store.Find(path);
     if (target == nullptr)
@@ -512,8 +691,9 @@ LONG DeleteKey(HKEY key, const std::u16string& subKey, bool tree) {
 LONG DeleteValue(HKEY key, const std::u16string& name) {
     Store& store = Store::Instance();
     std::lock_guard<std::recursive_mutex> lock(store.Mutex());
+    FileDescriptor changeLock;
     Key* target = nullptr;
-    const LONG status = OpenedKey(store, key, target);
+    const LONG status = OpenedKey(store, key, target, &changeLock);
     if (status != ERROR_SUCCESS)
         return status;
     if (target->values.erase(name) == 0)

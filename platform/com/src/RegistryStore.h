@@ -11,8 +11,10 @@
 namespace quarry::com {
 
 // While a batch lives, changes are saved once, when the outermost batch ends (a script of many
-// keys is one write of the file). Finish() saves and gives the outcome; the destructor saves when
-// Finish was not called.
+// keys is one write of the file). From the batch's first call on, the store holds the file's
+// exclusive lock until the outermost batch ends, so what the batch read still holds when it saves
+// and no other process writes in between. Finish() saves and gives the outcome; the destructor
+// saves when Finish was not called.
 class RegistryBatch {
 public:
     RegistryBatch();

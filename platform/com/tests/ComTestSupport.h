@@ -91,10 +91,10 @@ inline std::string Describe(const VARIANT& v) {
     return buffer;
 }
 
-// Reads a string value of HKCR\path; "<missing>" when the key or value is absent.
-inline std::string ReadClassesString(const std::string& path, const std::string& name = "") {
+// Reads a string value of root\path; "<missing>" when the key or value is absent.
+inline std::string ReadRegistryString(HKEY root, const std::string& path, const std::string& name = "") {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
         return "<missing>";
     char buffer[1024];
     DWORD size = sizeof buffer;
@@ -105,6 +105,10 @@ inline std::string ReadClassesString(const std::string& path, const std::string&
     if (status != ERROR_SUCCESS)
         return "<missing>";
     return std::string(buffer, size > 0 ? size - 1 : 0);
+}
+
+inline std::string ReadClassesString(const std::string& path, const std::string& name = "") {
+    return ReadRegistryString(HKEY_CLASSES_ROOT, path, name);
 }
 
 inline bool ClassesKeyExists(const std::string& path) {

@@ -1,12 +1,27 @@
 // The registry of this platform: HKEY_CLASSES_ROOT (and HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE as
-// further roots) kept in one file, read on first use and saved after every change (a temporary
-// file renamed over the old one, so a crash never leaves half a file).
+// further roots) kept in one file, which several processes may use at once. Every change is saved
+// at once (a temporary file renamed over the old one, so a crash never leaves half a file).
 //
 // The file is $QUARRY_REGISTRY_FILE when that is set, else $XDG_CONFIG_HOME/zentrik/registry.dat,
 // else $HOME/.config/zentrik/registry.dat (with no location at all the store lives in memory
-// only). When the variable names another file than the one loaded, the store reloads (tests point
-// it at a temporary folder). A change that cannot be saved fails with ERROR_CANTWRITE; it stays in
-// the process's store.
+// only). When the variable names another file than the one in use, the store starts afresh from
+// that file (tests point it at a temporary folder).
+//
+// Other processes: a change is made under an exclusive lock (flock) on "<file>.lock" beside the
+// file, which stays there. Holding it, the store reads the file again if another process replaced
+// it since this one last read it, makes the change and saves, so no process's keys are lost.
+// Reads take no lock (the file is only ever replaced whole) but likewise read the file again
+// when it was replaced. The internal batches that registration uses (many changes, one save) hold
+// the lock from their first call to their end, so other processes' changes wait for them. Open
+// handles stay valid across a new read, as they name key paths.
+//
+// Errors: a change that cannot be saved, or whose lock cannot be taken, fails with
+// ERROR_CANTWRITE; a change that was made but not saved stays in this process's store until the
+// file is read again. A file that is there but cannot be read, or whose first line is not the
+// format's header, is never replaced: reads see an empty store and every change fails with
+// ERROR_BADDB, the file left as it is. Lines may end in LF or CR LF; an empty file is an empty
+// store, and a missing one is created by the first change. Lines after the header that do not
+// parse are skipped.
 //
 // Key and value names compare without regard to ASCII case. The A functions take and give text in
 // the ANSI code page (Windows-1252); REG_SZ data set through them is kept as UTF-16. Handles from
