@@ -2,6 +2,7 @@
 // ProgID and the lock count.
 #include "TestHost.h"
 
+#include <quarry/TestFiles.h>
 #include <quarry/com/ComponentCategories.h>
 #include <quarry/com/TypeLibDescription.h>
 #include <quarry/system/VersionResource.h>
@@ -260,6 +261,38 @@ TEST_F(ServerTest, ControlHoldsTheModuleUntilItHasLetGoOfEverything) {
     }
     EXPECT_EQ(sink.answerAtLastRelease, S_FALSE);
     EXPECT_EQ(library.DllCanUnloadNow(), S_OK);
+}
+
+// The command the README gives for registering the control from a shell, run as a user would.
+TEST_F(ServerTest, RegistrationCommandRegistersAndRemovesTheControl) {
+    const std::string library = LoadWidgetLibrary().path;
+    const std::string command = library.substr(0, library.rfind('/')) + "/quarryregsvr";
+    setenv("QUARRY_REGISTRY_FILE", (m_folder + "/by-command.dat").c_str(), 1);
+    ASSERT_FALSE(RegistryKeyExists(kClsidKey));
+
+    using quarry::testsupport::RunProgram;
+    EXPECT_EQ(RunProgram({command, "QuarryWidget.dll"}), 0);
+    EXPECT_EQ(ReadRegistryString(kClsidKey + "\\InprocServer32").text, Wide(library));
+    EXPECT_TRUE(RegistryKeyExists("Zentrik.PDF417Control.1"));
+    EXPECT_EQ(RunProgram({command, "-u", "QuarryWidget.dll"}), 0);
+    EXPECT_FALSE(RegistryKeyExists(kClsidKey));
+    EXPECT_FALSE(RegistryKeyExists("Zentrik.PDF417Control.1"));
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+    } const failures[] = {
+        {"no library named", {}},
+        {"a library that does not load", {"NoSuchServer.dll"}},
+        {"a library that is no COM server", {"quarryplatform.dll"}},
+        {"an unknown option", {"-x", "QuarryWidget.dll"}},
+    };
+    for (const Case& c : failures) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> argv{command};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        EXPECT_EQ(RunProgram(argv), 1);
+    }
 }
 
 TEST_F(ServerTest, LibraryCarriesItsVersionBlock) {

@@ -9,6 +9,12 @@
  * the same result or until DestroyPDF417EncodeResult, and the caller never frees it. Texts from
  * PDF417GetErrorMessage are constant strings of the library. No export checks that a handle is a
  * live result of this library.
+ *
+ * Threads: the library starts no thread and keeps no state between calls outside the results. A
+ * result is used by one thread at a time (its reference count is a plain integer); separate
+ * results may be used on separate threads at once, and PDF417GetErrorMessage on any thread. The
+ * clipboard is one per process: PaintPDF417ImageClipboard on a thread while another holds the
+ * clipboard open returns PDF417_ERR_CLIPBOARD and leaves the clipboard as it was.
  */
 #ifndef QUARRYCORE4_H
 #define QUARRYCORE4_H
