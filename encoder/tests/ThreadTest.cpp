@@ -27,6 +27,18 @@ struct Outputs {
     }
 };
 
+// A PNG's chunks without its time chunk, which tells the second the file was written.
+std::vector<unsigned char> WithoutTime(const std::vector<unsigned char>& file) {
+    std::vector<unsigned char> kept;
+    for (const quarry::imagetest::PngChunk& chunk : quarry::imagetest::PngChunks(file)) {
+        if (chunk.type == "tIME")
+            continue;
+        kept.insert(kept.end(), chunk.type.begin(), chunk.type.end());
+        kept.insert(kept.end(), chunk.data.begin(), chunk.data.end());
+    }
+    return kept;
+}
+
 // Every output of one input, its files written under `prefix`.
 Outputs MakeOutputs(const std::string& data, const std::string& prefix) {
     Outputs outputs;
@@ -41,7 +53,7 @@ Outputs MakeOutputs(const std::string& data, const std::string& prefix) {
     PaintPDF417ImageRaster(result, png.c_str(), 2, 0, 0xFFFFFF, PDF417_RASTER_PNG);
     PaintPDF417ImageVector(result, svg.c_str(), 30, 600, 0, 0xFFFFFF, PDF417_VECTOR_SVG);
     PaintPDF417ImageVector(result, eps.c_str(), 30, 600, 0, 0xFFFFFF, PDF417_VECTOR_EPS);
-    outputs.png = ReadFileBytes(png);
+    outputs.png = WithoutTime(ReadFileBytes(png));
     outputs.svg = ReadFileBytes(svg);
     outputs.eps = ReadFileBytes(eps);
     if (HENHMETAFILE metafile = PaintPDF417ImageEMF(result, 30, 600, 0, 0xFFFFFF)) {
