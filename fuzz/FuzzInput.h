@@ -50,8 +50,8 @@ struct EncodeRequest {
 };
 EncodeRequest ReadEncodeRequest(FuzzInput& input);
 
-// A folder of its own under $TMPDIR (else /tmp), made on first use and removed with its content
-// when the process ends normally.
+// A folder of its own under the system's temporary folder ($TMPDIR, else /tmp), made on first use
+// and removed with its content when the process ends normally.
 const std::string& TemporaryFolder();
 
 // Writes bytes to a file of the temporary folder and returns its full path.
