@@ -50,9 +50,10 @@ std::vector<uint8_t> FuzzInput::Rest() {
     return rest;
 }
 
-EncodeRequest ReadEncodeRequest(FuzzInput& input) {
-    EncodeRequest request;
-    request.flags = input.Byte();
+testsupport::EncodeRequest ReadEncodeRequest(FuzzInput& input, uint8_t& flags) {
+    testsupport::EncodeRequest request;
+    flags = input.Byte();
+    request.fullSymbol = flags & 1;
     request.rows = input.Int();
     request.cols = input.Int();
     request.securityLevel = input.Int();
