@@ -1,12 +1,9 @@
 #include "FuzzInput.h"
 
-#include <cstdlib>
+#include <quarry/TestFiles.h>
+
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <stdexcept>
-
-#include <unistd.h>
 
 namespace quarry::fuzz {
 
@@ -53,9 +50,10 @@ std::vector<uint8_t> FuzzInput::Rest() {
     return rest;
 }
 
-EncodeRequest ReadEncodeRequest(FuzzInput& input) {
-    EncodeRequest request;
-    request.flags = input.Byte();
+testsupport::EncodeRequest ReadEncodeRequest(FuzzInput& input, uint8_t& flags) {
+    testsupport::EncodeRequest request;
+    flags = input.Byte();
+    request.fullSymbol = flags & 1;
     request.rows = input.Int();
     request.cols = input.Int();
     request.securityLevel = input.Int();
@@ -64,41 +62,14 @@ EncodeRequest ReadEncodeRequest(FuzzInput& input) {
     return request;
 }
 
-namespace {
-
-class Folder {
-public:
-    Folder() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern =
-            std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/quarry-fuzz-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("no temporary folder for the fuzz target");
-        m_path = pattern;
-    }
-    ~Folder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-    const std::string& Path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
-} // namespace
-
 const std::string& TemporaryFolder() {
-    static Folder folder;
+    static const testsupport::TempFolder folder("quarry-fuzz");
     return folder.Path();
 }
 
 std::string WriteTemporaryFile(const std::string& name, const void* bytes, size_t size) {
     const std::string path = TemporaryFolder() + "/" + name;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+    testsupport::WriteFileBytes(path, bytes, size);
     return path;
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <quarry/EncodeRequest.h>
+
 namespace quarry::fuzz {
 
 // Reads fields from the front of the input. Past the end every read gives zero bits, so a short
@@ -37,21 +39,12 @@ private:
 };
 
 // The options of an encode as the encoder targets read them: a flags byte (bit 0 asks for a full
-// symbol; the other bits are the target's), rows, columns and security level (int32 each), the
-// aspect ratio and the module height ratio (doubles).
-struct EncodeRequest {
-    uint8_t flags = 0;
-    int rows = 0;
-    int cols = 0;
-    int securityLevel = 0;
-    double aspectRatio = 0;
-    double yHeight = 0;
-    int FullSymbol() const { return flags & 1; }
-};
-EncodeRequest ReadEncodeRequest(FuzzInput& input);
+// symbol; the other bits are the target's, handed back in `flags`), rows, columns and security
+// level (int32 each), the aspect ratio and the module height ratio (doubles).
+testsupport::EncodeRequest ReadEncodeRequest(FuzzInput& input, uint8_t& flags);
 
-// A folder of its own under $TMPDIR (else /tmp), made on first use and removed with its content
-// when the process ends normally.
+// A folder of its own under the system's temporary folder ($TMPDIR, else /tmp), made on first use
+// and removed with its content when the process ends normally.
 const std::string& TemporaryFolder();
 
 // Writes bytes to a file of the temporary folder and returns its full path.

@@ -357,8 +357,8 @@ TEST_F(PersistenceTest, EveryAcceptedStateLoadsBackToTheSameSymbol) {
                     EXPECT_EQ(loadedExtent.cx, extent.cx);
                     EXPECT_EQ(loadedExtent.cy, extent.cy);
 
-                    const std::string savedBmp = m_folder + "/saved.bmp";
-                    const std::string loadedBmp = m_folder + "/loaded.bmp";
+                    const std::string savedBmp = m_folder.File("saved.bmp");
+                    const std::string loadedBmp = m_folder.File("loaded.bmp");
                     Bstr savedName(Wide(savedBmp).c_str());
                     Bstr loadedName(Wide(loadedBmp).c_str());
                     ASSERT_EQ(control->ExportImageRaster(savedName.get(), 1, 1), S_OK);

@@ -154,7 +154,7 @@ TEST_F(ServerTest, RegisteringAgainReplacesTheForceRemoveKeys) {
 
 TEST_F(ServerTest, RegistrationReportsARegistryThatCannotBeWritten) {
     // The registry file would have to live below an ordinary file.
-    const std::string blocker = m_folder + "/not-a-folder";
+    const std::string blocker = m_folder.File("not-a-folder");
     FILE* file = fopen(blocker.c_str(), "w");
     ASSERT_NE(file, nullptr);
     fclose(file);

@@ -264,7 +264,7 @@ TEST_F(SiteTest, ExportsRefuseUntrustedCallers) {
     ASSERT_NE(control.Get(), nullptr);
     ComPtr<IObjectSafety> safety;
     ASSERT_EQ(control->QueryInterface(IID_IObjectSafety, safety.ReceiveVoid()), S_OK);
-    const std::string path = m_folder + "/refused.png";
+    const std::string path = m_folder.File("refused.png");
     Bstr name(Wide(path).c_str());
     ASSERT_EQ(safety->SetInterfaceSafetyOptions(IID_IDispatch, INTERFACESAFE_FOR_UNTRUSTED_CALLER,
                                                 INTERFACESAFE_FOR_UNTRUSTED_CALLER),

@@ -4,7 +4,6 @@
 #include <quarry/com/OleAutomation.h>
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -33,11 +32,7 @@ const WidgetLibrary& LoadWidgetLibrary() {
 }
 
 void ControlHostTest::SetUp() {
-    char pattern[] = "/tmp/quarrywidget-test-XXXXXX";
-    const char* folder = mkdtemp(pattern);
-    ASSERT_NE(folder, nullptr);
-    m_folder = folder;
-    setenv("QUARRY_REGISTRY_FILE", (m_folder + "/registry.dat").c_str(), 1);
+    setenv("QUARRY_REGISTRY_FILE", m_folder.File("registry.dat").c_str(), 1);
     const WidgetLibrary& library = LoadWidgetLibrary();
     ASSERT_NE(library.handle, nullptr) << dlerror();
     ASSERT_NE(library.DllRegisterServer, nullptr);
@@ -47,8 +42,6 @@ void ControlHostTest::SetUp() {
 
 void ControlHostTest::TearDown() {
     SetErrorInfo(0, nullptr);
-    std::error_code ignored;
-    std::filesystem::remove_all(m_folder, ignored);
 }
 
 IPDF417Control* ControlHostTest::CreateControl(const char16_t* progId) {

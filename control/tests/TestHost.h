@@ -6,6 +6,7 @@
 #include "IPDF417Control.h"
 
 #include <quarry/StreamTestHelpers.h>
+#include <quarry/TestFiles.h>
 #include <quarry/com/CodePages.h>
 #include <quarry/com/ComObjectImpl.h>
 #include <quarry/com/OleControl.h>
@@ -32,8 +33,8 @@ struct WidgetLibrary {
 // Loads the library once per process (it stays loaded, as COM keeps in-process servers).
 const WidgetLibrary& LoadWidgetLibrary();
 
-// Every test runs against a registry file of its own in a fresh temporary folder, with the
-// control registered.
+// Every test runs against a registry file of its own in a fresh temporary folder (m_folder, removed
+// with the fixture), with the control registered.
 class ControlHostTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -42,7 +43,7 @@ protected:
     // A new control created from a ProgID through the runtime.
     IPDF417Control* CreateControl(const char16_t* progId = u"Zentrik.PDF417Control.1");
 
-    std::string m_folder;
+    quarry::testsupport::TempFolder m_folder{"quarrywidget-test"};
 };
 
 // Text helpers.

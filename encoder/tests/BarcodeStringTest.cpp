@@ -5,6 +5,7 @@
 #include "SymbolLayout.h"
 #include "quarrycore4.h"
 
+#include <quarry/BarcodeStringModules.h>
 #include <quarry/Decode.h>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,9 @@
 
 namespace vantrel2::pdf417encode {
 namespace {
+
+using quarry::testsupport::BarcodeStringModules;
+using quarry::testsupport::ModulesFromBarcodeString;
 
 // A module array from ASCII rows of '1' (dark) and '0'.
 std::vector<unsigned char> Modules(const std::vector<std::string>& rows) {
@@ -146,26 +150,6 @@ IPdf417Result* MakeResult(int count, int cols, int rows, bool compact) {
     return result;
 }
 
-// Turns a barcode string back into module rows: every character four rows of one column.
-std::vector<unsigned char> Unfold(const std::string& text, const std::string& separator, int rows, int width) {
-    std::vector<unsigned char> modules(static_cast<std::size_t>(rows) * width, 0);
-    std::size_t pos = 0;
-    for (int line = 0; line < (rows + 3) / 4; ++line) {
-        if (line > 0) {
-            EXPECT_EQ(text.compare(pos, separator.size(), separator), 0);
-            pos += separator.size();
-        }
-        for (int c = 0; c < width; ++c, ++pos) {
-            const char ch = text.at(pos);
-            const int value = ch <= '9' ? ch - '0' : ch - 'A' + 10;
-            for (int i = 0; i < 4 && 4 * line + i < rows; ++i)
-                modules[static_cast<std::size_t>(4 * line + i) * width + c] = (value >> (3 - i)) & 1;
-        }
-    }
-    EXPECT_EQ(pos, text.size()) << "nothing after the last line";
-    return modules;
-}
-
 TEST(BarcodeString, ExportsRoundTripAndDecode) {
     struct Case {
         const char* name;
@@ -200,9 +184,12 @@ TEST(BarcodeString, ExportsRoundTripAndDecode) {
         int rows = 0;
         int moduleWidth = 0;
         BuildModuleArray(result, modules, rows, moduleWidth);
-        const std::vector<unsigned char> unfolded = Unfold(text, c.separator, c.rows, width);
-        EXPECT_TRUE(std::equal(unfolded.begin(), unfolded.end(), modules.get()));
-        EXPECT_TRUE(quarry::testsupport::DecodeModules(unfolded.data(), c.rows, width).ok);
+        const BarcodeStringModules unfolded = ModulesFromBarcodeString(text, c.separator, c.rows, width);
+        EXPECT_EQ(unfolded.error, "");
+        EXPECT_EQ(
+            unfolded.modules,
+            std::vector<uint8_t>(modules.get(), modules.get() + static_cast<std::size_t>(c.rows) * width));
+        EXPECT_TRUE(quarry::testsupport::DecodeModules(unfolded.modules.data(), c.rows, width).ok);
 
         // The kept string equals the caller's-buffer string.
         const char* kept = PDF417ResultGetBarcodeString2(result, c.separator);

@@ -66,19 +66,34 @@ std::vector<int> Expected(const std::vector<Piece>& pieces) {
     return all;
 }
 
+// An input that scans without error into the codewords of its pieces.
+struct ScanCase {
+    const char* comment;
+    std::string input;
+    std::vector<Piece> pieces;
+};
+
+template <size_t N> void ExpectScans(const ScanCase (&cases)[N]) {
+    for (const ScanCase& c : cases) {
+        SCOPED_TRACE(c.comment);
+        const Scan scan = ScanText(c.input);
+        EXPECT_EQ(scan.status, 0);
+        EXPECT_EQ(scan.codewords, Expected(c.pieces));
+    }
+}
+
 TEST(EscapeTest, EscapesAndRuns) {
-    struct Case {
-        const char* comment;
-        std::string input;
-        std::vector<Piece> pieces;
-    };
+    using Case = ScanCase;
     const Case cases[] = {
         {"control-character escapes", "~@~A~Z", {Plain(std::string("\0\x01\x1a", 3))}},
         {"doubled tilde", "~~", {Plain("~")}},
         {"tilde before a lower-case letter", "~a", {Plain("~a")}},
         {"tilde at the end", "AB~", {Plain("AB~")}},
         {"byte escape", "~d065", {Plain("A")}},
-        {"upper-case D is a control escape", "~D065", {Plain("\x04" "065")}},
+        {"upper-case D is a control escape",
+         "~D065",
+         {Plain("\x04"
+                "065")}},
         {"byte escape above 255", "~d256", {Plain("~d256")}},
         {"byte escape cut off", "~d06", {Plain("~d06")}},
         {"byte escape with a letter", "~d0a5", {Plain("~d0a5")}},
@@ -92,32 +107,24 @@ TEST(EscapeTest, EscapesAndRuns) {
         {"ECI value too large: plain bytes of a new run", "~7811800", {Plain("~7811800")}},
         {"ECI with five digits at the end", "~712345", {Plain("~712345")}},
         {"ECI with a letter among the digits", "~70000x3", {Plain("~70000x3")}},
-        {"text runs around an ECI need no latch", "AB~7000026xy", {Plain("AB"), Codewords({927, 26}), Plain("xy")}},
         {"ECI then text", "~7000026AB", {Codewords({927, 26}), Plain("AB")}},
-        {"two ECIs in a row", "A~7000003~7000026B",
+        {"two ECIs in a row",
+         "A~7000003~7000026B",
          {Plain("A"), Codewords({927, 3, 927, 26}), Latch(900), Plain("B")}},
-        {"digits on both sides of an ECI", "1234567890123~70000031234567890123",
+        {"digits on both sides of an ECI",
+         "1234567890123~70000031234567890123",
          {Plain("1234567890123"), Codewords({927, 3}), Plain("1234567890123")}},
         {"data before the Macro block", "ABC~2[0][F][2]", {Plain("ABC")}},
         {"no escape after the Macro escape", "ABC~2[0][~7000003][2]", {Plain("ABC")}},
         {"empty input", "", {}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.comment);
-        const Scan scan = ScanText(c.input);
-        EXPECT_EQ(scan.status, 0);
-        EXPECT_EQ(scan.codewords, Expected(c.pieces));
-    }
+    ExpectScans(cases);
 }
 
 // Text compaction starts every stretch in alpha, while a decoder carries the sub-mode and a pending
 // shift across an ECI: text that left the decoder elsewhere is followed by the latch 900.
 TEST(EscapeTest, TextAfterACutStartsFromAlpha) {
-    struct Case {
-        const char* comment;
-        std::string input;
-        std::vector<Piece> pieces;
-    };
+    using Case = ScanCase;
     const Case cases[] = {
         {"even count in alpha: no latch", "AB~7000026xy", {Plain("AB"), Codewords({927, 26}), Plain("xy")}},
         {"odd count in alpha leaves a pending shift", "A~7000003B", {Plain("A"), Codewords({927, 3}), Latch(900), Plain("B")}},
@@ -130,22 +137,13 @@ TEST(EscapeTest, TextAfterACutStartsFromAlpha) {
         {"bytes after open text latch anyway", "ab~7000003~d128", {Plain("ab"), Codewords({927, 3}), Plain("\x80")}},
         {"text ending in a byte shift", "ab\x80~7000003" "CD", {Plain("ab\x80"), Codewords({927, 3}), Latch(900), Plain("CD")}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.comment);
-        const Scan scan = ScanText(c.input);
-        EXPECT_EQ(scan.status, 0);
-        EXPECT_EQ(scan.codewords, Expected(c.pieces));
-    }
+    ExpectScans(cases);
 }
 
 // In byte compaction 901 a decoder tells the single bytes at the end of a stretch from a group of
 // five codewords by the stretch's end, which an ECI in between hides.
 TEST(EscapeTest, BytesAroundAnEci) {
-    struct Case {
-        const char* comment;
-        std::string input;
-        std::vector<Piece> pieces;
-    };
+    using Case = ScanCase;
     const std::string five = "~d128~d129~d130~d131~d132";
     const std::string six = five + "~d133";
     const Case cases[] = {
@@ -163,12 +161,7 @@ TEST(EscapeTest, BytesAroundAnEci) {
         {"no ECI written: the tilde starts text", five + "~7811800",
          {Plain("\x80\x81\x82\x83\x84"), Plain("~7811800")}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.comment);
-        const Scan scan = ScanText(c.input);
-        EXPECT_EQ(scan.status, 0);
-        EXPECT_EQ(scan.codewords, Expected(c.pieces));
-    }
+    ExpectScans(cases);
 }
 
 TEST(EscapeTest, MacroBlockGoesToItsOwnArray) {

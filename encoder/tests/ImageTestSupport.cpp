@@ -6,9 +6,13 @@
 
 namespace quarry::imagetest {
 
-EncodedSymbol::EncodedSymbol(const char* data, int rows, int cols, int level, double yHeight, bool compact) {
-    m_status = PDF417Encode(data, rows, cols, level, compact ? 0 : 1, 0.0, yHeight, &m_result);
+EncodedSymbol::EncodedSymbol(const char* data, const testsupport::EncodeRequest& request) {
+    m_status = PDF417Encode(data, request.rows, request.cols, request.securityLevel, request.fullSymbol,
+                            request.aspectRatio, request.yHeight, &m_result);
 }
+
+EncodedSymbol::EncodedSymbol(const char* data, int rows, int cols, int level, double yHeight, bool compact)
+    : EncodedSymbol(data, testsupport::EncodeRequest{rows, cols, level, compact ? 0 : 1, 0.0, yHeight}) {}
 
 EncodedSymbol::~EncodedSymbol() {
     if (m_result)

@@ -4,6 +4,7 @@
 
 #include "quarrycore4.h"
 
+#include <quarry/EncodeRequest.h>
 #include <quarry/ReadBack.h>
 #include <quarry/TestFiles.h>
 
@@ -21,6 +22,8 @@ using testsupport::TempFolder;
 // An encoded symbol owned for the test's scope.
 class EncodedSymbol {
 public:
+    EncodedSymbol(const char* data, const testsupport::EncodeRequest& request);
+    // No aspect preference.
     EncodedSymbol(const char* data, int rows, int cols, int level, double yHeight, bool compact = false);
     ~EncodedSymbol();
     EncodedSymbol(const EncodedSymbol&) = delete;

@@ -67,15 +67,10 @@ struct Outputs {
     uint64_t emf;
 };
 
-struct EncodeSettings {
-    int rows, cols, level, fullSymbol;
-    double yHeight;
-};
-
 struct Case {
     const char* comment;
     std::string input;
-    EncodeSettings encode;
+    quarry::testsupport::EncodeRequest encode;
     FileSettings file;
     Outputs expected;
 };
@@ -109,63 +104,63 @@ TEST(OutputHashTest, EveryOutputKeepsItsBytes) {
         // a short text, the default options
         {"short text",
          "Hello PDF417 world!!",
-         {0, 0, 5, 1, 3.0},
+         {0, 0, 5, 1, 0.0, 3.0},
          {33, 300, 0, 0xFFFFFF},
          {0x889931EF882479A4ULL, 0x871E912CAE9E2B94ULL, 0xA6019ED268626610ULL, 0xD04EF033C880BF04ULL,
           0x95C8A4A7ACFC30B4ULL}},
         // words with every text sub-mode
         {"english",
          Repeat("The quick brown fox, 12 jumps; over THE lazy dog? ", 300),
-         {0, 0, 9, 1, 3.0},
+         {0, 0, 9, 1, 0.0, 3.0},
          {33, 300, 0x102030, 0xF0E0D0},
          {0x6FDB27C6942AC9F5ULL, 0xD5B136DC9237A0AFULL, 0xDB4B6144AB8311C0ULL, 0x30F192992B5A99E9ULL,
           0x569BEA49FA2A9EFEULL}},
         // numeric compaction across several 44-digit groups
         {"digits",
          Digits(1000),
-         {0, 0, 5, 1, 3.0},
+         {0, 0, 5, 1, 0.0, 3.0},
          {50, 600, 0, 0xFFFFFF},
          {0xF258D860DCF6AEA5ULL, 0xB240F0234B1C5CDFULL, 0xA23F16954C715DE2ULL, 0xBA532E6A0C2D646FULL,
           0x7BC163E96F40DA63ULL}},
         // byte compaction, the highest level the room allows
         {"random bytes",
          EscapedRandomBytes(800, 800),
-         {0, 0, 5, 1, 3.0},
+         {0, 0, 5, 1, 0.0, 3.0},
          {10, 0, 0xFF0000, 0x00FF00},
          {0x096F0EA79D9E2803ULL, 0xD27C2197EDF12597ULL, 0x26776D34B70A1332ULL, 0xCC42F004945500AEULL,
           0xCE8415B5218B4993ULL}},
         // level 8 asked for, the tallest error correction
         {"digits at level 8",
          Digits(700),
-         {0, 0, 8, 1, 2.5},
+         {0, 0, 8, 1, 0.0, 2.5},
          {102, 72, 0x7F123456, 0xABCDEF},
          {0x734C4C41D0A311C6ULL, 0x927A68AAA3622540ULL, 0x900FF9579D31E9E9ULL, 0x460FE5F90EE37C76ULL,
           0x0332968703AA1934ULL}},
         // compact symbol, fixed columns
         {"compact",
          Repeat("Compact symbol 123 ", 120),
-         {0, 6, 3, 0, 4.5},
+         {0, 6, 3, 0, 0.0, 4.5},
          {1, 203, 0, 0xFFFFFF},
          {0x5E813FD767627DBEULL, 0xF982065329B71BCBULL, 0xEE197A989617C524ULL, 0xD7FB146E9BC7D533ULL,
           0x19E8A0A41A0156EDULL}},
         // fixed rows and columns, level 0
         {"fixed size",
          "abc",
-         {10, 4, 0, 1, 1.0},
+         {10, 4, 0, 1, 0.0, 1.0},
          {254, 300, 0x000080, 0xFFFFFF},
          {0x9E37D6080366517AULL, 0x1B7A154D3960B0C8ULL, 0x875B4991D97097DDULL, 0xFB75C240BEC4213CULL,
           0x1F4A667EC9A60CE8ULL}},
         // escapes, an ECI and a Macro block
         {"escapes",
          "A~d065~7000003B~~C~@x~2[1][F17][2][fn:name|sc:2]",
-         {0, 0, 9, 1, 3.0},
+         {0, 0, 9, 1, 0.0, 3.0},
          {33, 300, 0, 0xFFFFFF},
          {0xB311597E9AC3C9E4ULL, 0xA04B93D59A2ADA05ULL, 0x23793815ED59316CULL, 0x5161EDFFFCDED300ULL,
           0x9F0BC8A471A623E6ULL}},
         // alternating text and non-text bytes
         {"alternating",
          Repeat("A\x80", 1000),
-         {0, 0, 9, 1, 3.0},
+         {0, 0, 9, 1, 0.0, 3.0},
          {33, 300, 0, 0xFFFFFF},
          {0x3734C175DF2FE649ULL, 0x6CC703C3522D0FADULL, 0xDBFDA5C8ECB6824CULL, 0xFD02D54E33BDE2D6ULL,
           0x2A7965A4F241C737ULL}},
@@ -173,8 +168,7 @@ TEST(OutputHashTest, EveryOutputKeepsItsBytes) {
     TempFolder folder;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.comment);
-        const EncodeSettings& e = c.encode;
-        EncodedSymbol symbol(c.input.c_str(), e.rows, e.cols, e.level, e.yHeight, e.fullSymbol == 0);
+        EncodedSymbol symbol(c.input.c_str(), c.encode);
         ASSERT_EQ(symbol.status(), 0);
         EXPECT_EQ(SymbolHash(symbol.get()), c.expected.symbol);
         EXPECT_EQ(StringHash(symbol.get(), "\r\n"), c.expected.string);

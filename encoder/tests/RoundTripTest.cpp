@@ -8,6 +8,7 @@
 
 #include "ModuleArray.h"
 #include "quarry/Decode.h"
+#include "quarry/EncodeRequest.h"
 #include "quarrycore4.h"
 
 namespace vantrel2::pdf417encode {
@@ -15,14 +16,7 @@ namespace {
 
 using quarry::testsupport::Decoded;
 
-struct Options {
-    int rows = 0;
-    int cols = 0;
-    int level = 9;
-    int fullSymbol = 1;
-    double aspectRatio = 0.0;
-    double yHeight = 3.0;
-};
+using quarry::testsupport::EncodeRequest;
 
 struct Symbol {
     int status = -1;
@@ -34,11 +28,11 @@ struct Symbol {
     std::vector<uint8_t> modules;
 };
 
-Symbol EncodeSymbol(const std::string& input, const Options& options = Options()) {
+Symbol EncodeSymbol(const std::string& input, const EncodeRequest& options = EncodeRequest()) {
     Symbol symbol;
     IPdf417Result* result = nullptr;
-    symbol.status = PDF417Encode(input.c_str(), options.rows, options.cols, options.level, options.fullSymbol,
-                                 options.aspectRatio, options.yHeight, &result);
+    symbol.status = PDF417Encode(input.c_str(), options.rows, options.cols, options.securityLevel,
+                                 options.fullSymbol, options.aspectRatio, options.yHeight, &result);
     if (symbol.status != 0) {
         EXPECT_EQ(result, nullptr);
         return symbol;
@@ -61,7 +55,8 @@ Decoded DecodeSymbol(const Symbol& symbol) {
 }
 
 // Encodes `input` and reads the symbol back; a fatal failure when either step fails.
-void EncodeAndDecode(const std::string& input, Decoded& decoded, const Options& options = Options()) {
+void EncodeAndDecode(const std::string& input, Decoded& decoded,
+                     const EncodeRequest& options = EncodeRequest()) {
     const Symbol symbol = EncodeSymbol(input, options);
     ASSERT_EQ(symbol.status, 0);
     decoded = DecodeSymbol(symbol);
@@ -69,7 +64,8 @@ void EncodeAndDecode(const std::string& input, Decoded& decoded, const Options& 
 }
 
 // Encodes and expects the decoder to hand back `expected`.
-void ExpectRoundTrip(const std::string& input, const std::string& expected, const Options& options = Options()) {
+void ExpectRoundTrip(const std::string& input, const std::string& expected,
+                     const EncodeRequest& options = EncodeRequest()) {
     Decoded decoded;
     ASSERT_NO_FATAL_FAILURE(EncodeAndDecode(input, decoded, options));
     EXPECT_EQ(decoded.bytes, expected);
@@ -128,7 +124,7 @@ TEST(RoundTripTest, CompactionModesAndTheirMixes) {
 TEST(RoundTripTest, LevelsSizesAndAspectRatios) {
     struct SizeCase {
         const char* comment;
-        Options options;
+        EncodeRequest options;
         int rows;   // expected, 0: not checked
         int cols;   // expected, 0: not checked
         int level;  // expected, -1: not checked
@@ -136,23 +132,23 @@ TEST(RoundTripTest, LevelsSizesAndAspectRatios) {
     const std::string data = "PDF417 round trip, 0123456789012345, ~d200~d201~d202 and more text.";
     std::vector<SizeCase> cases;
     for (int level = 0; level <= 8; ++level)
-        cases.push_back(SizeCase{"each level", Options{0, 0, level, 1, 0.0, 3.0}, 0, 0, level});
+        cases.push_back(SizeCase{"each level", EncodeRequest{0, 0, level, 1, 0.0, 3.0}, 0, 0, level});
     const SizeCase more[] = {
-        {"fixed rows and columns", Options{20, 6, 9, 1, 0.0, 3.0}, 20, 6, -1},
-        {"fixed columns", Options{0, 3, 9, 1, 0.0, 3.0}, 0, 3, -1},
-        {"fixed rows", Options{10, 0, 9, 1, 0.0, 3.0}, 10, 0, -1},
-        {"one column", Options{0, 1, 2, 1, 0.0, 3.0}, 0, 1, -1},
-        {"thirty columns", Options{3, 30, 9, 1, 0.0, 3.0}, 3, 30, -1},
-        {"tall aspect ratio", Options{0, 0, 9, 1, 2.0, 3.0}, 0, 0, -1},
-        {"wide aspect ratio", Options{0, 0, 9, 1, 0.2, 3.0}, 0, 0, -1},
-        {"module height ratio 4", Options{0, 0, 9, 1, 0.5, 4.0}, 0, 0, -1},
-        {"rows 1 encode as 3", Options{1, 0, 9, 1, 0.0, 3.0}, 0, 0, -1},
-        {"level -1 is raised", Options{0, 0, -1, 1, 0.0, 3.0}, 0, 0, -1},
-        {"negative full symbol flag is a full symbol", Options{0, 0, 9, -1, 0.0, 3.0}, 0, 0, -1},
+        {"fixed rows and columns", EncodeRequest{20, 6, 9, 1, 0.0, 3.0}, 20, 6, -1},
+        {"fixed columns", EncodeRequest{0, 3, 9, 1, 0.0, 3.0}, 0, 3, -1},
+        {"fixed rows", EncodeRequest{10, 0, 9, 1, 0.0, 3.0}, 10, 0, -1},
+        {"one column", EncodeRequest{0, 1, 2, 1, 0.0, 3.0}, 0, 1, -1},
+        {"thirty columns", EncodeRequest{3, 30, 9, 1, 0.0, 3.0}, 3, 30, -1},
+        {"tall aspect ratio", EncodeRequest{0, 0, 9, 1, 2.0, 3.0}, 0, 0, -1},
+        {"wide aspect ratio", EncodeRequest{0, 0, 9, 1, 0.2, 3.0}, 0, 0, -1},
+        {"module height ratio 4", EncodeRequest{0, 0, 9, 1, 0.5, 4.0}, 0, 0, -1},
+        {"rows 1 encode as 3", EncodeRequest{1, 0, 9, 1, 0.0, 3.0}, 0, 0, -1},
+        {"level -1 is raised", EncodeRequest{0, 0, -1, 1, 0.0, 3.0}, 0, 0, -1},
+        {"negative full symbol flag is a full symbol", EncodeRequest{0, 0, 9, -1, 0.0, 3.0}, 0, 0, -1},
     };
     cases.insert(cases.end(), std::begin(more), std::end(more));
     for (const SizeCase& c : cases) {
-        SCOPED_TRACE(std::string(c.comment) + " level " + std::to_string(c.options.level));
+        SCOPED_TRACE(std::string(c.comment) + " level " + std::to_string(c.options.securityLevel));
         const Symbol symbol = EncodeSymbol(Escaped("") + data, c.options);
         ASSERT_EQ(symbol.status, 0);
         if (c.rows) {
@@ -179,7 +175,7 @@ TEST(RoundTripTest, ExportArguments) {
     EXPECT_EQ(empty.cols, 3);
     EXPECT_EQ(empty.level, 2);
 
-    const Symbol clamped = EncodeSymbol("ABC", Options{2, 31, 10, 1, -1.0, 0.0});
+    const Symbol clamped = EncodeSymbol("ABC", EncodeRequest{2, 31, 10, 1, -1.0, 0.0});
     ASSERT_EQ(clamped.status, 0);
     EXPECT_EQ(clamped.rows, 3);
     EXPECT_EQ(clamped.cols, 30);
@@ -296,8 +292,8 @@ TEST(RoundTripTest, CompactSymbolsMatchTheFullSymbol) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.comment);
-        const Symbol full = EncodeSymbol(c.input, Options{12, 4, 9, 1, 0.0, 3.0});
-        const Symbol compact = EncodeSymbol(c.input, Options{12, 4, 9, 0, 0.0, 3.0});
+        const Symbol full = EncodeSymbol(c.input, EncodeRequest{12, 4, 9, 1, 0.0, 3.0});
+        const Symbol compact = EncodeSymbol(c.input, EncodeRequest{12, 4, 9, 0, 0.0, 3.0});
         ASSERT_EQ(full.status, 0);
         ASSERT_EQ(compact.status, 0);
         ASSERT_EQ(compact.width, 17 * 4 + 35);
@@ -342,8 +338,8 @@ TEST(RoundTripTest, RandomByteStrings) {
             }
         }
         SCOPED_TRACE("trial " + std::to_string(trial) + " length " + std::to_string(bytes.size()));
-        Options options;
-        options.level = trial % 11 == 0 ? static_cast<int>(random() % 9) : 9;
+        EncodeRequest options;
+        options.securityLevel = trial % 11 == 0 ? static_cast<int>(random() % 9) : 9;
         options.aspectRatio = trial % 3 == 0 ? 0.0 : 0.2 + 0.1 * static_cast<double>(random() % 20);
         const Symbol symbol = EncodeSymbol(Escaped(bytes), options);
         if (symbol.status != 0) {

@@ -4,6 +4,8 @@
 #include "SymbolLayout.h"
 #include "quarrycore4.h"
 
+#include <quarry/EncodeRequest.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,14 +15,7 @@
 namespace vantrel2::pdf417encode {
 namespace {
 
-struct Options {
-    int securityLevel = 9;
-    int numCols = 0;
-    int numRows = 0;
-    double aspectRatio = 0.0;
-    double yHeight = 3.0;
-    bool compact = false;
-};
+using quarry::testsupport::EncodeRequest;
 
 struct Outcome {
     int status = -1;
@@ -33,13 +28,13 @@ struct Outcome {
 };
 
 // Builds from `count` slots (slot 0 free, data codewords 1, 2, 3, ...) and an optional Macro tail.
-Outcome RunLayout(const Options& o, int count, const std::vector<int>& macro = {}) {
+Outcome RunLayout(const EncodeRequest& o, int count, const std::vector<int>& macro = {}) {
     int codewords[928];
     for (int i = 0; i < 928; ++i)
         codewords[i] = -1;
     for (int i = 1; i < count && i < 928; ++i)
         codewords[i] = i % 900;
-    SymbolLayout layout(o.securityLevel, o.numCols, o.numRows, o.aspectRatio, o.yHeight, o.compact);
+    SymbolLayout layout(o.securityLevel, o.cols, o.rows, o.aspectRatio, o.yHeight, o.fullSymbol == 0);
     Outcome out;
     out.result = reinterpret_cast<IPdf417Result*>(&out);  // must be overwritten with null or a result
     out.status = layout.Build(codewords, count, macro.empty() ? nullptr : macro.data(),
@@ -56,7 +51,7 @@ Outcome RunLayout(const Options& o, int count, const std::vector<int>& macro = {
 TEST(SymbolLayout, Choices) {
     struct Case {
         const char* name;
-        Options options;
+        EncodeRequest options;
         int count;
         int status, level, rows, cols;
         double aspectRatio;
@@ -66,44 +61,52 @@ TEST(SymbolLayout, Choices) {
         // Empty data, all automatic: 3 x 3 (tried before 9 x 1 with the same score), level 2.
         {"empty data", {}, 1, 0, 2, 3, 3, 0.07, 0},
         // 99 data codewords, 5 columns given: level 3, needed 116, 24 rows, 4 pads.
-        {"columns given", {9, 5, 0, 0.0, 3.0, false}, 100, 0, 3, 24, 5, -1, 4},
+        {"columns given", {0, 5, 9, 1, 0.0, 3.0}, 100, 0, 3, 24, 5, -1, 4},
         // The same with 10 rows given: 12 columns.
-        {"rows given", {9, 0, 10, 0.0, 3.0, false}, 100, 0, 3, 10, 12, -1, 4},
+        {"rows given", {10, 0, 9, 1, 0.0, 3.0}, 100, 0, 3, 10, 12, -1, 4},
         // Aspect 0.33 and yHeight 3.1: 12 rows x 3 columns, the level raised to 3, ratio 0.31.
-        {"aspect ratio", {9, 0, 0, 0.33, 3.1, false}, 20, 0, 3, 12, 3, 0.31, 0},
+        {"aspect ratio", {0, 0, 9, 1, 0.33, 3.1}, 20, 0, 3, 12, 3, 0.31, 0},
         // Compact symbols score with their narrower width: 9 x 4, level 3, ratio 0.27.
-        {"aspect ratio compact", {9, 0, 0, 0.33, 3.1, true}, 20, 0, 3, 9, 4, 0.27, -1},
+        {"aspect ratio compact", {0, 0, 9, 0, 0.33, 3.1}, 20, 0, 3, 9, 4, 0.27, -1},
         // Level 0 asked, 10 x 10 given: F = 80, level 5 (64), 16 pads.
-        {"level raised", {0, 10, 10, 0.0, 3.0, false}, 20, 0, 5, 10, 10, -1, 16},
+        {"level raised", {10, 10, 0, 1, 0.0, 3.0}, 20, 0, 5, 10, 10, -1, 16},
         // One column and needed 90 (74 codewords at the automatic level 3 with 16): 90 rows.
-        {"one column", {9, 1, 0, 0.0, 3.0, false}, 74, 0, 3, 90, 1, -1, 0},
+        {"one column", {0, 1, 9, 1, 0.0, 3.0}, 74, 0, 3, 90, 1, -1, 0},
         // Given sizes below needed: too small.
-        {"given too small", {2, 3, 3, 0.0, 3.0, false}, 5, 3, -1, -1, -1, -1, -1},
+        {"given too small", {3, 3, 2, 1, 0.0, 3.0}, 5, 3, -1, -1, -1, -1, -1},
         // 31 rows (a valid count) x 30 columns: 930 > 928.
-        {"given combination", {2, 30, 31, 0.0, 3.0, false}, 5, 8, -1, -1, -1, -1, -1},
+        {"given combination", {31, 30, 2, 1, 0.0, 3.0}, 5, 8, -1, -1, -1, -1, -1},
         // Level 8 with 500 data codewords: 1012 > 928.
-        {"level does not fit", {8, 0, 0, 0.0, 3.0, false}, 500, 1, -1, -1, -1, -1, -1},
+        {"level does not fit", {0, 0, 8, 1, 0.0, 3.0}, 500, 1, -1, -1, -1, -1, -1},
         // D = 927: not even level 0 fits.
-        {"data too large", {0, 0, 0, 0.0, 3.0, false}, 927, 1, -1, -1, -1, -1, -1},
+        {"data too large", {0, 0, 0, 1, 0.0, 3.0}, 927, 1, -1, -1, -1, -1, -1},
         // D = 926 at level 0 needs all 928 codewords; no multiple of 3 rows times up to 30
         // columns makes 928, so the automatic search takes nothing: capacity.
-        {"no automatic size", {0, 0, 0, 0.0, 3.0, false}, 926, 1, -1, -1, -1, -1, -1},
+        {"no automatic size", {0, 0, 0, 1, 0.0, 3.0}, 926, 1, -1, -1, -1, -1, -1},
         // Only the columns given and 30 x 90 big enough, but no r x 30 between 901 and 928.
-        {"no row count fits", {0, 30, 0, 0.0, 3.0, false}, 905, 1, -1, -1, -1, -1, -1},
+        {"no row count fits", {0, 30, 0, 1, 0.0, 3.0}, 905, 1, -1, -1, -1, -1, -1},
         // Only the columns given, fewer than needed even with 90 rows.
-        {"columns too few", {9, 2, 0, 0.0, 3.0, false}, 200, 3, -1, -1, -1, -1, -1},
+        {"columns too few", {0, 2, 9, 1, 0.0, 3.0}, 200, 3, -1, -1, -1, -1, -1},
         // Only the rows given, fewer than needed even with 30 columns.
-        {"rows too few", {9, 0, 3, 0.0, 3.0, false}, 100, 3, -1, -1, -1, -1, -1},
+        {"rows too few", {3, 0, 9, 1, 0.0, 3.0}, 100, 3, -1, -1, -1, -1, -1},
         // A wanted ratio no size comes near (every score 1000 or more): invalid parameter.
-        {"unreachable aspect ratio", {9, 0, 0, 0.1, 200.0, false}, 10, 2, -1, -1, -1, -1, -1},
+        {"unreachable aspect ratio", {0, 0, 9, 1, 0.1, 200.0}, 10, 2, -1, -1, -1, -1, -1},
         // Clamping: level -1 is 0 (then raised), rows 1 are 3, columns 31 are 30.
-        {"clamped values", {-1, 31, 1, 0.0, 3.0, false}, 5, 0, 5, 3, 30, -1, 21},
+        {"clamped values", {1, 31, -1, 1, 0.0, 3.0}, 5, 0, 5, 3, 30, -1, 21},
         // Level 10 is automatic; yHeight 0 is 3.0; a negative ratio is no preference.
-        {"automatic after clamp", {10, 0, 0, -2.0, 0.0, false}, 1, 0, 2, 3, 3, 0.07, 0},
+        {"automatic after clamp", {0, 0, 10, 1, -2.0, 0.0}, 1, 0, 2, 3, 3, 0.07, 0},
         // Not-a-number options: no preference and the usual module height.
-        {"not a number", {9, 0, 0, std::nan(""), std::nan(""), false}, 1, 0, 2, 3, 3, 0.07, 0},
+        {"not a number", {0, 0, 9, 1, std::nan(""), std::nan("")}, 1, 0, 2, 3, 3, 0.07, 0},
         // An infinite ratio with rows and columns given is only measured, never scored.
-        {"infinite module height", {9, 3, 3, 0.0, std::numeric_limits<double>::infinity(), false}, 1, 0, 2, 3, 3, -1, 0},
+        {"infinite module height",
+         {3, 3, 9, 1, 0.0, std::numeric_limits<double>::infinity()},
+         1,
+         0,
+         2,
+         3,
+         3,
+         -1,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -124,7 +127,7 @@ TEST(SymbolLayout, Choices) {
         EXPECT_EQ(out.result->GetSecurityLevel(), c.level);
         EXPECT_EQ(out.result->GetNumRows(), c.rows);
         EXPECT_EQ(out.result->GetNumCols(), c.cols);
-        EXPECT_EQ(out.result->IsCompact(), c.options.compact);
+        EXPECT_EQ(out.result->IsCompact(), c.options.fullSymbol == 0);
         const int total = c.rows * c.cols;
         const int dataTotal = total - ErrorCorrectionCount(c.level);
         EXPECT_EQ(out.codewords[0], dataTotal) << "length descriptor";
@@ -149,7 +152,7 @@ TEST(SymbolLayout, EmptySymbolCodewords) {
 TEST(SymbolLayout, MacroBlockFollowsPadsBeforeErrorCorrection) {
     const std::vector<int> macro = {928, 111, 100, 179, 922};
     // 10 slots and 5 Macro codewords (D = 15) in 6 x 4: F = 9, level 2 (8), 1 pad.
-    Outcome out = RunLayout({9, 4, 6, 0.0, 3.0, false}, 10, macro);
+    Outcome out = RunLayout({6, 4, 9, 1, 0.0, 3.0}, 10, macro);
     ASSERT_EQ(out.status, 0);
     EXPECT_EQ(out.level, 2);
     EXPECT_EQ(out.codewords[0], 16);  // descriptor: 10 + 1 pad + 5 Macro codewords
@@ -165,7 +168,7 @@ TEST(SymbolLayout, MacroBlockFollowsPadsBeforeErrorCorrection) {
 
 TEST(SymbolLayout, MacroCountsInEveryCapacityTest) {
     // 900 data slots alone fit at level 0; with 30 Macro codewords D = 930 does not.
-    EXPECT_EQ(RunLayout({0, 0, 0, 0.0, 3.0, false}, 900, std::vector<int>(30, 5)).status, 1);
+    EXPECT_EQ(RunLayout({0, 0, 0, 1, 0.0, 3.0}, 900, std::vector<int>(30, 5)).status, 1);
     // A Macro count beyond the array is refused before any arithmetic on it.
     int codewords[928] = {};
     IPdf417Result* result = nullptr;
@@ -216,7 +219,7 @@ TEST(SymbolLayout, AnyOptionsGiveAValidSymbolOrAFailure) {
                 for (int rows : rowCounts)
                     for (double ratio : ratios)
                         for (bool compact : {false, true}) {
-                            Options options{level, cols, rows, ratio, 3.0, compact};
+                            EncodeRequest options{rows, cols, level, compact ? 0 : 1, ratio, 3.0};
                             Outcome out = RunLayout(options, count);
                             if (out.status != 0) {
                                 ASSERT_EQ(out.result, nullptr);

@@ -1,6 +1,8 @@
 // The barcode fonts as programs that are not ours see them: fontconfig reads their names, and
 // FreeType (through PIL) sets digits and whole barcode strings in them, which zxing-cpp reads back.
+#include <quarry/BarcodeStringModules.h>
 #include <quarry/Decode.h>
+#include <quarry/EncodeRequest.h>
 #include <quarry/ReadBack.h>
 #include <quarry/TestFiles.h>
 #include <quarrycore4.h>
@@ -12,8 +14,11 @@
 
 namespace {
 
+using quarry::testsupport::BarcodeStringModules;
 using quarry::testsupport::DecodeBinarized;
+using quarry::testsupport::EncodeRequest;
 using quarry::testsupport::GrayImage;
+using quarry::testsupport::ModulesFromBarcodeString;
 using quarry::testsupport::ReadFileText;
 using quarry::testsupport::ReadPngGray;
 using quarry::testsupport::RunProgram;
@@ -38,9 +43,10 @@ std::string FontPath(const Variant& variant) {
 }
 
 // The barcode string of the data, "\n" between its lines; empty when the encoder refuses the data.
-std::string BarcodeString(const char* data, int rows, int cols, bool compact) {
+std::string BarcodeString(const char* data, const EncodeRequest& request) {
     IPdf417Result* result = nullptr;
-    if (PDF417Encode(data, rows, cols, 9, compact ? 0 : 1, 0.0, 3.0, &result) != 0)
+    if (PDF417Encode(data, request.rows, request.cols, request.securityLevel, request.fullSymbol,
+                     request.aspectRatio, request.yHeight, &result) != 0)
         return std::string();
     std::vector<char> buffer(9216, '\0');
     int size = static_cast<int>(buffer.size());
@@ -89,12 +95,14 @@ TEST(BarcodeFontTest, EachDigitIsOneModuleWideAndFourRowsHighTopRowFirst) {
     const int margin = 8;
     const int rowHeight = 492;
     const char* const lines[] = {"0123456789ABCDEF", "FEDCBA9876543210"};
+    const std::string text = std::string(lines[0]) + "\n" + lines[1];
+    const BarcodeStringModules expected = ModulesFromBarcodeString(text, "\n");
+    ASSERT_EQ(expected.error, "");
     TempFolder folder;
     for (const Variant& variant : kVariants) {
         SCOPED_TRACE(variant.family);
         const int moduleWidth = variant.moduleUnits;
-        const GrayImage image =
-            SetInFont(folder, variant, pixelsPerEm, margin, std::string(lines[0]) + "\n" + lines[1]);
+        const GrayImage image = SetInFont(folder, variant, pixelsPerEm, margin, text);
         ASSERT_GT(image.width, 0);
         // The font's own line height is the four rows: the second line starts where the first ends.
         ASSERT_EQ(image.height, 2 * margin + 2 * 4 * rowHeight);
@@ -102,12 +110,12 @@ TEST(BarcodeFontTest, EachDigitIsOneModuleWideAndFourRowsHighTopRowFirst) {
         for (int line = 0; line < 2; ++line) {
             for (int column = 0; column < 16; ++column) {
                 const char digit = lines[line][column];
-                const int value = digit <= '9' ? digit - '0' : digit - 'A' + 10;
                 const int x = margin + column * moduleWidth + moduleWidth / 2;
                 for (int row = 0; row < 4; ++row) {
                     SCOPED_TRACE(testing::Message() << "digit " << digit << ", row " << row);
                     const int y = margin + line * 4 * rowHeight + row * rowHeight + rowHeight / 2;
-                    EXPECT_EQ(IsDark(image, x, y), ((value >> (3 - row)) & 1) == 1);
+                    const int module = (line * 4 + row) * expected.width + column;
+                    EXPECT_EQ(IsDark(image, x, y), expected.modules[static_cast<size_t>(module)] == 1);
                 }
             }
         }
@@ -126,26 +134,24 @@ TEST(BarcodeFontTest, BarcodeStringsSetByFreeTypeDecode) {
     struct Case {
         int variant; // index into kVariants
         const char* data;
-        int rows;
-        int cols;
-        bool compact;
+        EncodeRequest request;
         int pixelsPerEm;
     };
     const Case cases[] = {
-        {0, "ZTK PDF417 N2 at 25 pixels", 8, 4, false, 25},     // module 3 pixels, two whole lines
-        {0, "Small: modules under two pixels", 9, 3, false, 16}, // a last line of one row
-        {1, "N3 sets rows three modules high", 6, 6, false, 38}, // a last line of two rows
-        {1, "One line of three rows", 3, 10, false, 76},          // a single line, no separator
-        {2, "N4 with a compact symbol", 12, 3, true, 50},        // no right row indicators
-        {2, "N4 at 32 pixels to the em", 0, 0, false, 32},       // the encoder's own size
-        {3, "N6, rows six modules high", 7, 4, false, 75},       // a last line of three rows
-        {3, "0123456789012345678901234567890123456789", 10, 3, false, 50},
+        {0, "ZTK PDF417 N2 at 25 pixels", {8, 4, 9, 1, 0.0, 3.0}, 25}, // module 3 pixels, two whole lines
+        {0, "Small: modules under two pixels", {9, 3, 9, 1, 0.0, 3.0}, 16}, // a last line of one row
+        {1, "N3 sets rows three modules high", {6, 6, 9, 1, 0.0, 3.0}, 38}, // a last line of two rows
+        {1, "One line of three rows", {3, 10, 9, 1, 0.0, 3.0}, 76},         // a single line, no separator
+        {2, "N4 with a compact symbol", {12, 3, 9, 0, 0.0, 3.0}, 50},       // no right row indicators
+        {2, "N4 at 32 pixels to the em", {0, 0, 9, 1, 0.0, 3.0}, 32},       // the encoder's own size
+        {3, "N6, rows six modules high", {7, 4, 9, 1, 0.0, 3.0}, 75},       // a last line of three rows
+        {3, "0123456789012345678901234567890123456789", {10, 3, 9, 1, 0.0, 3.0}, 50},
     };
     TempFolder folder;
     for (const Case& c : cases) {
         const Variant& variant = kVariants[c.variant];
         SCOPED_TRACE(testing::Message() << variant.family << " at " << c.pixelsPerEm << ": " << c.data);
-        const std::string barcode = BarcodeString(c.data, c.rows, c.cols, c.compact);
+        const std::string barcode = BarcodeString(c.data, c.request);
         ASSERT_FALSE(barcode.empty());
         const GrayImage image = SetInFont(folder, variant, c.pixelsPerEm, 10, barcode);
         ASSERT_GT(image.width, 0);

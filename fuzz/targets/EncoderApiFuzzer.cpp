@@ -36,17 +36,18 @@ void CheckBarcodeStrings(IPdf417Result* result, const char* separator, bool shor
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     quarry::fuzz::FuzzInput input(data, size);
-    const quarry::fuzz::EncodeRequest request = quarry::fuzz::ReadEncodeRequest(input);
+    uint8_t flags = 0;
+    const quarry::testsupport::EncodeRequest request = quarry::fuzz::ReadEncodeRequest(input, flags);
     const std::string separator = input.Text();
     const std::string text = input.Text();
 
     IPdf417Result* result = nullptr;
     const int status = PDF417Encode(text.c_str(), request.rows, request.cols, request.securityLevel,
-                                    request.FullSymbol(), request.aspectRatio, request.yHeight, &result);
+                                    request.fullSymbol, request.aspectRatio, request.yHeight, &result);
     if (PDF417GetErrorMessage(status) == nullptr || (status == 0) != (result != nullptr))
         __builtin_trap();
     IPdf417Result* second = PDF417Encode2(text.c_str(), request.rows, request.cols, request.securityLevel,
-                                          request.FullSymbol(), request.aspectRatio, request.yHeight);
+                                          request.fullSymbol, request.aspectRatio, request.yHeight);
     if ((second != nullptr) != (result != nullptr))
         __builtin_trap();
     DestroyPDF417EncodeResult(second);
@@ -57,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PDF417ResultGetNumCols(result);
     PDF417ResultGetSecurityLevel(result);
     PDF417ResultGetAspectRatio(result);
-    CheckBarcodeStrings(result, (request.flags & 2) ? nullptr : separator.c_str(), (request.flags & 4) != 0);
+    CheckBarcodeStrings(result, (flags & 2) ? nullptr : separator.c_str(), (flags & 4) != 0);
     DestroyPDF417EncodeResult(result);
     return 0;
 }

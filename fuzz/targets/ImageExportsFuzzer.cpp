@@ -113,7 +113,8 @@ void RunExport(IPdf417Result* result, Export kind, int size, int resolution, int
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     quarry::fuzz::FuzzInput input(data, size);
-    const quarry::fuzz::EncodeRequest request = quarry::fuzz::ReadEncodeRequest(input);
+    uint8_t flags = 0;
+    const quarry::testsupport::EncodeRequest request = quarry::fuzz::ReadEncodeRequest(input, flags);
     const Export kind = kExports[input.Byte() % (sizeof(kExports) / sizeof(kExports[0]))];
     const int moduleSize = input.Int();
     const int resolution = input.Int();
@@ -122,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text = input.Text();
 
     IPdf417Result* result = nullptr;
-    if (PDF417Encode(text.c_str(), request.rows, request.cols, request.securityLevel, request.FullSymbol(),
+    if (PDF417Encode(text.c_str(), request.rows, request.cols, request.securityLevel, request.fullSymbol,
                      request.aspectRatio, request.yHeight, &result) != 0)
         return 0;
     RunExport(result, kind, moduleSize, resolution, bar, background);

@@ -137,7 +137,7 @@ TEST(ReportHost, VersionJobsAndTerminate) {
     EXPECT_EQ(reinterpret_cast<void*>(startJob), reinterpret_cast<void*>(endJob));
     // Jobs and terminate keep the stored string: the pieces go on where they were.
     ASSERT_EQ(CallSet(Formula(kEncodeSet), std::string("jobs"), {300.0, 600.0}).status, UF_STATUS_OK);
-    const std::string expected = ReferenceString("jobs", 3, 6, 9, 1, 0.0, 3.1);
+    const std::string expected = ReferenceString("jobs", {3, 6, 9, 1, 0.0, 3.1});
     startJob(0);
     endJob(7);
     EXPECT_EQ(terminate(), 0);
@@ -216,8 +216,9 @@ TEST(ReportHost, PiecesJoinToTheEncoderString) {
         std::vector<int> lengths;
         const std::string joined = ReadAllPieces(lengths);
         EXPECT_EQ(lengths, c.pieceLengths);
-        const std::string expected = ReferenceString(c.text, static_cast<int>(c.rows / 100),
-                                                     static_cast<int>(c.columns / 100), 9, c.fullSymbol, 0.0, 3.1);
+        const std::string expected =
+            ReferenceString(c.text, {static_cast<int>(c.rows / 100), static_cast<int>(c.columns / 100), 9,
+                                     c.fullSymbol, 0.0, 3.1});
         EXPECT_EQ(joined, expected);
         // An exhausted string keeps giving the empty piece.
         for (int extra = 0; extra < 2; ++extra) {
@@ -239,23 +240,22 @@ TEST(ReportHost, NumbersArriveInHundredths) {
         const char* comment;
         const char* text;
         std::vector<double> numbers;  // rows, columns, level, aspect ratio, module height ratio
-        int rows, columns, level;
-        double aspectRatio, yHeight;
+        EncodeRequest request;
     };
     const Case cases[] = {
-        {"rows 300.0 is 3", kShort, {300.0, 800.0}, 3, 8, 9, 0.0, 3.1},
-        {"rows 250.0 is 2", kShort, {250.0, 800.0}, 2, 8, 9, 0.0, 3.1},
-        {"rows 299.0 is 2", kShort, {299.0, 800.0}, 2, 8, 9, 0.0, 3.1},
-        {"rows 799.0 is 7, not 8", kShort, {799.0, 400.0}, 7, 4, 9, 0.0, 3.1},
-        {"rows 800.0 is 8", kShort, {800.0, 400.0}, 8, 4, 9, 0.0, 3.1},
-        {"columns 490.0 is 4", kShort, {0.0, 490.0}, 0, 4, 9, 0.0, 3.1},
-        {"level 399.0 is 3", kShort, {0.0, 0.0, 399.0}, 0, 0, 3, 0.0, 3.1},
-        {"level 500.0 is 5", kShort, {0.0, 0.0, 500.0}, 0, 0, 5, 0.0, 3.1},
-        {"aspect ratio 50.0 is 0.5", kLong, {0.0, 0.0, 900.0, 50.0}, 0, 0, 9, 0.5, 3.1},
-        {"aspect ratio 100.0 is 1", kLong, {0.0, 0.0, 900.0, 100.0}, 0, 0, 9, 1.0, 3.1},
-        {"module height ratio 310.0 is 3.1", kShort, {0.0, 0.0, 900.0, 0.0, 310.0}, 0, 0, 9, 0.0, 3.1},
-        {"negative rows cut toward zero", kShort, {-250.0, 300.0}, -2, 3, 9, 0.0, 3.1},
-        {"numbers past the int range saturate", kShort, {1e300, -1e300}, 90, 0, 9, 0.0, 3.1},
+        {"rows 300.0 is 3", kShort, {300.0, 800.0}, {3, 8, 9, 1, 0.0, 3.1}},
+        {"rows 250.0 is 2", kShort, {250.0, 800.0}, {2, 8, 9, 1, 0.0, 3.1}},
+        {"rows 299.0 is 2", kShort, {299.0, 800.0}, {2, 8, 9, 1, 0.0, 3.1}},
+        {"rows 799.0 is 7, not 8", kShort, {799.0, 400.0}, {7, 4, 9, 1, 0.0, 3.1}},
+        {"rows 800.0 is 8", kShort, {800.0, 400.0}, {8, 4, 9, 1, 0.0, 3.1}},
+        {"columns 490.0 is 4", kShort, {0.0, 490.0}, {0, 4, 9, 1, 0.0, 3.1}},
+        {"level 399.0 is 3", kShort, {0.0, 0.0, 399.0}, {0, 0, 3, 1, 0.0, 3.1}},
+        {"level 500.0 is 5", kShort, {0.0, 0.0, 500.0}, {0, 0, 5, 1, 0.0, 3.1}},
+        {"aspect ratio 50.0 is 0.5", kLong, {0.0, 0.0, 900.0, 50.0}, {0, 0, 9, 1, 0.5, 3.1}},
+        {"aspect ratio 100.0 is 1", kLong, {0.0, 0.0, 900.0, 100.0}, {0, 0, 9, 1, 1.0, 3.1}},
+        {"module height ratio 310.0 is 3.1", kShort, {0.0, 0.0, 900.0, 0.0, 310.0}, {0, 0, 9, 1, 0.0, 3.1}},
+        {"negative rows cut toward zero", kShort, {-250.0, 300.0}, {-2, 3, 9, 1, 0.0, 3.1}},
+        {"numbers past the int range saturate", kShort, {1e300, -1e300}, {90, 0, 9, 1, 0.0, 3.1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.comment);
@@ -263,37 +263,39 @@ TEST(ReportHost, NumbersArriveInHundredths) {
         ASSERT_EQ(outcome.status, UF_STATUS_OK);
         std::vector<int> lengths;
         const std::string joined = ReadAllPieces(lengths);
-        const std::string expected =
-            ReferenceString(c.text, c.rows, c.columns, c.level, 1, c.aspectRatio, c.yHeight);
+        const std::string expected = ReferenceString(c.text, c.request);
         ASSERT_FALSE(expected.empty());
         EXPECT_EQ(joined, expected);
         EXPECT_EQ(DecodeBarcodeString(joined), c.text);
     }
     // The cases above are told apart by the strings themselves.
-    EXPECT_NE(ReferenceString(kShort, 7, 4, 9, 1, 0.0, 3.1), ReferenceString(kShort, 8, 4, 9, 1, 0.0, 3.1));
-    EXPECT_NE(ReferenceString(kShort, 0, 0, 3, 1, 0.0, 3.1), ReferenceString(kShort, 0, 0, 5, 1, 0.0, 3.1));
-    EXPECT_NE(ReferenceString(kLong, 0, 0, 9, 1, 0.5, 3.1), ReferenceString(kLong, 0, 0, 9, 1, 50.0, 3.1));
-    EXPECT_NE(ReferenceString(kLong, 0, 0, 9, 1, 1.0, 3.1), ReferenceString(kLong, 0, 0, 9, 1, 100.0, 3.1));
+    EXPECT_NE(ReferenceString(kShort, {7, 4, 9, 1, 0.0, 3.1}),
+              ReferenceString(kShort, {8, 4, 9, 1, 0.0, 3.1}));
+    EXPECT_NE(ReferenceString(kShort, {0, 0, 3, 1, 0.0, 3.1}),
+              ReferenceString(kShort, {0, 0, 5, 1, 0.0, 3.1}));
+    EXPECT_NE(ReferenceString(kLong, {0, 0, 9, 1, 0.5, 3.1}),
+              ReferenceString(kLong, {0, 0, 9, 1, 50.0, 3.1}));
+    EXPECT_NE(ReferenceString(kLong, {0, 0, 9, 1, 1.0, 3.1}),
+              ReferenceString(kLong, {0, 0, 9, 1, 100.0, 3.1}));
 }
 
 TEST(ReportHost, MissingParametersTakeDefaults) {
     struct Case {
         const char* comment;
         std::vector<double> numbers;
-        int rows, columns, level;
-        double aspectRatio;
+        EncodeRequest request;
     };
     const Case cases[] = {
-        {"only the text", {}, 0, 0, 9, 0.0},
-        {"text and rows", {1000.0}, 10, 0, 9, 0.0},
-        {"all but the module height ratio", {1000.0, 400.0, 300.0, 150.0}, 10, 4, 3, 1.5},
+        {"only the text", {}, {0, 0, 9, 1, 0.0, 3.1}},
+        {"text and rows", {1000.0}, {10, 0, 9, 1, 0.0, 3.1}},
+        {"all but the module height ratio", {1000.0, 400.0, 300.0, 150.0}, {10, 4, 3, 1, 1.5, 3.1}},
     };
     const std::string text = "Defaults stand in for missing numbers";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.comment);
         ASSERT_EQ(CallSet(Formula(kEncodeSet), text, c.numbers).status, UF_STATUS_OK);
         std::vector<int> lengths;
-        EXPECT_EQ(ReadAllPieces(lengths), ReferenceString(text, c.rows, c.columns, c.level, 1, c.aspectRatio, 3.1));
+        EXPECT_EQ(ReadAllPieces(lengths), ReferenceString(text, c.request));
     }
 }
 
@@ -332,7 +334,7 @@ TEST(ReportHost, FailedSetKeepsTheEarlierString) {
     OnFreshThread([] {
         const std::string text = "kept across a failure";
         ASSERT_EQ(CallSet(Formula(kEncodeSet), text, {1700.0, 300.0}).status, UF_STATUS_OK);
-        const std::string expected = ReferenceString(text, 17, 3, 9, 1, 0.0, 3.1);
+        const std::string expected = ReferenceString(text, {17, 3, 9, 1, 0.0, 3.1});
         ASSERT_EQ(expected.size(), 608u);
         EXPECT_EQ(CallGet().piece, expected.substr(0, 254));
         struct Case {
@@ -366,10 +368,10 @@ TEST(ReportHost, EachSetStartsReadingAgain) {
     const std::string first = "first text";
     const std::string second = "second text";
     ASSERT_EQ(CallSet(Formula(kEncodeSet), first, {1700.0, 300.0}).status, UF_STATUS_OK);
-    EXPECT_EQ(CallGet().piece, ReferenceString(first, 17, 3, 9, 1, 0.0, 3.1).substr(0, 254));
+    EXPECT_EQ(CallGet().piece, ReferenceString(first, {17, 3, 9, 1, 0.0, 3.1}).substr(0, 254));
     ASSERT_EQ(CallSet(Formula(kEncodeSet), second, {1700.0, 300.0}).status, UF_STATUS_OK);
     std::vector<int> lengths;
-    EXPECT_EQ(ReadAllPieces(lengths), ReferenceString(second, 17, 3, 9, 1, 0.0, 3.1));
+    EXPECT_EQ(ReadAllPieces(lengths), ReferenceString(second, {17, 3, 9, 1, 0.0, 3.1}));
 }
 
 TEST(ReportHost, CompactSetDropsTheRightRowIndicators) {
@@ -393,7 +395,7 @@ TEST(ReportHost, CompactSetDropsTheRightRowIndicators) {
         ASSERT_EQ(outcome.status, UF_STATUS_OK);
         std::vector<int> lengths;
         const std::string joined = ReadAllPieces(lengths);
-        EXPECT_EQ(joined, ReferenceString(text, 6, 3, 9, c.fullSymbol, 0.0, 3.1));
+        EXPECT_EQ(joined, ReferenceString(text, {6, 3, 9, c.fullSymbol, 0.0, 3.1}));
         for (const std::string& line : SplitLines(joined))
             EXPECT_EQ(line.size(), c.width);
         if (c.fullSymbol) {
@@ -464,7 +466,9 @@ TEST(ReportHost, ThreadsReadOnlyTheirOwnPieces) {
     EXPECT_EQ(failures.load(), 0);
     for (int which = 0; which < 2; ++which) {
         SCOPED_TRACE(cases[which].text);
-        EXPECT_EQ(joined[which], ReferenceString(cases[which].text, static_cast<int>(cases[which].rows / 100),
-                                                 static_cast<int>(cases[which].columns / 100), 9, 1, 0.0, 3.1));
+        EXPECT_EQ(joined[which],
+                  ReferenceString(cases[which].text,
+                                  {static_cast<int>(cases[which].rows / 100),
+                                   static_cast<int>(cases[which].columns / 100), 9, 1, 0.0, 3.1}));
     }
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "quarry/BarcodeStringModules.h"
 #include "quarry/Decode.h"
 
 namespace reportfn_test {
@@ -17,14 +18,6 @@ constexpr unsigned char kMarker = 0xA5;
 std::string BinFolder() {
     const char* folder = std::getenv("QUARRY_BIN_DIR");
     return folder != nullptr ? folder : ".";
-}
-
-int HexValue(char digit) {
-    if (digit >= '0' && digit <= '9')
-        return digit - '0';
-    if (digit >= 'A' && digit <= 'F')
-        return digit - 'A' + 10;
-    return -1;
 }
 
 }  // namespace
@@ -116,8 +109,7 @@ std::string ErrorRecoveryText(HostParameterBlock& block) {
     return text != nullptr ? text : "<null>";
 }
 
-std::string ReferenceString(const std::string& text, int numRows, int numCols, int securityLevel, int fullSymbol,
-                            double aspectRatio, double yHeight) {
+std::string ReferenceString(const std::string& text, const EncodeRequest& request) {
     using Encode = int (*)(const char*, int, int, int, int, double, double, void**);
     using GetString = int (*)(void*, char*, int*, const char*);
     using Destroy = void (*)(void*);
@@ -130,7 +122,8 @@ std::string ReferenceString(const std::string& text, int numRows, int numCols, i
         return {};
     }
     void* result = nullptr;
-    if (encode(text.c_str(), numRows, numCols, securityLevel, fullSymbol, aspectRatio, yHeight, &result) != 0)
+    if (encode(text.c_str(), request.rows, request.cols, request.securityLevel, request.fullSymbol,
+               request.aspectRatio, request.yHeight, &result) != 0)
         return {};
     int size = 0;
     std::string barcodeString;
@@ -146,34 +139,16 @@ std::string ReferenceString(const std::string& text, int numRows, int numCols, i
 }
 
 std::vector<std::string> SplitLines(const std::string& barcodeString) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = barcodeString.find("\r\n", start);
-        lines.push_back(barcodeString.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos)
-            return lines;
-        start = end + 2;
-    }
+    return quarry::testsupport::SplitLines(barcodeString, "\r\n");
 }
 
 std::string DecodeBarcodeString(const std::string& barcodeString) {
-    const std::vector<std::string> lines = SplitLines(barcodeString);
-    const int width = static_cast<int>(lines.front().size());
-    const int rows = static_cast<int>(lines.size()) * 4;
-    std::vector<uint8_t> modules(static_cast<size_t>(rows) * width, 0);
-    for (size_t line = 0; line < lines.size(); ++line) {
-        if (static_cast<int>(lines[line].size()) != width)
-            return "<error: ragged lines>";
-        for (int column = 0; column < width; ++column) {
-            const int value = HexValue(lines[line][column]);
-            if (value < 0)
-                return "<error: not a hexadecimal digit>";
-            for (int bit = 0; bit < 4; ++bit)
-                modules[(line * 4 + bit) * width + column] = (value >> (3 - bit)) & 1;
-        }
-    }
-    const quarry::testsupport::Decoded decoded = quarry::testsupport::DecodeModules(modules.data(), rows, width);
+    const quarry::testsupport::BarcodeStringModules grid =
+        quarry::testsupport::ModulesFromBarcodeString(barcodeString, "\r\n");
+    if (!grid.error.empty())
+        return "<error: " + grid.error + ">";
+    const quarry::testsupport::Decoded decoded =
+        quarry::testsupport::DecodeModules(grid.modules.data(), grid.rows, grid.width);
     return decoded.ok ? decoded.bytes : "<error: " + decoded.error + ">";
 }
 

@@ -10,7 +10,11 @@
 
 #include "UserFunctionHost.h"
 
+#include <quarry/EncodeRequest.h>
+
 namespace reportfn_test {
+
+using quarry::testsupport::EncodeRequest;
 
 // A shared library opened with dlopen and kept open for the rest of the process.
 class LoadedLibrary {
@@ -80,8 +84,7 @@ std::string ErrorRecoveryText(HostParameterBlock& block);
 
 // The encoder library's barcode string for the same request, lines separated by CR LF; empty
 // when the encode fails.
-std::string ReferenceString(const std::string& text, int numRows, int numCols, int securityLevel, int fullSymbol,
-                            double aspectRatio, double yHeight);
+std::string ReferenceString(const std::string& text, const EncodeRequest& request);
 
 // The text lines of a barcode string separated by CR LF.
 std::vector<std::string> SplitLines(const std::string& barcodeString);

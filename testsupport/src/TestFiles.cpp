@@ -61,9 +61,13 @@ std::string ReadFileText(const std::string& path) {
     return text.str();
 }
 
-void WriteFileBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
+void WriteFileBytes(const std::string& path, const void* bytes, size_t size) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+}
+
+void WriteFileBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
+    WriteFileBytes(path, bytes.data(), bytes.size());
 }
 
 }  // namespace quarry::testsupport

@@ -1,19 +1,18 @@
 // The BMP kit: default image, refused sizes, the standard table, the nearest-colour rule and the
 // written file.
 #include <gtest/gtest.h>
+#include <quarry/TestFiles.h>
 #include <quarry/gdi/BmpKit.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <cstdint>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using quarry::bmpkit::BmpImage;
+using quarry::testsupport::ReadFileBytes;
+using quarry::testsupport::TempFolder;
 
 uint32_t At32(const std::vector<unsigned char>& bytes, size_t offset) {
     return bytes.at(offset) | (bytes.at(offset + 1) << 8) | (bytes.at(offset + 2) << 16) |
@@ -74,19 +73,16 @@ TEST(BmpKitTest, NearestEntryOfTheStandardTable) {
 }
 
 TEST(BmpKitTest, WritesAnEightBitFileBottomUpWithPaddedRows) {
-    char folder[] = "/tmp/quarry-bmpkit-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string path = std::string(folder) + "/image.bmp";
+    const TempFolder folder("quarry-bmpkit");
+    const std::string path = folder.File("image.bmp");
     BmpImage image;
     image.SetBitDepth(8);
     ASSERT_TRUE(image.SetSize(3, 2));
     *image.PixelAt(0, 0) = {0, 0, 0, 0}; // top left black
     ASSERT_TRUE(image.WriteToFile(path.c_str()));
-    EXPECT_FALSE(image.WriteToFile((std::string(folder) + "/missing/image.bmp").c_str()));
+    EXPECT_FALSE(image.WriteToFile(folder.File("missing/image.bmp").c_str()));
 
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                           std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> bytes = ReadFileBytes(path);
     ASSERT_EQ(bytes.size(), 14u + 40u + 1024u + 2 * 4); // rows of 3 bytes padded to 4
     EXPECT_EQ(At32(bytes, 2), bytes.size());
     EXPECT_EQ(At32(bytes, 46), 256u); // colours used
@@ -94,8 +90,6 @@ TEST(BmpKitTest, WritesAnEightBitFileBottomUpWithPaddedRows) {
     // Bottom row first: all white; then the top row with the black pixel first.
     EXPECT_EQ(std::vector<unsigned char>(bytes.begin() + pixels, bytes.end()),
               (std::vector<unsigned char>{255, 255, 255, 0, 0, 255, 255, 0}));
-    std::remove(path.c_str());
-    rmdir(folder);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // runs of independent programs (no shell, so file names are never interpreted).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ int RunProgram(const std::vector<std::string>& argv, const std::string& outputFi
 
 std::vector<unsigned char> ReadFileBytes(const std::string& path);
 std::string ReadFileText(const std::string& path);
+// Writes the file afresh with exactly these bytes.
+void WriteFileBytes(const std::string& path, const void* bytes, size_t size);
 void WriteFileBytes(const std::string& path, const std::vector<unsigned char>& bytes);
 
 }  // namespace quarry::testsupport
