@@ -267,7 +267,7 @@ TEST_F(ServerTest, ControlHoldsTheModuleUntilItHasLetGoOfEverything) {
 TEST_F(ServerTest, RegistrationCommandRegistersAndRemovesTheControl) {
     const std::string library = LoadWidgetLibrary().path;
     const std::string command = library.substr(0, library.rfind('/')) + "/quarryregsvr";
-    setenv("QUARRY_REGISTRY_FILE", (m_folder + "/by-command.dat").c_str(), 1);
+    setenv("QUARRY_REGISTRY_FILE", m_folder.File("by-command.dat").c_str(), 1);
     ASSERT_FALSE(RegistryKeyExists(kClsidKey));
 
     using quarry::testsupport::RunProgram;
