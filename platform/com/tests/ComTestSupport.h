@@ -2,6 +2,7 @@
 // short conversions between UTF-16 and UTF-8 text, and a variant described as text.
 #pragma once
 
+#include <quarry/TestFiles.h>
 #include <quarry/com/Com.h>
 
 #include <cstdio>
@@ -14,26 +15,18 @@ namespace quarry::comtest {
 // Points the registry store at <fresh temporary folder>/registry.dat while it lives.
 class TemporaryRegistry {
 public:
-    TemporaryRegistry() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quarry-com-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr)
-            m_folder = pattern;
-        m_file = m_folder / "registry.dat";
+    TemporaryRegistry() : m_folder("quarry-com"), m_file(m_folder.File("registry.dat")) {
         setenv("QUARRY_REGISTRY_FILE", m_file.c_str(), 1);
     }
-    ~TemporaryRegistry() {
-        unsetenv("QUARRY_REGISTRY_FILE");
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
-    }
+    ~TemporaryRegistry() { unsetenv("QUARRY_REGISTRY_FILE"); }
     TemporaryRegistry(const TemporaryRegistry&) = delete;
     TemporaryRegistry& operator=(const TemporaryRegistry&) = delete;
 
-    const std::filesystem::path& Folder() const { return m_folder; }
+    std::filesystem::path Folder() const { return m_folder.Path(); }
     const std::filesystem::path& File() const { return m_file; }
 
 private:
-    std::filesystem::path m_folder;
+    quarry::testsupport::TempFolder m_folder;
     std::filesystem::path m_file;
 };
 
