@@ -15,7 +15,7 @@ packages=(
     g++-multilib
     locales
     fonts-liberation openbox
-    clang libclang-rt-dev llvm
+    clang libclang-rt-dev llvm clang-format
     # Benchmark only: zint is the yardstick of bench/SideBySide.cpp; nothing else uses it.
     libzint-dev
 )
