@@ -5,7 +5,9 @@ function(quarry_export_only target mapfile)
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${mapfile})
 endfunction()
 
-# quarry_add_gtest(name sources... LIBS libs...): one GoogleTest executable registered with CTest.
+# quarry_add_gtest(name SOURCES sources... LIBS libs...): the GoogleTest executable <name> from the
+# sources, linked with the libraries and with GoogleTest and GoogleMock (its main included), its
+# tests registered with CTest one by one.
 function(quarry_add_gtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
