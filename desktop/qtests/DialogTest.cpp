@@ -35,14 +35,17 @@
 
 #include <dlfcn.h>
 
+#include <cerrno>
 #include <clocale>
+#include <cstring>
 #include <functional>
 #include <memory>
 
 namespace {
 
 // Answers the next modal dialog that opens: message boxes are recorded and closed, file dialogs
-// get the given name and are accepted.
+// get the given name and are accepted. A name in a folder that does not exist is typed as the user
+// would, relative to the nearest folder that does.
 class ModalAnswerer : public QObject {
 public:
     explicit ModalAnswerer(QString fileName = QString()) : m_fileName(std::move(fileName)) {
@@ -52,6 +55,11 @@ public:
     QStringList messages;
     int fileDialogs = 0;
     QString chosen;
+    // Runs once the file dialog has been answered, before the command goes on with the name.
+    std::function<void()> afterFileChosen;
+    // The whole name is typed in the folder where the dialog opened, and the dialog never shows the
+    // name's folder: it reads the files of a folder it shows, and some in /proc never answer.
+    bool typeWholeName = false;
 
 private:
     void Answer() {
@@ -76,14 +84,30 @@ private:
                 dialog->reject();
                 return;
             }
+            if (typeWholeName) {
+                auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                const QSignalBlocker noCompletion(nameBox);
+                nameBox->setText(m_fileName);
+                chosen = dialog->selectedFiles().join(",");
+                QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+                return;
+            }
             const QFileInfo target(m_fileName);
-            dialog->setDirectory(target.absolutePath());
-            dialog->selectFile(target.fileName());
+            QFileInfo folder(target.absolutePath());
+            QString typed = target.fileName();
+            while (!folder.isDir()) {
+                typed = folder.fileName() + "/" + typed;
+                folder = QFileInfo(folder.absolutePath());
+            }
+            dialog->setDirectory(folder.absoluteFilePath());
+            dialog->selectFile(typed);
             // selectFile leaves a name box that has the focus alone; type the name into it.
             if (auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                nameBox->setText(target.fileName());
+                nameBox->setText(typed);
             chosen = dialog->selectedFiles().join(",");
             QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+            if (afterFileChosen)
+                afterFileChosen();
         }
     }
     int m_ticks = 0;
@@ -473,13 +497,16 @@ private slots:
             const char* text;
             QValidator::State ratioState;   // what the aspect ratio's validator says
             QValidator::State yHeightState; // what the Y height's validator (2 to 100) says
+            const char* shown;              // what the aspect ratio shows once the text is typed
             double stored;                  // the aspect ratio stored at the end
         };
         const Case cases[] = {
-            {"1.5", QValidator::Acceptable, QValidator::Intermediate, 1.5}, // below 2 but on its way
-            {"2.25", QValidator::Acceptable, QValidator::Acceptable, 2.25}, // full stop before the decimals
-            {"1,5", QValidator::Invalid, QValidator::Invalid, 0.0},   // a comma is no decimal point
-            {"1,000", QValidator::Invalid, QValidator::Invalid, 0.0}, // nor a thousands separator
+            {"1.5", QValidator::Acceptable, QValidator::Intermediate, "1.5", 1.5}, // below 2 but on its way
+            {"2.25", QValidator::Acceptable, QValidator::Acceptable, "2.25",
+             2.25}, // full stop before the decimals
+            {"1,5", QValidator::Acceptable, QValidator::Intermediate, "1.5",
+             1.5},                                                            // a comma becomes the full stop
+            {"1,000", QValidator::Invalid, QValidator::Invalid, "1.00", 1.0}, // no thousands separator
         };
         for (const Case& c : cases) {
             RemoveSettings();
@@ -490,7 +517,9 @@ private slots:
                 QString text = QString::fromLatin1(c.text);
                 int position = 0;
                 QVERIFY2(ratio->validator()->validate(text, position) == c.ratioState, c.text);
-                ratio->setText(QString::fromLatin1(c.text));
+                ratio->clear();
+                QTest::keyClicks(ratio, QString::fromLatin1(c.text));
+                QVERIFY2(ratio->text() == QString::fromLatin1(c.shown), qPrintable(ratio->text()));
             }
             AppSettings settings;
             QVERIFY2(qAbs(settings.getAspectRatio() - c.stored) < 1e-9, c.text);
@@ -678,6 +707,86 @@ private slots:
         QCOMPARE(emf.mid(40, 4), QByteArray(" EMF"));
     }
 
+    void failedExportSaysWhatAndWhy() {
+        MainDialog dialog;
+        Make(dialog, QStringLiteral("not written"));
+        struct Case {
+            const char* name;
+            QString path;
+            bool typedWhole;    // typed as a whole, the dialog staying in its own folder
+            bool makeItAFolder; // the name is taken by a folder by the time the file is written
+            int systemError;    // the reason shown; 0: the file is written and nothing is said
+        };
+        const Case cases[] = {
+            {"missing folder, PNG", m_files.filePath(QStringLiteral("no-such-folder/x.png")), false, false,
+             ENOENT},
+            {"missing folder, SVG", m_files.filePath(QStringLiteral("no-such-folder/x.svg")), false, false,
+             ENOENT},
+            {"folder that takes no files", QStringLiteral("/proc/x.png"), true, false, ENOENT},
+            {"name of a folder, BMP", m_files.filePath(QStringLiteral("taken.bmp")), false, true, EISDIR},
+            {"name of a folder, EPS", m_files.filePath(QStringLiteral("taken.eps")), false, true, EISDIR},
+            {"written", m_files.filePath(QStringLiteral("written.png")), false, false, 0},
+        };
+        for (const Case& c : cases) {
+            ModalAnswerer answerer(c.path);
+            answerer.typeWholeName = c.typedWhole;
+            if (c.makeItAFolder)
+                answerer.afterFileChosen = [&c] { QDir().mkpath(c.path); };
+            QMetaObject::invokeMethod(&dialog, "onExport");
+            QTest::qWait(50);
+            QCOMPARE(answerer.fileDialogs, 1);
+            if (c.systemError == 0) {
+                QVERIFY2(answerer.messages.isEmpty(), c.name);
+                QVERIFY2(QFileInfo(c.path).isFile(), c.name);
+                continue;
+            }
+            QVERIFY2(answerer.messages.size() == 1, c.name);
+            const QString expected =
+                QStringLiteral("Quarry Desk 4|The image could not be exported to %1: %2.|")
+                    .arg(c.path, QString::fromLocal8Bit(std::strerror(c.systemError)));
+            QVERIFY2(answerer.messages[0] == expected, qPrintable(c.name + (": " + answerer.messages[0])));
+        }
+    }
+
+    void failedCopySaysTheClipboardIsHeld() {
+        MainDialog dialog;
+        Make(dialog, QStringLiteral("not copied"));
+        // Another owner holds the clipboard open, with content of its own.
+        const HWND otherOwner = reinterpret_cast<HWND>(0x4711);
+        QVERIFY(OpenClipboard(otherOwner));
+        EmptyClipboard();
+        HGLOBAL theirs = GlobalAlloc(GMEM_MOVEABLE, 7);
+        std::memcpy(GlobalLock(theirs), "theirs", 7);
+        GlobalUnlock(theirs);
+        QVERIFY(SetClipboardData(CF_TEXT, theirs) != nullptr);
+        struct Case {
+            const char* command;
+            const char* message;
+        };
+        const Case cases[] = {
+            {"OnCopyEMF", "The picture could not be copied to the clipboard"},
+            {"OnCopyRTF", "The barcode string could not be copied to the clipboard"},
+        };
+        for (const Case& c : cases) {
+            ModalAnswerer answerer;
+            QMetaObject::invokeMethod(&dialog, c.command);
+            QTest::qWait(50);
+            QVERIFY2(answerer.messages ==
+                         QStringList(
+                             QStringLiteral("Quarry Desk 4|%1: the clipboard is in use by another program.|")
+                                 .arg(QString::fromLatin1(c.message))),
+                     qPrintable(c.command + (": " + answerer.messages.join(" / "))));
+        }
+        // What the other owner placed is still there, alone.
+        HANDLE held = GetClipboardData(CF_TEXT);
+        QVERIFY(held != nullptr);
+        QCOMPARE(QByteArray(static_cast<const char*>(GlobalLock(held))), QByteArray("theirs"));
+        GlobalUnlock(held);
+        QVERIFY(!IsClipboardFormatAvailable(CF_ENHMETAFILE));
+        QVERIFY(!IsClipboardFormatAvailable(RegisterClipboardFormatA("Rich Text Format")));
+        CloseClipboard();
+    }
+
     void commandsDoNothingWithoutAResult() {
         MainDialog dialog;
         OpenClipboard(nullptr);
@@ -762,18 +871,37 @@ private slots:
             std::function<void(const AppSettings&)> check;
         };
         const Case cases[] = {
-            {"colour with 0x", [](OptionsDialog& d) { Child<QLineEdit>(&d, "leForeColor")->setText("0x00ff00"); },
+            {"colour with 0x",
+             [](OptionsDialog& d) { Child<QLineEdit>(&d, "leForeColor")->setText("0x00ff00"); },
              [](const AppSettings& s) { QCOMPARE(s.getForeColor(), 0x00FF00u); }},
             {"resolution below the validator's bottom",
              [](OptionsDialog& d) { Child<QLineEdit>(&d, "leResolution")->setText("5"); },
              [](const AppSettings& s) { QCOMPARE(s.getResolution(), 5u); }},
-            {"y height truncated", [](OptionsDialog& d) { Child<QLineEdit>(&d, "leYHeight")->setText("2.01"); },
+            {"y height truncated",
+             [](OptionsDialog& d) { Child<QLineEdit>(&d, "leYHeight")->setText("2.01"); },
              [](const AppSettings& s) { QCOMPARE(s.getYHeight(), 2.0); }},
-            {"y height with decimals", [](OptionsDialog& d) { Child<QLineEdit>(&d, "leYHeight")->setText("4.75"); },
+            {"y height with decimals",
+             [](OptionsDialog& d) { Child<QLineEdit>(&d, "leYHeight")->setText("4.75"); },
              [](const AppSettings& s) { QCOMPARE(s.getYHeight(), 4.75); }},
-            {"empty back colour is black", [](OptionsDialog& d) { Child<QLineEdit>(&d, "leBackColor")->setText(""); },
+            {"y height typed with a decimal comma",
+             [](OptionsDialog& d) {
+                 auto* field = Child<QLineEdit>(&d, "leYHeight");
+                 field->clear();
+                 QTest::keyClicks(field, QStringLiteral("3,25"));
+                 QCOMPARE(field->text(), QStringLiteral("3.25")); // shown as it is stored
+             },
+             [](const AppSettings& s) { QCOMPARE(s.getYHeight(), 3.25); }},
+            {"y height at the top of its range",
+             [](OptionsDialog& d) { Child<QLineEdit>(&d, "leYHeight")->setText("100"); },
+             [](const AppSettings& s) { QCOMPARE(s.getYHeight(), 100.0); }},
+            {"pixels per module at the top of their range",
+             [](OptionsDialog& d) { Child<QLineEdit>(&d, "lePixelsPerModule")->setText("100"); },
+             [](const AppSettings& s) { QCOMPARE(s.getPixelsPerModule(), 100u); }},
+            {"empty back colour is black",
+             [](OptionsDialog& d) { Child<QLineEdit>(&d, "leBackColor")->setText(""); },
              [](const AppSettings& s) { QCOMPARE(s.getBackColor(), 0u); }},
-            {"empty y height keeps the stored one", [](OptionsDialog& d) { Child<QLineEdit>(&d, "leYHeight")->setText(""); },
+            {"empty y height keeps the stored one",
+             [](OptionsDialog& d) { Child<QLineEdit>(&d, "leYHeight")->setText(""); },
              [](const AppSettings& s) { QCOMPARE(s.getYHeight(), 3.1); }},
             {"module width text",
              [](OptionsDialog& d) {
@@ -802,6 +930,55 @@ private slots:
             c.check(reloaded);
             if (QTest::currentTestFailed())
                 qWarning("case: %s", c.name);
+        }
+    }
+
+    void optionsAboveTheirRangeAreRefused() {
+        // The validators let a field hold a number above its top while it has no more digits than
+        // the top: OK then names the field and its range, stores nothing and stays on the field.
+        struct Case {
+            const char* field;
+            const char* typed;
+            const char* held; // what the field holds after the typing
+            const char* message;
+        };
+        const Case cases[] = {
+            {"lePixelsPerModule", "99999999", "999",
+             "Number of Pixels Per Module takes a number from 1 to 100."},
+            {"leResolution", "99999999", "9999", "Target Resolution takes a number from 50 to 5000."},
+            {"leYHeight", "999", "999", "Y Height takes a number from 2 to 100."},
+            {"leYHeight", "100.5", "100.5", "Y Height takes a number from 2 to 100."},
+        };
+        for (const Case& c : cases) {
+            RemoveSettings();
+            AppSettings settings;
+            OptionsDialog dialog(&settings, nullptr);
+            auto* field = Child<QLineEdit>(&dialog, c.field);
+            field->clear();
+            QTest::keyClicks(field, QString::fromLatin1(c.typed));
+            QCOMPARE(field->text(), QString::fromLatin1(c.held));
+            ModalAnswerer answerer;
+            bool openAfterOk = false;
+            QWidget* focusAfterOk = nullptr;
+            QTimer::singleShot(0, [&] {
+                QTest::mouseClick(
+                    Child<QDialogButtonBox>(&dialog, "okButtonGroup")->button(QDialogButtonBox::Ok),
+                    Qt::LeftButton);
+                openAfterOk = dialog.isVisible();
+                focusAfterOk = dialog.focusWidget();
+                dialog.reject();
+            });
+            QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+            QVERIFY2(openAfterOk, c.typed);
+            QVERIFY2(focusAfterOk == field, c.typed);
+            QVERIFY2(answerer.messages ==
+                         QStringList(QStringLiteral("Program Options|%1\nNothing has been stored.|")
+                                         .arg(QString::fromLatin1(c.message))),
+                     qPrintable(answerer.messages.join(" / ")));
+            QVERIFY2(!QFile::exists(SettingsFile()), c.typed);
+            QCOMPARE(settings.getPixelsPerModule(), 2u);
+            QCOMPARE(settings.getResolution(), 600u);
+            QCOMPARE(settings.getYHeight(), 3.1);
         }
     }
 
@@ -876,11 +1053,12 @@ private slots:
             QApplication::processEvents();
             QVERIFY2(c.dialog->size() == c.size, qPrintable(c.dialog->objectName()));
             c.dialog->hide();
+            // No window can change its size, so window managers offer none a maximise button.
+            QVERIFY2(c.dialog->minimumSize() == c.size, qPrintable(c.dialog->objectName()));
+            QVERIFY2(c.dialog->maximumSize() == c.size, qPrintable(c.dialog->objectName()));
+            QVERIFY2(!(c.dialog->windowFlags() & Qt::WindowMaximizeButtonHint),
+                     qPrintable(c.dialog->objectName()));
         }
-        // The main window cannot change its size, so window managers offer it no maximise button.
-        QCOMPARE(main.minimumSize(), QSize(494, 435));
-        QCOMPARE(main.maximumSize(), QSize(494, 435));
-        QVERIFY(!(main.windowFlags() & Qt::WindowMaximizeButtonHint));
     }
 
     void aboutDialogTitleAndPress() {

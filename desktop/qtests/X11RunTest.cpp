@@ -165,6 +165,51 @@ bool WaitForWindowManagerTurn(const QString& window, const QString& mark) {
     return false;
 }
 
+// Waits until no window with this exact name shows any more; false when one still does.
+bool WaitForWindowGone(const QString& name) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (Run(QStringLiteral("xdotool"),
+                {"search", "--onlyvisible", "--name", "^" + QRegularExpression::escape(name) + "$"})
+                .isEmpty())
+            return true;
+        QTest::qWait(100);
+    }
+    return false;
+}
+
+// Presses Escape in the window once the window manager has made it the active one. Keys sent to a
+// window that is not active go where the program's focus is, which after a dialog closes may not
+// yet be the window meant.
+void PressEscapeIn(const QString& window) {
+    Run(QStringLiteral("xdotool"), {"windowactivate", "--sync", window});
+    Run(QStringLiteral("xdotool"), {"key", "Escape"});
+}
+
+// Under openbox: the window manager offers the window no maximise action, and a double click on
+// its title bar, openbox's gesture for maximising, leaves it as it is. The window's name is
+// changed on the way.
+void CheckCannotBeMaximised(const QString& window, const QString& name) {
+    const QString actions = AllowedActions(window);
+    QVERIFY2(actions.contains(QStringLiteral("_NET_WM_ACTION_CLOSE")), qPrintable(name + ": " + actions));
+    QVERIFY2(!actions.contains(QStringLiteral("MAXIMIZE")), qPrintable(name + ": " + actions));
+    // Openbox has placed the window, and handled what the program asked of it, by its turn.
+    QVERIFY2(WaitForWindowManagerTurn(window, name + " placed"), qPrintable(name));
+    const QString before = Run(QStringLiteral("xdotool"), {"getwindowgeometry", window});
+    const QRegularExpressionMatch at =
+        QRegularExpression(QStringLiteral("Position: (\\d+),(\\d+)")).match(before);
+    QVERIFY(at.hasMatch());
+    Run(QStringLiteral("xdotool"), {"mousemove", "--sync", QString::number(at.captured(1).toInt() + 150),
+                                    QString::number(at.captured(2).toInt() - 8)});
+    Run(QStringLiteral("xdotool"), {"click", "--repeat", "2", "--delay", "80", "1"});
+    // The clicks went to openbox before the title change, so it has acted on them once it shows
+    // the new title: a check right after that sees any maximising it would do.
+    QVERIFY2(WaitForWindowManagerTurn(window, name + " after clicks"), qPrintable(name));
+    QVERIFY2(Run(QStringLiteral("xdotool"), {"getwindowgeometry", window}) == before, qPrintable(name));
+    QVERIFY2(
+        !Run(QStringLiteral("xprop"), {"-id", window, "_NET_WM_STATE"}).contains(QStringLiteral("MAXIMIZED")),
+        qPrintable(name));
+}
+
 } // namespace
 
 class X11RunTest : public QObject {
@@ -241,8 +286,9 @@ private slots:
         QVERIFY(settings.readAll().contains("\"FontName\"=\"ZTK PDF417 N3\""));
     }
 
-    void mainWindowCannotBeMaximised() {
-        // Under a window manager the main window can be moved, minimised and closed, not maximised.
+    void windowsCannotBeMaximised() {
+        // Under a window manager the main window can be moved, minimised and closed, not maximised;
+        // nor can the dialogs that it opens.
         QProcess manager;
         manager.start(QStringLiteral("openbox"), {"--sm-disable"});
         QVERIFY(manager.waitForStarted());
@@ -251,27 +297,34 @@ private slots:
         QProcess program;
         const QString window = StartMainWindow(program, config);
         QVERIFY2(!window.isEmpty(), "the main window did not show");
-        const QString actions = AllowedActions(window);
-        QVERIFY2(actions.contains(QStringLiteral("_NET_WM_ACTION_MINIMIZE")), qPrintable(actions));
-        QVERIFY2(!actions.contains(QStringLiteral("MAXIMIZE")), qPrintable(actions));
-        // A double click on the title bar, openbox's gesture for maximising, leaves it as it is.
-        // Openbox has placed the window, and handled what the program asked of it, by its turn.
-        QVERIFY(WaitForWindowManagerTurn(window, QStringLiteral("Quarry Desk 4 placed")));
-        const QString before = Run(QStringLiteral("xdotool"), {"getwindowgeometry", window});
-        const QRegularExpressionMatch at =
-            QRegularExpression(QStringLiteral("Position: (\\d+),(\\d+)")).match(before);
-        QVERIFY(at.hasMatch());
-        Run(QStringLiteral("xdotool"), {"mousemove", "--sync", QString::number(at.captured(1).toInt() + 150),
-                                        QString::number(at.captured(2).toInt() - 8)});
-        Run(QStringLiteral("xdotool"), {"click", "--repeat", "2", "--delay", "80", "1"});
-        // The clicks went to openbox before the title change, so it has acted on them once it
-        // shows the new title: a check right after that sees any maximising it would do.
-        QVERIFY(WaitForWindowManagerTurn(window, QStringLiteral("Quarry Desk 4 after clicks")));
-        QCOMPARE(Run(QStringLiteral("xdotool"), {"getwindowgeometry", window}), before);
-        QVERIFY(!Run(QStringLiteral("xprop"), {"-id", window, "_NET_WM_STATE"}).contains(QStringLiteral("MAXIMIZED")));
+        QVERIFY2(AllowedActions(window).contains(QStringLiteral("_NET_WM_ACTION_MINIMIZE")),
+                 "the main window");
+        CheckCannotBeMaximised(window, QStringLiteral("Quarry Desk 4"));
+        if (QTest::currentTestFailed())
+            return;
 
-        Run(QStringLiteral("xdotool"), {"mousemove", "--window", window, "250", "20"});
-        Run(QStringLiteral("xdotool"), {"key", "--window", window, "Escape"});
+        struct Case {
+            const char* title;
+            int buttonX; // the button that opens the dialog, in the main window
+            int buttonY;
+        };
+        const Case cases[] = {
+            {"Program Options", 328, 417},       // Options
+            {"About PDF417 Typerune", 432, 417}, // About...
+        };
+        for (const Case& c : cases) {
+            const QString title = QString::fromLatin1(c.title);
+            Click(window, c.buttonX, c.buttonY);
+            const QString dialog = WaitForWindow(title);
+            QVERIFY2(!dialog.isEmpty(), c.title);
+            CheckCannotBeMaximised(dialog, title);
+            if (QTest::currentTestFailed())
+                return;
+            PressEscapeIn(dialog);
+            QVERIFY2(WaitForWindowGone(title + " after clicks"), c.title);
+        }
+
+        PressEscapeIn(window);
         QVERIFY(program.waitForFinished(30000));
         QCOMPARE(program.exitCode(), 0);
         manager.terminate();

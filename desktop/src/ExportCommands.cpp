@@ -2,11 +2,13 @@
 
 #include "FontModuleWidth.h"
 #include "ModuleLength.h"
+#include "quarrycore4.h"
 
 #include <boost/algorithm/string/predicate.hpp>
 #include <boost/tokenizer.hpp>
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 int ModuleWidthHimetric(bool fromFontSize, const std::string& xdim, const char* fontName, float pointSize,
@@ -32,6 +34,32 @@ ExportImageType ImageTypeForFileName(const std::string& fileName) {
             return ending.type;
     }
     return {false, 1};
+}
+
+std::string PainterFailureReason(int status, int systemError, const char* encoderMessage) {
+    switch (status) {
+    case PDF417_ERR_FILE:
+        return systemError != 0 ? std::string(std::strerror(systemError))
+                                : std::string("the file cannot be created or written");
+    case PDF417_ERR_CLIPBOARD:
+        return ClipboardBusyReason();
+    case PDF417_ERR_PNG:
+        return "the PNG image cannot be written";
+    case PDF417_ERR_METAFILE:
+    case PDF417_ERR_METAFILE_BITS:
+        return "the metafile cannot be made";
+    default: {
+        // The encoder's texts end with a full stop; the sentence around the reason gives its own.
+        std::string text = encoderMessage != nullptr ? encoderMessage : "";
+        if (!text.empty() && text.back() == '.')
+            text.pop_back();
+        return text;
+    }
+    }
+}
+
+std::string ClipboardBusyReason() {
+    return "the clipboard is in use by another program";
 }
 
 std::string BarcodeRichText(const std::string& fontName, int pointSize, const std::string& barcode) {

@@ -23,6 +23,16 @@ struct ExportImageType {
 // other name gives BMP (under the name as given).
 ExportImageType ImageTypeForFileName(const std::string& fileName);
 
+// Why an image export or the picture copy failed, as the user is told, for a painter's nonzero
+// status: for a file that could not be created or written, the system's reason (systemError, the
+// errno value the painter left; 0 when it left none); for the other failures that the image
+// exports name (clipboard held by another owner, PNG, metafile) what failed; for any other status
+// encoderMessage, the encoder's text for it. No full stop at the end.
+std::string PainterFailureReason(int status, int systemError, const char* encoderMessage);
+
+// Why a copy failed when another owner holds the clipboard open.
+std::string ClipboardBusyReason();
+
 // The rich text of a barcode string set in the font at the point size: a header with the font
 // table and the size in half points, one paragraph per line (empty pieces dropped), a closing
 // brace.

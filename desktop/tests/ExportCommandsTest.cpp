@@ -1,5 +1,6 @@
 #include "ExportCommands.h"
 #include "TempFolder.h"
+#include "quarrycore4.h"
 
 #include <quarry/system/HtmlHelp.h>
 
@@ -7,7 +8,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -66,6 +69,35 @@ TEST(ExportCommandsTest, ImageTypeByEnding) {
         const ExportImageType type = ImageTypeForFileName(c.name);
         EXPECT_EQ(type.vector, c.vector);
         EXPECT_EQ(type.type, c.type);
+    }
+}
+
+TEST(ExportCommandsTest, PainterFailureReasons) {
+    struct Case {
+        const char* name;
+        int status;
+        int systemError;
+        const char* encoderMessage;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"file with the system's reason", PDF417_ERR_FILE, ENOENT, "Unspecified error.",
+         std::strerror(ENOENT)},
+        {"file that is a folder", PDF417_ERR_FILE, EISDIR, "Unspecified error.", std::strerror(EISDIR)},
+        {"file without a reason", PDF417_ERR_FILE, 0, "Unspecified error.",
+         "the file cannot be created or written"},
+        {"clipboard held", PDF417_ERR_CLIPBOARD, 0, "Unspecified error.",
+         "the clipboard is in use by another program"},
+        {"PNG", PDF417_ERR_PNG, ENOSPC, "Unspecified error.", "the PNG image cannot be written"},
+        {"no metafile", PDF417_ERR_METAFILE, 0, "Unspecified error.", "the metafile cannot be made"},
+        {"metafile bytes", PDF417_ERR_METAFILE_BITS, 0, "Unspecified error.", "the metafile cannot be made"},
+        {"any other: the encoder's text, no full stop", PDF417_ERR_INVALID_ARG, EIO, "Unspecified error.",
+         "Unspecified error"},
+        {"an encoder status", PDF417_E_INVALIDARG, 0, "invalid parameter.", "invalid parameter"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PainterFailureReason(c.status, c.systemError, c.encoderMessage), c.expected);
     }
 }
 

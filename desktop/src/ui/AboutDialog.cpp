@@ -134,6 +134,8 @@ QString AboutDialog::TitleLine() {
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent, Qt::WindowTitleHint | Qt::WindowSystemMenuHint) {
     ui.setupUi(this);
+    // A window that may grow gets a maximise button from window managers whatever its hints say.
+    setFixedSize(size());
     ui.lblPicture->setPixmap(QPixmap(QString::fromLatin1(":/images/about-dlg-picture.png")));
     ui.lblProductTitle->setText(TitleLine());
     connect(ui.btnOK, &QPushButton::pressed, this, &QDialog::accept);

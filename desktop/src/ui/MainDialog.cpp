@@ -3,10 +3,10 @@
 #include "AboutDialog.h"
 #include "ClassicNumberLocale.h"
 #include "ClassicNumbers.h"
+#include "DecimalFieldValidator.h"
 #include "FontModuleWidth.h"
 #include "OptionsDialog.h"
 
-#include <QtGui/QDoubleValidator>
 #include <QtGui/QFont>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QIcon>
@@ -80,10 +80,7 @@ MainDialog::MainDialog()
 
     FillLists();
 
-    QDoubleValidator* validator = new QDoubleValidator(0.0, 100.0, 2, ui.leAspectRatio);
-    validator->setNotation(QDoubleValidator::StandardNotation);
-    validator->setLocale(ClassicNumberLocale());
-    ui.leAspectRatio->setValidator(validator);
+    ui.leAspectRatio->setValidator(new DecimalFieldValidator(0.0, 100.0, 2, ui.leAspectRatio));
     ui.leAspectRatio->setText(QString::fromStdString(FormatClassic("%0.2f", m_settings.getAspectRatio())));
 
     if (!m_encoder.Load()) {

@@ -12,7 +12,9 @@
 #include <QtCore/QFile>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QMessageBox>
 
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -62,11 +64,20 @@ void MainDialog::onExport() {
     // The file system's own encoding of the name, so that the file gets exactly the name chosen.
     const std::string name = QFile::encodeName(fileName).toStdString();
     const ExportImageType image = ImageTypeForFileName(name);
-    if (image.vector)
-        m_encoder.PaintImageVector(m_result, name.c_str(), moduleWidth, resolution, foreColor, backColor, image.type);
-    else
-        m_encoder.PaintImageRaster(m_result, name.c_str(), static_cast<int>(m_settings.getPixelsPerModule()),
-                                   foreColor, backColor, image.type);
+    // The painters report a file they could not create or write by status alone; the system's
+    // reason is the errno that their failing call left, so none may be left from before.
+    errno = 0;
+    const int status = image.vector
+                           ? m_encoder.PaintImageVector(m_result, name.c_str(), moduleWidth, resolution,
+                                                        foreColor, backColor, image.type)
+                           : m_encoder.PaintImageRaster(m_result, name.c_str(),
+                                                        static_cast<int>(m_settings.getPixelsPerModule()),
+                                                        foreColor, backColor, image.type);
+    const int systemError = errno;
+    if (status != 0)
+        ShowCommandFailure(QString::fromLatin1("The image could not be exported to %1")
+                               .arg(QDir::toNativeSeparators(fileName)),
+                           PainterFailureReason(status, systemError, m_encoder.GetErrorMessage(status)));
 }
 
 void MainDialog::OnCopyEMF() {
@@ -77,7 +88,11 @@ void MainDialog::OnCopyEMF() {
     const int backColor = static_cast<int>(m_settings.getBackColor());
     // The desktop's PNG form of the picture is drawn at the resolution the picture is made for.
     SetClipboardPictureResolution(resolution);
-    m_encoder.PaintImageClipboard(m_result, ModuleWidthHimetric(resolution), resolution, foreColor, backColor);
+    const int status = m_encoder.PaintImageClipboard(m_result, ModuleWidthHimetric(resolution), resolution,
+                                                     foreColor, backColor);
+    if (status != 0)
+        ShowCommandFailure(QString::fromLatin1("The picture could not be copied to the clipboard"),
+                           PainterFailureReason(status, 0, m_encoder.GetErrorMessage(status)));
 }
 
 void MainDialog::OnCopyRTF() {
@@ -90,11 +105,16 @@ void MainDialog::OnCopyRTF() {
     buffer.back() = '\0';
     const std::string barcode(buffer.data());
 
-    if (!OpenClipboard(nullptr))
+    const QString textFailure =
+        QString::fromLatin1("The barcode string could not be copied to the clipboard");
+    if (!OpenClipboard(nullptr)) {
+        ShowCommandFailure(textFailure, ClipboardBusyReason());
         return;
+    }
     HGLOBAL textBlock = TextBlock(barcode);
     if (textBlock == nullptr) {
         CloseClipboard();
+        ShowCommandFailure(textFailure, std::strerror(ENOMEM));
         return;
     }
     EmptyClipboard();
@@ -104,16 +124,27 @@ void MainDialog::OnCopyRTF() {
 
     const QByteArray fontName = ui.cmbFontName->currentText().toLocal8Bit();
     const int pointSize = ui.cmbFontSize->currentData().toInt();
+    const QString richFailure =
+        QString::fromLatin1("The barcode string was copied as plain text, but not as rich text");
     HGLOBAL richBlock = TextBlock(BarcodeRichText(fontName.constData(), pointSize, barcode));
-    if (richBlock == nullptr)
+    if (richBlock == nullptr) {
+        ShowCommandFailure(richFailure, std::strerror(ENOMEM));
         return;
+    }
     if (!OpenClipboard(nullptr)) {
         GlobalFree(richBlock);
+        ShowCommandFailure(richFailure, ClipboardBusyReason());
         return;
     }
     if (SetClipboardData(RegisterClipboardFormatA("Rich Text Format"), richBlock) == nullptr)
         GlobalFree(richBlock);
     CloseClipboard();
+}
+
+void MainDialog::ShowCommandFailure(const QString& what, const std::string& reason) {
+    QMessageBox::warning(this, windowTitle(),
+                         what + QString::fromLatin1(": ") + QString::fromLocal8Bit(reason.c_str()) +
+                             QLatin1Char('.'));
 }
 
 void MainDialog::OnBtnHelp() {

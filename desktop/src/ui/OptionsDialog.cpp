@@ -2,9 +2,9 @@
 
 #include "ClassicNumberLocale.h"
 #include "ClassicNumbers.h"
+#include "DecimalFieldValidator.h"
 
 #include <QtCore/QMetaObject>
-#include <QtGui/QDoubleValidator>
 #include <QtGui/QIntValidator>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
@@ -12,6 +12,25 @@
 #include <cstdlib>
 
 namespace {
+
+// The ranges of the numeric fields: their validators and the check before OK stores anything.
+struct NumberRange {
+    int bottom;
+    int top;
+};
+const NumberRange kYHeightRange = {2, 100};
+const int kYHeightDecimals = 2;
+const NumberRange kResolutionRange = {50, 5000};
+const NumberRange kPixelsPerModuleRange = {1, 100};
+
+// The numbers as OK reads them: the module height ratio with its decimals, the others whole.
+double YHeightOf(const QLineEdit* field) {
+    return ParseClassicDouble(field->text().toLatin1().constData());
+}
+
+int WholeNumberOf(const QLineEdit* field) {
+    return std::atoi(field->text().toLatin1().constData());
+}
 
 template <typename Widget>
 Widget* Named(Widget* widget, const char* name) {
@@ -135,7 +154,7 @@ void Ui_OptionsDialog::setupUi(QDialog* OptionsDialog) {
     QWidget::setTabOrder(lePixelsPerModule, okButtonGroup);
 
     retranslateUi(OptionsDialog);
-    QObject::connect(okButtonGroup, &QDialogButtonBox::accepted, OptionsDialog, &QDialog::accept);
+    // OK is connected by the dialog, which accepts only once the fields are stored.
     QObject::connect(okButtonGroup, &QDialogButtonBox::rejected, OptionsDialog, &QDialog::reject);
     QMetaObject::connectSlotsByName(OptionsDialog);
 }
@@ -158,15 +177,18 @@ void Ui_OptionsDialog::retranslateUi(QDialog* OptionsDialog) {
 OptionsDialog::OptionsDialog(AppSettings* settings, QWidget* parent)
     : QDialog(parent, Qt::WindowTitleHint | Qt::WindowSystemMenuHint), m_settings(settings) {
     ui.setupUi(this);
+    // A window that may grow gets a maximise button from window managers whatever its hints say;
+    // the form's size is the only one its group boxes are laid out for.
+    setFixedSize(size());
 
-    QDoubleValidator* yHeight = new QDoubleValidator(2.0, 100.0, 2, ui.leYHeight);
-    yHeight->setNotation(QDoubleValidator::StandardNotation);
-    QIntValidator* pixels = new QIntValidator(1, 100, ui.lePixelsPerModule);
-    QIntValidator* resolution = new QIntValidator(50, 5000, ui.leResolution);
-    for (QValidator* validator : {static_cast<QValidator*>(yHeight), static_cast<QValidator*>(pixels),
-                                  static_cast<QValidator*>(resolution)})
+    ui.leYHeight->setValidator(
+        new DecimalFieldValidator(kYHeightRange.bottom, kYHeightRange.top, kYHeightDecimals, ui.leYHeight));
+    QIntValidator* pixels =
+        new QIntValidator(kPixelsPerModuleRange.bottom, kPixelsPerModuleRange.top, ui.lePixelsPerModule);
+    QIntValidator* resolution =
+        new QIntValidator(kResolutionRange.bottom, kResolutionRange.top, ui.leResolution);
+    for (QIntValidator* validator : {pixels, resolution})
         validator->setLocale(ClassicNumberLocale());
-    ui.leYHeight->setValidator(yHeight);
     ui.lePixelsPerModule->setValidator(pixels);
     ui.leResolution->setValidator(resolution);
 
@@ -183,6 +205,8 @@ OptionsDialog::OptionsDialog(AppSettings* settings, QWidget* parent)
 }
 
 void OptionsDialog::onClickedOK() {
+    if (!RangesHold())
+        return;
     const bool stored = m_settings->SaveChange([this](AppSettings& settings) { WriteFields(settings); });
     if (!stored) {
         // Nothing was kept: the file, and the settings in memory, are as they were.
@@ -192,22 +216,62 @@ void OptionsDialog::onClickedOK() {
                              QString::fromLatin1("The options could not be stored%1. Nothing has been changed.")
                                  .arg(where));
     }
+    accept();
+}
+
+bool OptionsDialog::RangesHold() {
+    // The validators let a field hold a number above the top of its range as long as it has no
+    // more digits than the top (999 in a field of 1 to 100): such a number is never stored. One
+    // below the bottom but above 0 still is (5 as the resolution).
+    struct RangedField {
+        QLineEdit* field;
+        const QLabel* label;
+        double value;
+        NumberRange range;
+    };
+    const RangedField fields[] = {
+        {ui.leYHeight, ui.label_2, YHeightOf(ui.leYHeight), kYHeightRange},
+        {ui.leResolution, ui.label_3, static_cast<double>(WholeNumberOf(ui.leResolution)), kResolutionRange},
+        {ui.lePixelsPerModule, ui.label_4, static_cast<double>(WholeNumberOf(ui.lePixelsPerModule)),
+         kPixelsPerModuleRange},
+    };
+    QStringList faults;
+    QLineEdit* first = nullptr;
+    for (const RangedField& ranged : fields) {
+        if (ranged.value <= ranged.range.top)
+            continue;
+        QString name = ranged.label->text();
+        if (name.endsWith(QLatin1Char(':')))
+            name.chop(1);
+        faults << QString::fromLatin1("%1 takes a number from %2 to %3.")
+                      .arg(name)
+                      .arg(ranged.range.bottom)
+                      .arg(ranged.range.top);
+        if (first == nullptr)
+            first = ranged.field;
+    }
+    if (first == nullptr)
+        return true;
+    QMessageBox::warning(this, windowTitle(),
+                         faults.join(QLatin1Char('\n')) + QString::fromLatin1("\nNothing has been stored."));
+    first->setFocus();
+    first->selectAll();
+    return false;
 }
 
 void OptionsDialog::WriteFields(AppSettings& settings) const {
-    const QByteArray yHeightText = ui.leYHeight->text().toLatin1();
-    const double yHeight = ParseClassicDouble(yHeightText.constData());
+    const double yHeight = YHeightOf(ui.leYHeight);
     if (yHeight > 0.0)
         settings.setYHeight(yHeight);
     settings.setYHeightValueFromFont(ui.cbYHeight->isChecked());
     settings.setXDim(ui.leXDim->text().toLatin1().constData());
     settings.setXDimValueFromFontSize(ui.cbXDim->isChecked());
-    const int resolution = std::atoi(ui.leResolution->text().toLatin1().constData());
+    const int resolution = WholeNumberOf(ui.leResolution);
     if (resolution > 0)
         settings.setResolution(static_cast<unsigned int>(resolution));
     settings.setForeColor(static_cast<unsigned int>(std::strtol(ui.leForeColor->text().toLatin1().constData(), nullptr, 16)));
     settings.setBackColor(static_cast<unsigned int>(std::strtol(ui.leBackColor->text().toLatin1().constData(), nullptr, 16)));
-    const int pixels = std::atoi(ui.lePixelsPerModule->text().toLatin1().constData());
+    const int pixels = WholeNumberOf(ui.lePixelsPerModule);
     if (pixels > 0)
         settings.setPixelsPerModule(static_cast<unsigned int>(pixels));
 }

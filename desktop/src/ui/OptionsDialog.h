@@ -1,5 +1,6 @@
 // The modal "Program Options" dialog: edits the eight image options of the settings store. OK
-// writes every field and saves the settings file at once; Cancel writes nothing.
+// writes every field and saves the settings file at once; Cancel writes nothing. A number above
+// its field's range is never stored: OK then says so and the dialog stays open.
 #pragma once
 
 #include "AppSettings.h"
@@ -60,9 +61,14 @@ public:
     OptionsDialog(AppSettings* settings, QWidget* parent);
 
 private slots:
+    // OK: stores every field, saves the settings file and accepts; while a field holds a number
+    // above its range, says so and stays open with nothing stored.
     void onClickedOK();
 
 private:
+    // False, after telling the user which field takes which range, when a numeric field holds a
+    // number above the top of its range.
+    bool RangesHold();
     // Writes every field into its key of the settings in memory.
     void WriteFields(AppSettings& settings) const;
 
