@@ -5,6 +5,7 @@
 #include "BarcodeFonts.h"
 #include "ClipboardBridge.h"
 #include "DialogFont.h"
+#include "EncoderLibrary.h"
 #include "ExportCommands.h"
 #include "FontModuleWidth.h"
 #include "MainDialog.h"
@@ -22,6 +23,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtGui/QClipboard>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QTextDocument>
@@ -404,6 +406,8 @@ private slots:
             int dotsHigh; // 86 hundredths, the module height ratio 3.1
         };
         const Case cases[] = {{600, 7, 20}, {300, 3, 10}, {1200, 13, 41}};
+        // Through the bridge the program installs, as a pasting program sees the picture.
+        InstallClipboardBridge();
         for (const Case& c : cases) {
             WriteSettings(QStringLiteral("[options] \n\"Resolution\"=dword:%1\n").arg(c.resolution, 8, 16, QChar('0')).toLatin1());
             MainDialog dialog;
@@ -412,11 +416,8 @@ private slots:
             const QRegularExpressionMatch rows = QRegularExpression(QStringLiteral("Rows: (\\d+)")).match(Child<QLabel>(&dialog, "lblResultText")->text());
             QVERIFY(rows.hasMatch());
             QMetaObject::invokeMethod(&dialog, "OnCopyEMF");
-            std::vector<quarry::ClipboardItem> content(1);
-            content[0].format = CF_ENHMETAFILE;
-            content[0].bytes = PictureOnClipboard();
-            std::unique_ptr<QMimeData> data(ClipboardMimeData(content, c.resolution));
-            QVERIFY(data->hasFormat(QStringLiteral("image/png")));
+            const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+            QVERIFY(data != nullptr && data->hasFormat(QStringLiteral("image/png")));
             const QString path = m_files.filePath(QStringLiteral("pasted-%1.png").arg(c.resolution));
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -430,6 +431,21 @@ private slots:
             QVERIFY2(decoded.ok, decoded.error.c_str());
             QCOMPARE(QByteArray::fromStdString(decoded.bytes), QByteArray("Pasted as PNG"));
         }
+        // A picture that reaches the clipboard another way, after a copy at 1200 dpi, goes at the
+        // default resolution: the copy's resolution travelled with its own picture only.
+        EncoderLibrary library;
+        QVERIFY(library.Load());
+        EncoderResult result = nullptr;
+        QCOMPARE(library.Encode("Another path", 0, 2, 9, 1, 0.0, 3.1, &result), 0);
+        QCOMPARE(library.PaintImageClipboard(result, 28, 600, 0, 0xFFFFFF), 0);
+        library.DestroyEncodeResult(result);
+        const QMimeData* other = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(other != nullptr && other->hasFormat(QStringLiteral("image/png")));
+        QImage otherPng;
+        QVERIFY(otherPng.loadFromData(other->data(QStringLiteral("image/png")), "PNG"));
+        QCOMPARE(qRound(otherPng.dotsPerMeterX() * 0.0254), kDefaultPictureResolution);
+        QCOMPARE(otherPng.width(), (17 * 2 + 69) * 7);
+        RemoveClipboardBridge();
     }
 
     void storedChoicesThatMatchNoItemLeaveTheFirst() {

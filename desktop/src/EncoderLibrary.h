@@ -47,7 +47,7 @@ public:
     int PaintImageClipboard(EncoderResult result, int moduleWidth, int resolution, int foreColor, int backColor);
 
     // The status of a forwarder whose export the library lacks (E_FAIL).
-    static constexpr int kMissingExport = static_cast<int>(0x80004005u);
+    static constexpr int kMissingExport = E_FAIL;
 
 private:
     template <typename Function>

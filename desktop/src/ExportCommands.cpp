@@ -23,17 +23,17 @@ ExportImageType ImageTypeForFileName(const std::string& fileName) {
         ExportImageType type;
     };
     static const Ending kEndings[] = {
-        {"emf", {true, 2}},
-        {"png", {false, 0}},
-        {"eps", {true, 3}},
-        {"bmp", {false, 1}},
-        {"svg", {true, 1}},
+        {"emf", {true, PDF417_VECTOR_EMF}},
+        {"png", {false, PDF417_RASTER_PNG}},
+        {"eps", {true, PDF417_VECTOR_EPS}},
+        {"bmp", {false, PDF417_RASTER_BMP}},
+        {"svg", {true, PDF417_VECTOR_SVG}},
     };
     for (const Ending& ending : kEndings) {
         if (boost::algorithm::iends_with(fileName, ending.text))
             return ending.type;
     }
-    return {false, 1};
+    return {false, PDF417_RASTER_BMP};
 }
 
 std::string PainterFailureReason(int status, int systemError, const char* encoderMessage) {

@@ -12,16 +12,14 @@
 
 #include <strings.h>
 
-#include <atomic>
 #include <climits>
 #include <cstring>
+#include <utility>
 
 namespace {
 
 // A picture larger than this is offered as a metafile only: its raster form would not fit memory.
 constexpr qint64 kMostPicturePixels = 64 * 1024 * 1024;
-
-std::atomic<int> g_pictureResolution{kDefaultPictureResolution};
 
 QByteArray Bytes(const std::vector<unsigned char>& bytes) {
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
@@ -101,17 +99,32 @@ QMimeData* ClipboardMimeData(const std::vector<quarry::ClipboardItem>& content, 
     return data;
 }
 
-void SetClipboardPictureResolution(int dotsPerInch) {
-    g_pictureResolution = dotsPerInch > 0 ? dotsPerInch : kDefaultPictureResolution;
+namespace {
+
+// The forwarding hook, with the resolution of the pictures it forwards.
+quarry::ClipboardForwardHook BridgeHook(int pictureResolution) {
+    return [pictureResolution](const std::vector<quarry::ClipboardItem>& content) {
+        if (QGuiApplication::instance() == nullptr)
+            return;
+        QGuiApplication::clipboard()->setMimeData(ClipboardMimeData(content, pictureResolution),
+                                                  QClipboard::Clipboard);
+    };
+}
+
+} // namespace
+
+ClipboardPictureResolution::ClipboardPictureResolution(int dotsPerInch)
+    : m_previous(quarry::SetClipboardForwardHook(quarry::ClipboardForwardHook())) {
+    if (m_previous)
+        quarry::SetClipboardForwardHook(BridgeHook(dotsPerInch > 0 ? dotsPerInch : kDefaultPictureResolution));
+}
+
+ClipboardPictureResolution::~ClipboardPictureResolution() {
+    quarry::SetClipboardForwardHook(std::move(m_previous));
 }
 
 void InstallClipboardBridge() {
-    quarry::SetClipboardForwardHook([](const std::vector<quarry::ClipboardItem>& content) {
-        if (QGuiApplication::instance() == nullptr)
-            return;
-        QGuiApplication::clipboard()->setMimeData(ClipboardMimeData(content, g_pictureResolution),
-                                                  QClipboard::Clipboard);
-    });
+    quarry::SetClipboardForwardHook(BridgeHook(kDefaultPictureResolution));
 }
 
 void RemoveClipboardBridge() {

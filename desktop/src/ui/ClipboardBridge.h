@@ -5,13 +5,11 @@
 // resolution, with that resolution recorded in the PNG.
 #pragma once
 
+#include <quarry/clipboard/Clipboard.h>
+
 #include <vector>
 
 class QMimeData;
-
-namespace quarry {
-struct ClipboardItem;
-}
 
 // The resolution a picture is taken at until the program says otherwise: the settings' default.
 constexpr int kDefaultPictureResolution = 600;
@@ -20,9 +18,19 @@ constexpr int kDefaultPictureResolution = 600;
 void InstallClipboardBridge();
 // Removes it again.
 void RemoveClipboardBridge();
-// The target resolution, in dots per inch, of the pictures the program places on the clipboard
-// from now on (the resolution their module sizes were snapped to).
-void SetClipboardPictureResolution(int dotsPerInch);
+// While it lives, the pictures the program places on the clipboard reach the desktop drawn at this
+// target resolution, in dots per inch (the one their module sizes were snapped to); the bridge as
+// it was comes back when it ends. Nothing is forwarded when no bridge is installed.
+class ClipboardPictureResolution {
+public:
+    explicit ClipboardPictureResolution(int dotsPerInch);
+    ~ClipboardPictureResolution();
+    ClipboardPictureResolution(const ClipboardPictureResolution&) = delete;
+    ClipboardPictureResolution& operator=(const ClipboardPictureResolution&) = delete;
+
+private:
+    quarry::ClipboardForwardHook m_previous;
+};
 // The desktop form of a clipboard content (owned by the caller), symbol pictures taken at
 // pictureResolution dots per inch.
 QMimeData* ClipboardMimeData(const std::vector<quarry::ClipboardItem>& content,

@@ -21,8 +21,6 @@
 namespace {
 
 const double kModuleHeightRatio = 3.1;
-// More than the longest barcode string needs (10 columns of 90 rows take 5,520 bytes).
-const int kBarcodeBufferSize = 9216;
 const char* const kFontNames[] = {"ZTK PDF417 N2", "ZTK PDF417 N3", "ZTK PDF417 N4", "ZTK PDF417 N6"};
 const int kFontSizes[] = {8, 10, 12, 14, 16, 18};
 

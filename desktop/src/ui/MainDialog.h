@@ -33,6 +33,10 @@ private slots:
     void OnBtnHelp();
 
 private:
+    // The barcode string buffer of the make step and the text copy: more than the longest barcode
+    // string needs (10 columns of 90 rows take 5,520 bytes).
+    static constexpr int kBarcodeBufferSize = 9216;
+
     void FillLists();
     void DrawPreview(const char* barcodeString, const QString& fontName, int pointSize);
     void ShowEncodeError(int status);

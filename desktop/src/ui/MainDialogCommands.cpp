@@ -22,7 +22,6 @@ namespace {
 
 // Old clipboard blocks were asked for as shareable between programs; here every block is.
 const UINT kShareableBlock = 0x2000;
-const int kBarcodeBufferSize = 9216;
 
 // A global block holding the text with its NUL; null when it cannot be had.
 HGLOBAL TextBlock(const std::string& text) {
@@ -86,10 +85,13 @@ void MainDialog::OnCopyEMF() {
     const int resolution = static_cast<int>(m_settings.getResolution());
     const int foreColor = static_cast<int>(m_settings.getForeColor());
     const int backColor = static_cast<int>(m_settings.getBackColor());
-    // The desktop's PNG form of the picture is drawn at the resolution the picture is made for.
-    SetClipboardPictureResolution(resolution);
-    const int status = m_encoder.PaintImageClipboard(m_result, ModuleWidthHimetric(resolution), resolution,
-                                                     foreColor, backColor);
+    int status = 0;
+    {
+        // The desktop's PNG form of the picture is drawn at the resolution the picture is made for.
+        const ClipboardPictureResolution pictureResolution(resolution);
+        status = m_encoder.PaintImageClipboard(m_result, ModuleWidthHimetric(resolution), resolution, foreColor,
+                                               backColor);
+    }
     if (status != 0)
         ShowCommandFailure(QString::fromLatin1("The picture could not be copied to the clipboard"),
                            PainterFailureReason(status, 0, m_encoder.GetErrorMessage(status)));
