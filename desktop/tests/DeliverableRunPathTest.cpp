@@ -1,6 +1,7 @@
 // The deliverables look for their libraries beside themselves and nowhere else: a copy of one of
 // them never reaches back into the folder it was built in.
-#include "TempFolder.h"
+
+#include <quarry/TestFiles.h>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+using quarry::testsupport::TempFolder;
 namespace fs = std::filesystem;
 
 namespace {
@@ -77,15 +79,15 @@ TEST(DeliverableRunPathTest, ACopyAloneFindsNothingInTheBuildTree) {
     for (const char* name : kDeliverables) {
         SCOPED_TRACE(name);
         TempFolder folder;
-        fs::copy_file(bin / name, folder.Path() / name);
-        const std::string found = Output("env -u LD_LIBRARY_PATH ldd " + Quoted(folder.Path() / name));
+        fs::copy_file(bin / name, fs::path(folder.Path()) / name);
+        const std::string found = Output("env -u LD_LIBRARY_PATH ldd " + Quoted(fs::path(folder.Path()) / name));
         EXPECT_FALSE(found.empty());
         EXPECT_EQ(found.find(bin.string()), std::string::npos) << found;
     }
     // The program alone cannot even start without the platform layer beside it.
     TempFolder folder;
-    fs::copy_file(bin / "quarrydesk", folder.Path() / "quarrydesk");
-    const std::string found = Output("env -u LD_LIBRARY_PATH ldd " + Quoted(folder.Path() / "quarrydesk"));
+    fs::copy_file(bin / "quarrydesk", fs::path(folder.Path()) / "quarrydesk");
+    const std::string found = Output("env -u LD_LIBRARY_PATH ldd " + Quoted(fs::path(folder.Path()) / "quarrydesk"));
     EXPECT_NE(found.find("libquarryplatform.so => not found"), std::string::npos) << found;
 }
 

@@ -1,6 +1,7 @@
 #include "EncoderLibrary.h"
 #include "FontModuleWidth.h"
-#include "TempFolder.h"
+
+#include <quarry/TestFiles.h>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+using quarry::testsupport::TempFolder;
 namespace fs = std::filesystem;
 
 namespace {
@@ -78,13 +80,13 @@ TEST(EncoderLibraryTest, LoadsTheFirstNameThatIsPresent) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
         for (const fs::path& library : c.libraries)
-            fs::copy_file(library, folder.Path() / library.filename());
-        const ProbeOutcome outcome = RunProbeIn(folder.Path());
+            fs::copy_file(library, fs::path(folder.Path()) / library.filename());
+        const ProbeOutcome outcome = RunProbeIn(fs::path(folder.Path()));
         ASSERT_EQ(outcome.exitCode, c.exitCode);
         if (c.exitCode != 0)
             continue;
         ASSERT_EQ(outcome.lines.size(), 3u);
-        EXPECT_EQ(outcome.lines[0], (fs::canonical(folder.Path()) / c.fileName).string());
+        EXPECT_EQ(outcome.lines[0], (fs::canonical(fs::path(folder.Path())) / c.fileName).string());
         EXPECT_EQ(outcome.lines[1], c.version);
         EXPECT_EQ(outcome.lines[2], c.identity);
         // Only a debug build reports the getters' failed checks; a release build says nothing.

@@ -1,7 +1,7 @@
 #include "ExportCommands.h"
-#include "TempFolder.h"
 #include "quarrycore4.h"
 
+#include <quarry/TestFiles.h>
 #include <quarry/system/HtmlHelp.h>
 
 #include <gtest/gtest.h>
@@ -11,9 +11,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+
+using quarry::testsupport::TempFolder;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -117,11 +121,11 @@ protected:
     void SetUp() override {
         const char* path = std::getenv("PATH");
         m_savedPath = path != nullptr ? path : "";
-        m_record = (m_folder.Path() / "arguments.txt").string();
-        const std::string viewer = (m_folder.Path() / "xdg-open").string();
+        m_record = (fs::path(m_folder.Path()) / "arguments.txt").string();
+        const std::string viewer = (fs::path(m_folder.Path()) / "xdg-open").string();
         std::ofstream(viewer) << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > '" << m_record << "'\n";
         chmod(viewer.c_str(), 0755);
-        setenv("PATH", m_folder.Path().c_str(), 1);
+        setenv("PATH", fs::path(m_folder.Path()).c_str(), 1);
     }
     void TearDown() override { setenv("PATH", m_savedPath.c_str(), 1); }
     std::string Recorded() {
@@ -143,22 +147,22 @@ protected:
 
 TEST_F(HelpViewerTest, OpensTheFileAsOneArgument) {
     // Blanks and shell characters stay inside the one argument: no shell sees the path.
-    const std::string file = (m_folder.Path() / "Help $(touch x); 'q'.chm").string();
+    const std::string file = (fs::path(m_folder.Path()) / "Help $(touch x); 'q'.chm").string();
     std::ofstream(file) << "help";
     const std::u16string wide(file.begin(), file.end());
     EXPECT_NE(HtmlHelpW(nullptr, wide.c_str(), HH_DISPLAY_TOPIC, 0), nullptr);
     EXPECT_EQ(Recorded(), "[" + file + "]\n");
-    EXPECT_FALSE(std::filesystem::exists(m_folder.Path() / "x"));
+    EXPECT_FALSE(std::filesystem::exists(fs::path(m_folder.Path()) / "x"));
 }
 
 TEST_F(HelpViewerTest, MissingFileOrViewerDoesNothing) {
-    const std::string missing = (m_folder.Path() / "PDF417Typerune.chm").string();
+    const std::string missing = (fs::path(m_folder.Path()) / "PDF417Typerune.chm").string();
     const std::u16string wideMissing(missing.begin(), missing.end());
     EXPECT_EQ(HtmlHelpW(nullptr, wideMissing.c_str(), HH_DISPLAY_TOPIC, 0), nullptr);
     EXPECT_FALSE(PathFileExistsW(wideMissing.c_str()));
     std::ofstream(missing) << "help";
     EXPECT_TRUE(PathFileExistsW(wideMissing.c_str()));
-    setenv("PATH", (m_folder.Path() / "nowhere").c_str(), 1);
+    setenv("PATH", (fs::path(m_folder.Path()) / "nowhere").c_str(), 1);
     EXPECT_EQ(HtmlHelpW(nullptr, wideMissing.c_str(), HH_DISPLAY_TOPIC, 0), nullptr);
     EXPECT_FALSE(std::filesystem::exists(m_record));
 }

@@ -1,19 +1,23 @@
 #include "DebugReport.h"
 #include "FileVersionInfo.h"
-#include "TempFolder.h"
 #include "fixtures/ElfWithVersion.h"
 
 #include "../../platform/system/tools/VersionBlockBuilder.h"
+
+#include <quarry/TestFiles.h>
 
 #include <gtest/gtest.h>
 
 #include <elf.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+using quarry::testsupport::TempFolder;
+namespace fs = std::filesystem;
 namespace {
 
 using quarry::versionblock::Description;
@@ -72,7 +76,7 @@ TEST(FileVersionInfoTest, OpensBlocksWithAndWithoutTranslation) {
         description.withTranslation = c.withTranslation;
         description.withFixedInfo = c.withFixedInfo;
         description.signature = c.signature;
-        const std::string file = WriteElfWithVersion(folder.Path() / "lib.so", quarry::versionblock::Build(description));
+        const std::string file = WriteElfWithVersion(fs::path(folder.Path()) / "lib.so", quarry::versionblock::Build(description));
         CFileVersionInfo info;
         ReportCounter reports;
         EXPECT_EQ(info.Open(file.c_str()) != FALSE, c.valid);
@@ -87,10 +91,10 @@ TEST(FileVersionInfoTest, OpensBlocksWithAndWithoutTranslation) {
 
 TEST(FileVersionInfoTest, FilesWithoutVersionSectionOpenNothing) {
     TempFolder folder;
-    const std::string plain = (folder.Path() / "plain.txt").string();
+    const std::string plain = (fs::path(folder.Path()) / "plain.txt").string();
     std::ofstream(plain) << "not an ELF file";
-    const std::string bare = WriteElfWithVersion(folder.Path() / "bare.so", {});
-    const std::string missing = (folder.Path() / "missing.so").string();
+    const std::string bare = WriteElfWithVersion(fs::path(folder.Path()) / "bare.so", {});
+    const std::string missing = (fs::path(folder.Path()) / "missing.so").string();
     for (const std::string& file : {plain, bare, missing}) {
         SCOPED_TRACE(file);
         CFileVersionInfo info;
@@ -103,7 +107,7 @@ TEST(FileVersionInfoTest, FilesWithoutVersionSectionOpenNothing) {
 
 TEST(FileVersionInfoTest, QueriesStringsIntoBuffersOfAnySize) {
     TempFolder folder;
-    const std::string file = WriteElfWithVersion(folder.Path() / "lib.so", quarry::versionblock::Build(DesktopLikeBlock()));
+    const std::string file = WriteElfWithVersion(fs::path(folder.Path()) / "lib.so", quarry::versionblock::Build(DesktopLikeBlock()));
     CFileVersionInfo info;
     ASSERT_TRUE(info.Open(file.c_str()));
     EXPECT_EQ(info.GetCurrentLanguage(), 0x0409);
@@ -144,7 +148,7 @@ TEST(FileVersionInfoTest, QueriesStringsIntoBuffersOfAnySize) {
 
 TEST(FileVersionInfoTest, TranslationsAndStaticTables) {
     TempFolder folder;
-    const std::string file = WriteElfWithVersion(folder.Path() / "lib.so", quarry::versionblock::Build(DesktopLikeBlock()));
+    const std::string file = WriteElfWithVersion(fs::path(folder.Path()) / "lib.so", quarry::versionblock::Build(DesktopLikeBlock()));
     CFileVersionInfo info;
     ASSERT_TRUE(info.Open(file.c_str()));
     EXPECT_EQ(info.FindTranslation(0x0409, 0x04B0), 0);

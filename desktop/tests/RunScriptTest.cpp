@@ -1,5 +1,6 @@
 // The start script behind "make run": without a graphical session it says so and starts nothing.
-#include "TempFolder.h"
+
+#include <quarry/TestFiles.h>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+using quarry::testsupport::TempFolder;
 namespace fs = std::filesystem;
 
 namespace {
@@ -39,10 +41,10 @@ ScriptOutcome RunScript(const std::string& environment, const std::string& argum
 
 TEST(RunScriptTest, StartsTheProgramOnlyInAGraphicalSession) {
     TempFolder folder;
-    ASSERT_FALSE(folder.Path().empty());
+    ASSERT_FALSE(fs::path(folder.Path()).empty());
     // A stand-in program that leaves a mark when it is started.
-    const fs::path program = folder.Path() / "quarrydesk";
-    const fs::path mark = folder.Path() / "started";
+    const fs::path program = fs::path(folder.Path()) / "quarrydesk";
+    const fs::path mark = fs::path(folder.Path()) / "started";
     {
         std::ofstream out(program);
         out << "#!/bin/sh\ntouch '" << mark.string() << "'\n";
@@ -68,7 +70,7 @@ TEST(RunScriptTest, StartsTheProgramOnlyInAGraphicalSession) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove(mark);
-        const ScriptOutcome outcome = RunScript(c.environment, c.check ? "--check" : "'" + folder.Path().string() + "'");
+        const ScriptOutcome outcome = RunScript(c.environment, c.check ? "--check" : "'" + fs::path(folder.Path()).string() + "'");
         EXPECT_EQ(outcome.exitCode, c.exitCode) << outcome.output;
         EXPECT_EQ(fs::exists(mark), c.started);
         EXPECT_EQ(outcome.output.find("needs a graphical session") != std::string::npos, c.saysNoSession)

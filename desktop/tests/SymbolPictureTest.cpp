@@ -2,34 +2,14 @@
 #include "EncoderLibrary.h"
 #include "SymbolPicture.h"
 
+#include <quarry/BarcodeStringModules.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 namespace {
-
-// The module array the barcode string spells (each digit four rows of one column, top row in its
-// highest bit): the encoder's other way out for the same symbol.
-std::vector<unsigned char> ModulesFromBarcodeString(const std::string& barcode, int rows, int& width) {
-    std::vector<std::string> lines(1);
-    for (char c : barcode) {
-        if (c == '\n')
-            lines.emplace_back();
-        else
-            lines.back() += c;
-    }
-    width = static_cast<int>(lines[0].size());
-    std::vector<unsigned char> modules(static_cast<size_t>(rows) * width, 0);
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < width; ++column) {
-            const char digit = lines[row / 4][column];
-            const int value = digit <= '9' ? digit - '0' : digit - 'A' + 10;
-            modules[static_cast<size_t>(row) * width + column] = (value >> (3 - row % 4)) & 1;
-        }
-    }
-    return modules;
-}
 
 TEST(SymbolPictureTest, ClipboardPictureGivesBackTheSymbolsModules) {
     struct Case {
@@ -63,11 +43,13 @@ TEST(SymbolPictureTest, ClipboardPictureGivesBackTheSymbolsModules) {
 
         SymbolPicture picture;
         ASSERT_TRUE(ReadSymbolPicture(PictureOnClipboard(), picture));
-        int width = 0;
-        const std::vector<unsigned char> expected = ModulesFromBarcodeString(buffer.data(), rows, width);
+        // The encoder's other way out for the same symbol.
+        const quarry::testsupport::BarcodeStringModules expected =
+            quarry::testsupport::ModulesFromBarcodeString(buffer.data(), "\n", rows);
+        ASSERT_EQ(expected.error, "");
         EXPECT_EQ(picture.rows, rows);
-        EXPECT_EQ(picture.width, width);
-        EXPECT_EQ(picture.modules, expected);
+        EXPECT_EQ(picture.width, expected.width);
+        EXPECT_EQ(picture.modules, std::vector<unsigned char>(expected.modules.begin(), expected.modules.end()));
         EXPECT_EQ(picture.moduleWidth, c.snappedWidth);
         EXPECT_EQ(DotsAtResolution(picture.moduleWidth, c.resolution), c.dots);
         // Colour references hold blue in the high byte.
