@@ -10,7 +10,7 @@ namespace {
 
 std::atomic<long> g_allocations{0};
 
-}  // namespace
+} // namespace
 
 long AllocationCount() {
     return g_allocations.load(std::memory_order_relaxed);

@@ -5,8 +5,8 @@
 #include "QuarryWidgetObj.h"
 
 #include <quarry/clipboard/Clipboard.h>
-#include <quarry/gdi/GdiRaster.h>
 #include <quarry/clipboard/GlobalMemory.h>
+#include <quarry/gdi/GdiRaster.h>
 #include <quarry/gdi/WinMetaFile.h>
 
 #include <cmath>

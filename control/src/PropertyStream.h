@@ -6,8 +6,8 @@
 // the terminating NUL (n = 0 for a null string).
 #pragma once
 
-#include <quarry/com/Streams.h>
 #include <quarry/com/OleAutomation.h>
+#include <quarry/com/Streams.h>
 
 namespace quarrywidget {
 

@@ -8,15 +8,15 @@
 #include "ModuleLength.h"
 #include "Pdf417Result.h"
 #include "SymbolLayout.h"
+#include "images/ModuleSnap.h"
 #include "images/RasterWriters.h"
 #include "images/SymbolMetafile.h"
 #include "images/VectorWriters.h"
-#include "images/ModuleSnap.h"
 #include "quarrycore4.h"
 
 #include <quarry/clipboard/Clipboard.h>
-#include <quarry/gdi/GdiRegions.h>
 #include <quarry/clipboard/GlobalMemory.h>
+#include <quarry/gdi/GdiRegions.h>
 #include <quarry/gdi/WinMetaFile.h>
 
 #include <fstream>
@@ -124,9 +124,9 @@ HENHMETAFILE CQuarryWidgetObj::MakeSymbolMetafile() const {
     if (!ReadModules(m_currentResult.Get(), array))
         return nullptr;
     const ModuleSize size = IntegerModuleSize(m_currentResult->GetYHeight());
-    return writers::CreateSymbolMetafile(array.modules.data(), array.rows, array.width, size.width, size.height,
-                                         m_targetDPI, LibraryColor(ColorRef(m_foreColor, kBlack)),
-                                         LibraryColor(ColorRef(m_backColor, kWhite)));
+    return writers::CreateSymbolMetafile(
+        array.modules.data(), array.rows, array.width, size.width, size.height, m_targetDPI,
+        LibraryColor(ColorRef(m_foreColor, kBlack)), LibraryColor(ColorRef(m_backColor, kWhite)));
 }
 
 // ---------------------------------------------------------------- drawing
@@ -178,7 +178,8 @@ HRESULT CQuarryWidgetObj::IDataObject_GetData(FORMATETC* pformatetcIn, STGMEDIUM
             // The extent is never negative (it is checked where it enters), so -cy is an int.
             const RECT target{0, 0, extent.cx, -extent.cy};
             PaintSymbolInRect(size.width, size.height, m_targetDPI, target, array.modules.data(), array.rows,
-                              array.width, ColorRef(m_foreColor, kBlack), ColorRef(m_backColor, kWhite), recorder);
+                              array.width, ColorRef(m_foreColor, kBlack), ColorRef(m_backColor, kWhite),
+                              recorder);
         }
         RestoreDC(recorder, -1);
         HMETAFILE metafile = CloseMetaFile(recorder);
@@ -265,7 +266,8 @@ HRESULT CQuarryWidgetObj::CopyToClipboard() {
     }
 }
 
-HRESULT CQuarryWidgetObj::GetActualAttributes(LONG* Rows, LONG* Cols, LONG* SecurityLevel, double* AspectRatio) {
+HRESULT CQuarryWidgetObj::GetActualAttributes(LONG* Rows, LONG* Cols, LONG* SecurityLevel,
+                                              double* AspectRatio) {
     try {
         const HRESULT ensured = EnsureSymbol();
         if (FAILED(ensured))
@@ -303,11 +305,11 @@ HRESULT CQuarryWidgetObj::ExportImageRaster(BSTR filename, LONG pixelsPerModule,
         const int rows = writers::TruncateToInt(static_cast<double>(pixelsPerModule) * ratio);
         // The writers' status is not passed on: the call reports success once the symbol exists.
         if (imageType == PDF417_RASTER_PNG)
-            writers::WritePng(array.modules.data(), array.rows, array.width, name.c_str(), pixelsPerModule, rows,
-                              foreColor, backColor);
+            writers::WritePng(array.modules.data(), array.rows, array.width, name.c_str(), pixelsPerModule,
+                              rows, foreColor, backColor);
         else
-            writers::WriteBmp(array.modules.data(), array.rows, array.width, name.c_str(), pixelsPerModule, rows,
-                              foreColor, backColor);
+            writers::WriteBmp(array.modules.data(), array.rows, array.width, name.c_str(), pixelsPerModule,
+                              rows, foreColor, backColor);
         return S_OK;
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
@@ -343,18 +345,18 @@ HRESULT CQuarryWidgetObj::ExportImageVector(BSTR filename, LONG imageType) {
         case PDF417_VECTOR_SVG:
             writers::WriteSvg(modules, array.rows, array.width, out,
                               static_cast<float>(writers::SnapModuleSize(moduleWidth, dpi) * 0.01),
-                              static_cast<float>(writers::SnapModuleSize(moduleHeight, dpi) * 0.01), "mm", foreColor,
-                              backColor);
+                              static_cast<float>(writers::SnapModuleSize(moduleHeight, dpi) * 0.01), "mm",
+                              foreColor, backColor);
             break;
         case PDF417_VECTOR_EMF:
-            writers::WriteEmfBytes(modules, array.rows, array.width, out, moduleWidth, moduleHeight, dpi, foreColor,
-                                   backColor);
+            writers::WriteEmfBytes(modules, array.rows, array.width, out, moduleWidth, moduleHeight, dpi,
+                                   foreColor, backColor);
             break;
         case PDF417_VECTOR_EPS:
             writers::WriteEps(modules, array.rows, array.width, out,
                               static_cast<float>(writers::SnapModuleSize(moduleWidth, dpi)),
-                              static_cast<float>(writers::SnapModuleSize(moduleHeight, dpi)), foreColor, backColor,
-                              "PDF417Typerune", nullptr);
+                              static_cast<float>(writers::SnapModuleSize(moduleHeight, dpi)), foreColor,
+                              backColor, "PDF417Typerune", nullptr);
             break;
         }
         out.close();

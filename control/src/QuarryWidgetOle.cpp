@@ -2,8 +2,8 @@
 // object's advise connections, quick activation, site and services.
 #include "QuarryWidgetObj.h"
 
-#include <quarry/gdi/GdiRegions.h>
 #include <quarry/com/ComObjectImpl.h>
+#include <quarry/gdi/GdiRegions.h>
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "SymbolPainter.h"
 
-#include "images/ModuleSnap.h"
 #include "Pdf417Result.h"
+#include "images/ModuleSnap.h"
 
 #include <algorithm>
 #include <climits>
@@ -52,8 +52,8 @@ private:
 
 } // namespace
 
-void PaintSymbol(int moduleWidth, int moduleHeight, const RECT& bounds, HDC hdc, vantrel2::I2DBitPattern* pattern,
-                 int dpi, COLORREF bar, COLORREF background) {
+void PaintSymbol(int moduleWidth, int moduleHeight, const RECT& bounds, HDC hdc,
+                 vantrel2::I2DBitPattern* pattern, int dpi, COLORREF bar, COLORREF background) {
     const int w = SnapModuleSize(moduleWidth, dpi);
     const int h = SnapModuleSize(moduleHeight, dpi);
     const int rows = pattern->GetHeight();
@@ -83,8 +83,9 @@ void PaintSymbol(int moduleWidth, int moduleHeight, const RECT& bounds, HDC hdc,
     }
 }
 
-void PaintSymbolInRect(int moduleWidth, int moduleHeight, int dpi, const RECT& target, const unsigned char* modules,
-                       int rows, int width, COLORREF bar, COLORREF background, HDC hdc) {
+void PaintSymbolInRect(int moduleWidth, int moduleHeight, int dpi, const RECT& target,
+                       const unsigned char* modules, int rows, int width, COLORREF bar, COLORREF background,
+                       HDC hdc) {
     const int w = SnapModuleSize(moduleWidth, dpi);
     const int h = SnapModuleSize(moduleHeight, dpi);
     const int64_t symbolWidth = static_cast<int64_t>(width) * w;
@@ -101,7 +102,8 @@ void PaintSymbolInRect(int moduleWidth, int moduleHeight, int dpi, const RECT& t
     SolidFill barFill(hdc, bar);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < width; ++c) {
-            if ((modules[static_cast<size_t>(r) * static_cast<size_t>(width) + static_cast<size_t>(c)] & 1) == 0)
+            if ((modules[static_cast<size_t>(r) * static_cast<size_t>(width) + static_cast<size_t>(c)] & 1) ==
+                0)
                 continue;
             const int64_t moduleLeft = left + static_cast<int64_t>(c) * w;
             const int64_t moduleTop = top - static_cast<int64_t>(r) * h;

@@ -4,10 +4,10 @@
 #include "TestHost.h"
 
 #include <quarry/clipboard/Clipboard.h>
+#include <quarry/clipboard/GlobalMemory.h>
 #include <quarry/gdi/GdiDiagnostics.h>
 #include <quarry/gdi/GdiRaster.h>
 #include <quarry/gdi/GdiRegions.h>
-#include <quarry/clipboard/GlobalMemory.h>
 #include <quarry/gdi/WinMetaFile.h>
 
 #include <climits>
@@ -24,7 +24,8 @@ const char kDefaultText[] = "Zentrik PDF417 Control";
 // A raster context owned by the test.
 class RasterDc {
 public:
-    RasterDc(int width, int height, int dpi) : m_hdc(quarry::CreateRasterDC(width, height, dpi, kHostColor)) {}
+    RasterDc(int width, int height, int dpi)
+        : m_hdc(quarry::CreateRasterDC(width, height, dpi, kHostColor)) {}
     ~RasterDc() { DeleteDC(m_hdc); }
     RasterDc(const RasterDc&) = delete;
     RasterDc& operator=(const RasterDc&) = delete;
@@ -54,7 +55,8 @@ RECT PaintedBox(const std::vector<COLORREF>& pixels, int width, int height) {
 }
 
 // Pixels of the bar colour black, the rest white.
-quarry::testsupport::GrayImage BarsAsGray(const std::vector<COLORREF>& pixels, int width, int height, COLORREF bar) {
+quarry::testsupport::GrayImage BarsAsGray(const std::vector<COLORREF>& pixels, int width, int height,
+                                          COLORREF bar) {
     quarry::testsupport::GrayImage image;
     image.width = width;
     image.height = height;
@@ -79,7 +81,8 @@ protected:
         ControlHostTest::TearDown();
     }
     HRESULT Draw(HDC hdc, const RECTL& bounds) {
-        return m_view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, hdc, &bounds, nullptr, nullptr, 0);
+        return m_view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, hdc, &bounds, nullptr, nullptr,
+                            0);
     }
     // Modules per row and rows of the control's symbol.
     void SymbolSize(int& modulesPerRow, int& rows) {
@@ -196,8 +199,8 @@ TEST_F(DrawingTest, ColoursAndModuleWidthTextReachTheScreen) {
         {"red bars from the OLE colour 0x000000FF", 0x000000FF, 0x00FFFFFF, u"20 mils", 0x0000FF, 0xFFFFFF},
         {"system colours translated (window text on window)", 0x80000008, 0x80000005, u"20 mils", 0x000000,
          0xFFFFFF},
-        {"a module width of letters only stays at its text; 20 mils are drawn", 0, 0x00FFFFFF, u"wide", 0x000000,
-         0xFFFFFF},
+        {"a module width of letters only stays at its text; 20 mils are drawn", 0, 0x00FFFFFF, u"wide",
+         0x000000, 0xFFFFFF},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -388,7 +391,8 @@ TEST_F(DataObjectTest, OnlyMetafilePictureRequestsAreServed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FORMATETC format{CF_ENHMETAFILE, nullptr, DVASPECT_CONTENT, -1, c.tymed}; // the format number is not looked at
+        FORMATETC format{CF_ENHMETAFILE, nullptr, DVASPECT_CONTENT, -1,
+                         c.tymed}; // the format number is not looked at
         STGMEDIUM medium{};
         medium.tymed = 99;
         ASSERT_EQ(m_data->GetData(&format, c.nullMedium ? nullptr : &medium), c.expected);

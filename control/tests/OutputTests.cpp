@@ -371,7 +371,8 @@ TEST_F(OutputTest, ActualAttributesAfterAFailedColsChangeAreTheRestoredSymbols) 
         SCOPED_TRACE(c.what);
         rows = cols = level = -1;
         aspect = -1;
-        ASSERT_EQ(m_control->GetActualAttributes(c.nullRows ? nullptr : &rows, &cols, &level, &aspect), c.expected);
+        ASSERT_EQ(m_control->GetActualAttributes(c.nullRows ? nullptr : &rows, &cols, &level, &aspect),
+                  c.expected);
         if (c.expected != S_OK)
             continue;
         EXPECT_EQ(rows, 3);

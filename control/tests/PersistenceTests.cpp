@@ -253,7 +253,7 @@ TEST_F(PersistenceTest, ExtentIsAppliedAsReadWhenValid) {
         const char* what;
         std::vector<unsigned char> bytes;
         HRESULT expected;
-        SIZEL extent; // afterwards
+        SIZEL extent;       // afterwards
         bool othersChanged; // the properties before a failing entry were applied
     };
     StreamValues largest;

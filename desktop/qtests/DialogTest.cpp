@@ -1,5 +1,6 @@
 // The desktop program's dialogs under Qt Test on the offscreen platform, with the real encoder
 // library beside the test program and the settings in a fresh folder.
+#include "../tests/ClipboardPicture.h"
 #include "AboutDialog.h"
 #include "AppSettings.h"
 #include "BarcodeFonts.h"
@@ -10,11 +11,10 @@
 #include "FontModuleWidth.h"
 #include "MainDialog.h"
 #include "OptionsDialog.h"
-#include "../tests/ClipboardPicture.h"
 
-#include <quarry/clipboard/Clipboard.h>
 #include <quarry/Decode.h>
 #include <quarry/ReadBack.h>
+#include <quarry/clipboard/Clipboard.h>
 
 #include <QtCore/QFile>
 #include <QtCore/QMimeData>
@@ -118,8 +118,7 @@ private:
     QTimer m_timer;
 };
 
-template <typename Widget>
-Widget* Child(QObject* dialog, const char* name) {
+template <typename Widget> Widget* Child(QObject* dialog, const char* name) {
     Widget* widget = dialog->findChild<Widget*>(QString::fromLatin1(name));
     if (widget == nullptr)
         qFatal("no widget %s", name);
@@ -236,9 +235,11 @@ void CheckLabel(const QLabel* label, QStringList& faults) {
     const QRect drawn = QStyle::alignedRect(label->layoutDirection(), label->alignment(), needed, area)
                             .translated(label->pos());
     const QObjectList& siblings = label->parentWidget()->children();
-    for (qsizetype index = siblings.indexOf(const_cast<QLabel*>(label)) + 1; index < siblings.size(); ++index) {
+    for (qsizetype index = siblings.indexOf(const_cast<QLabel*>(label)) + 1; index < siblings.size();
+         ++index) {
         const auto* above = qobject_cast<const QWidget*>(siblings[index]);
-        if (above != nullptr && !above->isWindow() && above->isVisible() && above->geometry().intersects(drawn))
+        if (above != nullptr && !above->isWindow() && above->isVisible() &&
+            above->geometry().intersects(drawn))
             faults << Describe(label, QStringLiteral("is covered by ") + above->objectName(), needed, area);
     }
 }
@@ -248,7 +249,8 @@ void CheckCheckBox(const QCheckBox* box, QStringList& faults) {
     option.initFrom(box);
     option.text = box->text();
     const QRect area = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
-    const QSize needed(box->fontMetrics().horizontalAdvance(ShownText(box->text())), box->fontMetrics().height());
+    const QSize needed(box->fontMetrics().horizontalAdvance(ShownText(box->text())),
+                       box->fontMetrics().height());
     if (needed.width() > area.width())
         faults << Describe(box, QStringLiteral("does not fit"), needed, area);
 }
@@ -263,9 +265,11 @@ void CheckComboBox(const QComboBox* combo, QStringList& faults) {
                            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo)
                            .adjusted(1, 0, -1, 0);
     for (int index = 0; index < combo->count(); ++index) {
-        const QSize needed(combo->fontMetrics().horizontalAdvance(combo->itemText(index)), combo->fontMetrics().height());
+        const QSize needed(combo->fontMetrics().horizontalAdvance(combo->itemText(index)),
+                           combo->fontMetrics().height());
         if (needed.width() > area.width())
-            faults << Describe(combo, QStringLiteral("item \"") + combo->itemText(index) + "\" does not fit", needed, area);
+            faults << Describe(combo, QStringLiteral("item \"") + combo->itemText(index) + "\" does not fit",
+                               needed, area);
     }
 }
 
@@ -351,7 +355,9 @@ private slots:
         QCOMPARE(Child<QLabel>(&dialog, "lblXDimMM")->text(), QStringLiteral("0.3087mm"));
         QCOMPARE(Child<QLabel>(&dialog, "lblResultText")->text(), QString());
         QCOMPARE(Child<QLabel>(&dialog, "lblDllVer")->text(), QStringLiteral("4.1 (build 3687)"));
-        QVERIFY(Child<QTextEdit>(&dialog, "lblDllPath")->toPlainText().endsWith(QStringLiteral("/libquarrycore4_x64.so")));
+        QVERIFY(Child<QTextEdit>(&dialog, "lblDllPath")
+                    ->toPlainText()
+                    .endsWith(QStringLiteral("/libquarrycore4_x64.so")));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Quarry Desk 4"));
         QCOMPARE(dialog.size(), QSize(494, 435));
         QCOMPARE(Child<QLabel>(&dialog, "label_3")->text(), QStringLiteral("Security Level \n(0-9, 9 auto)"));
@@ -364,9 +370,10 @@ private slots:
 
     void focusFollowsTheFormsCreationOrder() {
         MainDialog dialog;
-        const char* expected[] = {"btnMake", "edtData", "btnCopyEMF", "btnCopyRTF", "cmbSecurityLevel", "cbCompactPDF",
-                                  "cmbRows", "cmbCols", "leAspectRatio", "cmbFontSize", "cmbFontName", "lblDllPath",
-                                  "btnHelp", "btnExport", "btnOptions", "btnAbout"};
+        const char* expected[] = {"btnMake",          "edtData",      "btnCopyEMF",  "btnCopyRTF",
+                                  "cmbSecurityLevel", "cbCompactPDF", "cmbRows",     "cmbCols",
+                                  "leAspectRatio",    "cmbFontSize",  "cmbFontName", "lblDllPath",
+                                  "btnHelp",          "btnExport",    "btnOptions",  "btnAbout"};
         QStringList chain;
         QWidget* widget = Child<QPushButton>(&dialog, "btnMake");
         for (size_t i = 0; i < std::size(expected); ++i) {
@@ -409,11 +416,15 @@ private slots:
         // Through the bridge the program installs, as a pasting program sees the picture.
         InstallClipboardBridge();
         for (const Case& c : cases) {
-            WriteSettings(QStringLiteral("[options] \n\"Resolution\"=dword:%1\n").arg(c.resolution, 8, 16, QChar('0')).toLatin1());
+            WriteSettings(QStringLiteral("[options] \n\"Resolution\"=dword:%1\n")
+                              .arg(c.resolution, 8, 16, QChar('0'))
+                              .toLatin1());
             MainDialog dialog;
-            Child<QComboBox>(&dialog, "cmbCols")->setCurrentIndex(Child<QComboBox>(&dialog, "cmbCols")->findData(2));
+            Child<QComboBox>(&dialog, "cmbCols")
+                ->setCurrentIndex(Child<QComboBox>(&dialog, "cmbCols")->findData(2));
             Make(dialog, QStringLiteral("Pasted as PNG"));
-            const QRegularExpressionMatch rows = QRegularExpression(QStringLiteral("Rows: (\\d+)")).match(Child<QLabel>(&dialog, "lblResultText")->text());
+            const QRegularExpressionMatch rows = QRegularExpression(QStringLiteral("Rows: (\\d+)"))
+                                                     .match(Child<QLabel>(&dialog, "lblResultText")->text());
             QVERIFY(rows.hasMatch());
             QMetaObject::invokeMethod(&dialog, "OnCopyEMF");
             const QMimeData* data = QGuiApplication::clipboard()->mimeData();
@@ -449,8 +460,9 @@ private slots:
     }
 
     void storedChoicesThatMatchNoItemLeaveTheFirst() {
-        WriteSettings("[main] \n\"FontName\"=\"Arial\"\n\"FontSize\"=dword:00000009\n\"AspectRatio\"=dword:00000032\n"
-                      "\"SecurityLevel\"=dword:00000003\n\"Rows\"=dword:0000000a\n");
+        WriteSettings(
+            "[main] \n\"FontName\"=\"Arial\"\n\"FontSize\"=dword:00000009\n\"AspectRatio\"=dword:00000032\n"
+            "\"SecurityLevel\"=dword:00000003\n\"Rows\"=dword:0000000a\n");
         MainDialog dialog;
         QCOMPARE(Child<QComboBox>(&dialog, "cmbFontName")->currentText(), QStringLiteral("ZTK PDF417 N2"));
         QCOMPARE(Child<QComboBox>(&dialog, "cmbFontSize")->currentData().toInt(), 8);
@@ -473,7 +485,8 @@ private slots:
         Make(dialog, QStringLiteral("PDF417 from the desktop"));
         QVERIFY(answerer.messages.isEmpty());
         const QString summary = Child<QLabel>(&dialog, "lblResultText")->text();
-        const QRegularExpression pattern(QStringLiteral("^Security Level: (\\d)\nRows: (\\d+) Cols: (\\d+)\nAspect Ratio: \\d+\\.\\d\\d$"));
+        const QRegularExpression pattern(QStringLiteral(
+            "^Security Level: (\\d)\nRows: (\\d+) Cols: (\\d+)\nAspect Ratio: \\d+\\.\\d\\d$"));
         const QRegularExpressionMatch match = pattern.match(summary);
         QVERIFY2(match.hasMatch(), qPrintable(summary));
         QVERIFY(match.captured(2).toInt() >= 3);
@@ -494,7 +507,8 @@ private slots:
 
         // The compact box and the chosen rows reach the encoder; the summary shows the result's.
         Child<QCheckBox>(&dialog, "cbCompactPDF")->setChecked(true);
-        Child<QComboBox>(&dialog, "cmbRows")->setCurrentIndex(Child<QComboBox>(&dialog, "cmbRows")->findData(20));
+        Child<QComboBox>(&dialog, "cmbRows")
+            ->setCurrentIndex(Child<QComboBox>(&dialog, "cmbRows")->findData(20));
         Make(dialog, QStringLiteral("PDF417 from the desktop"));
         QVERIFY(Child<QLabel>(&dialog, "lblResultText")->text().contains(QStringLiteral("Rows: 20 ")));
     }
@@ -546,7 +560,8 @@ private slots:
             int position = 0;
             QVERIFY2(yHeight->validator()->validate(text, position) == c.yHeightState, c.text);
         }
-        QCOMPARE(QString::fromStdString(FontModuleWidthText("ZTK PDF417 N3", 8.0f, true)), QStringLiteral("8.90 mils"));
+        QCOMPARE(QString::fromStdString(FontModuleWidthText("ZTK PDF417 N3", 8.0f, true)),
+                 QStringLiteral("8.90 mils"));
         QCOMPARE(ModuleWidthHimetric(true, "20 mils", "ZTK PDF417 N3", 8.0f, 600), 22);
     }
 
@@ -579,7 +594,8 @@ private slots:
     }
 
     void barcodeFontsAreRegisteredFromBesideTheProgram() {
-        QCOMPARE(m_barcodeFonts, QStringList({"ZTK PDF417 N2", "ZTK PDF417 N3", "ZTK PDF417 N4", "ZTK PDF417 N6"}));
+        QCOMPARE(m_barcodeFonts,
+                 QStringList({"ZTK PDF417 N2", "ZTK PDF417 N3", "ZTK PDF417 N4", "ZTK PDF417 N6"}));
     }
 
     void previewInEachBarcodeFontDecodes() {
@@ -591,21 +607,20 @@ private slots:
             const char* data;
         };
         const Case cases[] = {
-            {0, 1, 1, false, "N2 at 10 points"},
-            {0, 5, 1, true, "N2 at 18, compact"},
-            {1, 3, 2, false, "N3 at 14 points"},
-            {2, 5, 2, false, "N4 at 18 points"},
-            {3, 2, 3, false, "N6 at 12 points"},
-            {3, 4, 2, true, "N6 at 16, compact"},
+            {0, 1, 1, false, "N2 at 10 points"}, {0, 5, 1, true, "N2 at 18, compact"},
+            {1, 3, 2, false, "N3 at 14 points"}, {2, 5, 2, false, "N4 at 18 points"},
+            {3, 2, 3, false, "N6 at 12 points"}, {3, 4, 2, true, "N6 at 16, compact"},
         };
         for (const Case& c : cases) {
             MainDialog dialog;
             Child<QComboBox>(&dialog, "cmbFontName")->setCurrentIndex(c.fontIndex);
             Child<QComboBox>(&dialog, "cmbFontSize")->setCurrentIndex(c.sizeIndex);
-            Child<QComboBox>(&dialog, "cmbCols")->setCurrentIndex(Child<QComboBox>(&dialog, "cmbCols")->findData(c.cols));
+            Child<QComboBox>(&dialog, "cmbCols")
+                ->setCurrentIndex(Child<QComboBox>(&dialog, "cmbCols")->findData(c.cols));
             Child<QCheckBox>(&dialog, "cbCompactPDF")->setChecked(c.compact);
             Make(dialog, QString::fromLatin1(c.data));
-            QCOMPARE(DecodeDrawn(Child<QLabel>(&dialog, "lblBarcode")->pixmap().toImage()), QString::fromLatin1(c.data));
+            QCOMPARE(DecodeDrawn(Child<QLabel>(&dialog, "lblBarcode")->pixmap().toImage()),
+                     QString::fromLatin1(c.data));
         }
     }
 
@@ -629,10 +644,12 @@ private slots:
         ModalAnswerer answerer;
         Make(dialog, QString(2400, QLatin1Char('A')));
         QCOMPARE(answerer.messages.size(), 1);
-        QCOMPARE(answerer.messages[0], QStringLiteral("|Error occurred during encoding.|The data encoded exceeds the max "
-                                                      "capacity of a PDF417 symbol."));
+        QCOMPARE(answerer.messages[0],
+                 QStringLiteral("|Error occurred during encoding.|The data encoded exceeds the max "
+                                "capacity of a PDF417 symbol."));
         QCOMPARE(Child<QLabel>(&dialog, "lblResultText")->text(), summary);
-        QCOMPARE(Child<QLabel>(&dialog, "lblXDimMils")->text(), QStringLiteral("8.90 mils")); // still N3 at 8 points
+        QCOMPARE(Child<QLabel>(&dialog, "lblXDimMils")->text(),
+                 QStringLiteral("8.90 mils")); // still N3 at 8 points
         QCOMPARE(Child<QLabel>(&dialog, "lblBarcode")->pixmap().toImage(), preview);
         // The previous result is still current: the copy command still has it.
         QMetaObject::invokeMethod(&dialog, "OnCopyRTF");
@@ -695,13 +712,13 @@ private slots:
             const char* decodeAs; // ImageMagick format to decode through, or null
         };
         const Case cases[] = {
-            {"code.PNG", QByteArray("\x89PNG", 4), "png"},         // upper-case ending
-            {"code.Png", QByteArray("\x89PNG", 4), "png"},         // mixed case
+            {"code.PNG", QByteArray("\x89PNG", 4), "png"},           // upper-case ending
+            {"code.Png", QByteArray("\x89PNG", 4), "png"},           // mixed case
             {"testemf", QByteArray("\x01\x00\x00\x00", 4), nullptr}, // no dot needed: an EMF header record
-            {"code.jpg", QByteArray("BM"), "bmp"},                 // other endings: BMP under the name given
-            {"code.bmp", QByteArray("BM"), "bmp"},                 // BMP by name
-            {"code.svg", QByteArray("<"), nullptr},                // SVG text
-            {"code.eps", QByteArray("%!PS"), nullptr},             // EPS text
+            {"code.jpg", QByteArray("BM"), "bmp"},     // other endings: BMP under the name given
+            {"code.bmp", QByteArray("BM"), "bmp"},     // BMP by name
+            {"code.svg", QByteArray("<"), nullptr},    // SVG text
+            {"code.eps", QByteArray("%!PS"), nullptr}, // EPS text
         };
         int index = 0;
         for (const Case& c : cases) {
@@ -711,10 +728,13 @@ private slots:
             const QString path = folder + "/" + QString::fromLatin1(c.name);
             ModalAnswerer answerer(path);
             QMetaObject::invokeMethod(&dialog, "onExport");
-            QVERIFY2(QFile::exists(path), qPrintable(QString::fromLatin1(c.name) + ": " + QDir(folder).entryList(QDir::Files).join(",") + " " + answerer.chosen));
+            QVERIFY2(QFile::exists(path),
+                     qPrintable(QString::fromLatin1(c.name) + ": " +
+                                QDir(folder).entryList(QDir::Files).join(",") + " " + answerer.chosen));
             QVERIFY2(FileStart(path, c.magic.size()) == c.magic, c.name);
             if (c.decodeAs != nullptr) {
-                const quarry::testsupport::Decoded decoded = DecodeThroughConvert(path, QString::fromLatin1(c.decodeAs));
+                const quarry::testsupport::Decoded decoded =
+                    DecodeThroughConvert(path, QString::fromLatin1(c.decodeAs));
                 QVERIFY2(decoded.ok, c.name);
                 QCOMPARE(QByteArray::fromStdString(decoded.bytes), QByteArray("export 123"));
             }
@@ -841,12 +861,15 @@ private slots:
             QVERIFY(!text.empty());
             QVERIFY(text.find('\r') == std::string::npos);
             QVERIFY(text.back() != '\n');
-            QCOMPARE(QByteArray::fromStdString(rtf), QByteArray::fromStdString(BarcodeRichText(c.fontName, c.sizeIndex == 5 ? 18 : 8, text)));
-            QVERIFY(rtf.find(std::string("{\\fonttbl{\\f0\\fnil\\fcharset0 ") + c.fontName + ";}}") != std::string::npos);
+            QCOMPARE(QByteArray::fromStdString(rtf),
+                     QByteArray::fromStdString(BarcodeRichText(c.fontName, c.sizeIndex == 5 ? 18 : 8, text)));
+            QVERIFY(rtf.find(std::string("{\\fonttbl{\\f0\\fnil\\fcharset0 ") + c.fontName + ";}}") !=
+                    std::string::npos);
             QVERIFY(rtf.find(c.sizeControl) != std::string::npos);
             const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
             size_t paragraphs = 0;
-            for (size_t at = rtf.find("\\par\r\n"); at != std::string::npos; at = rtf.find("\\par\r\n", at + 1))
+            for (size_t at = rtf.find("\\par\r\n"); at != std::string::npos;
+                 at = rtf.find("\\par\r\n", at + 1))
                 ++paragraphs;
             QCOMPARE(static_cast<int>(paragraphs), lines);
         }
@@ -874,7 +897,8 @@ private slots:
         QVERIFY(Child<QCheckBox>(&dialog, "cbXDim")->isChecked());
         QCOMPARE(Child<QLineEdit>(&dialog, "leResolution")->text(), QStringLiteral("600"));
         QCOMPARE(Child<QLineEdit>(&dialog, "lePixelsPerModule")->text(), QStringLiteral("2"));
-        auto* resolution = qobject_cast<const QIntValidator*>(Child<QLineEdit>(&dialog, "leResolution")->validator());
+        auto* resolution =
+            qobject_cast<const QIntValidator*>(Child<QLineEdit>(&dialog, "leResolution")->validator());
         QVERIFY(resolution != nullptr);
         QCOMPARE(resolution->bottom(), 50);
         QCOMPARE(resolution->top(), 5000);
@@ -936,8 +960,9 @@ private slots:
                 OptionsDialog dialog(&settings, nullptr);
                 c.edit(dialog);
                 QTimer::singleShot(0, [&dialog] {
-                    QTest::mouseClick(Child<QDialogButtonBox>(&dialog, "okButtonGroup")->button(QDialogButtonBox::Ok),
-                                      Qt::LeftButton);
+                    QTest::mouseClick(
+                        Child<QDialogButtonBox>(&dialog, "okButtonGroup")->button(QDialogButtonBox::Ok),
+                        Qt::LeftButton);
                 });
                 QCOMPARE(dialog.exec(), int(QDialog::Accepted));
             }
@@ -1004,8 +1029,9 @@ private slots:
             OptionsDialog dialog(&settings, nullptr);
             Child<QLineEdit>(&dialog, "leForeColor")->setText("ff0000");
             QTimer::singleShot(0, [&dialog] {
-                QTest::mouseClick(Child<QDialogButtonBox>(&dialog, "okButtonGroup")->button(QDialogButtonBox::Cancel),
-                                  Qt::LeftButton);
+                QTest::mouseClick(
+                    Child<QDialogButtonBox>(&dialog, "okButtonGroup")->button(QDialogButtonBox::Cancel),
+                    Qt::LeftButton);
             });
             QCOMPARE(dialog.exec(), int(QDialog::Rejected));
         }
@@ -1025,12 +1051,14 @@ private slots:
             Child<QLineEdit>(&dialog, "leForeColor")->setText("ff0000");
             ModalAnswerer answerer;
             QTimer::singleShot(0, [&dialog] {
-                QTest::mouseClick(Child<QDialogButtonBox>(&dialog, "okButtonGroup")->button(QDialogButtonBox::Ok),
-                                  Qt::LeftButton);
+                QTest::mouseClick(
+                    Child<QDialogButtonBox>(&dialog, "okButtonGroup")->button(QDialogButtonBox::Ok),
+                    Qt::LeftButton);
             });
             QCOMPARE(dialog.exec(), int(QDialog::Accepted));
             QCOMPARE(answerer.messages.size(), 1);
-            QVERIFY2(answerer.messages[0].contains(QStringLiteral("could not be stored")), qPrintable(answerer.messages[0]));
+            QVERIFY2(answerer.messages[0].contains(QStringLiteral("could not be stored")),
+                     qPrintable(answerer.messages[0]));
         }
         QCOMPARE(settings.getForeColor(), 0x123456u);
         QCOMPARE(FileStart(SettingsFile(), 1000), stored);
@@ -1042,8 +1070,8 @@ private slots:
         OptionsDialog options(&settings, nullptr);
         AboutDialog about(nullptr);
         QStringList faults;
-        for (QDialog* dialog : {static_cast<QDialog*>(&main), static_cast<QDialog*>(&options),
-                                static_cast<QDialog*>(&about)})
+        for (QDialog* dialog :
+             {static_cast<QDialog*>(&main), static_cast<QDialog*>(&options), static_cast<QDialog*>(&about)})
             faults << TextsThatDoNotShowWhole(*dialog);
         for (const QString& fault : faults)
             qWarning("%s", qPrintable(fault));
@@ -1080,7 +1108,8 @@ private slots:
     void aboutDialogTitleAndPress() {
         AboutDialog dialog(nullptr);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("About PDF417 Typerune"));
-        QCOMPARE(Child<QLabel>(&dialog, "lblProductTitle")->text(), QStringLiteral("PDF417 Typerune 4.1a (build 3826)"));
+        QCOMPARE(Child<QLabel>(&dialog, "lblProductTitle")->text(),
+                 QStringLiteral("PDF417 Typerune 4.1a (build 3826)"));
         QCOMPARE(Child<QLabel>(&dialog, "label_4")->text().size(), 56);
         QCOMPARE(Child<QLabel>(&dialog, "label")->text().size(), 289);
         QVERIFY(!Child<QLabel>(&dialog, "lblPicture")->pixmap().isNull());

@@ -39,7 +39,8 @@ QString WaitForWindow(const QString& name) {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 90000) {
-        const QString ids = Run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^" + QRegularExpression::escape(name) + "$"});
+        const QString ids = Run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name",
+                                                            "^" + QRegularExpression::escape(name) + "$"});
         if (!ids.isEmpty())
             return ids.split('\n').first();
         QTest::qWait(100);
@@ -48,14 +49,17 @@ QString WaitForWindow(const QString& name) {
 }
 
 void Click(const QString& window, int x, int y) {
-    Run(QStringLiteral("xdotool"), {"mousemove", "--sync", "--window", window, QString::number(x), QString::number(y)});
+    Run(QStringLiteral("xdotool"),
+        {"mousemove", "--sync", "--window", window, QString::number(x), QString::number(y)});
     Run(QStringLiteral("xdotool"), {"click", "1"});
     QTest::qWait(300);
 }
 
 // The barcode string the encoder library gives for the data with the program's default choices.
 QByteArray ExpectedBarcodeString(const QByteArray& data) {
-    void* library = dlopen((qEnvironmentVariable("QUARRY_BIN_DIR") + "/libquarrycore4_x64.so").toLocal8Bit().constData(), RTLD_NOW);
+    void* library =
+        dlopen((qEnvironmentVariable("QUARRY_BIN_DIR") + "/libquarrycore4_x64.so").toLocal8Bit().constData(),
+               RTLD_NOW);
     if (library == nullptr)
         return QByteArray();
     using Encode = int (*)(const char*, int, int, int, int, double, double, void**);
@@ -134,7 +138,8 @@ QString StartMainWindow(QProcess& program, const QTemporaryDir& config) {
 // Waits until a window manager has taken the screen on; false when none does.
 bool WaitForWindowManager() {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        if (Run(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains(QStringLiteral("window id")))
+        if (Run(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"})
+                .contains(QStringLiteral("window id")))
             return true;
         QTest::qWait(100);
     }
@@ -234,19 +239,25 @@ private slots:
         QVERIFY2(WaitForPreview(window, work.filePath(QStringLiteral("window.png"))), "no preview was drawn");
 
         Click(window, 70, 183); // Copy (RTF)
-        QVERIFY2(WaitForClipboardType(QStringLiteral("text/rtf")), "the RTF copy did not reach the clipboard");
+        QVERIFY2(WaitForClipboardType(QStringLiteral("text/rtf")),
+                 "the RTF copy did not reach the clipboard");
         const QByteArray expected = ExpectedBarcodeString("Hello X11");
         QVERIFY(!expected.isEmpty());
-        const QByteArray text = RunBytes(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "text/plain", "-o"});
+        const QByteArray text =
+            RunBytes(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "text/plain", "-o"});
         QCOMPARE(text, expected);
-        const QByteArray rtf = RunBytes(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "text/rtf", "-o"});
-        QVERIFY(rtf.startsWith("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 ZTK PDF417 N3;}}"));
+        const QByteArray rtf =
+            RunBytes(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "text/rtf", "-o"});
+        QVERIFY(rtf.startsWith("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{"
+                               "\\f0\\fnil\\fcharset0 ZTK PDF417 N3;}}"));
         QVERIFY(rtf.contains("\\fs16 "));
         QVERIFY(rtf.endsWith("}\r\n"));
 
         Click(window, 219, 183); // Copy (EMF)
-        QVERIFY2(WaitForClipboardType(QStringLiteral("image/emf")), "the EMF copy did not reach the clipboard");
-        const QByteArray emf = RunBytes(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "image/emf", "-o"});
+        QVERIFY2(WaitForClipboardType(QStringLiteral("image/emf")),
+                 "the EMF copy did not reach the clipboard");
+        const QByteArray emf =
+            RunBytes(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "image/emf", "-o"});
         QVERIFY(emf.size() > 88);
         QCOMPARE(emf.mid(40, 4), QByteArray(" EMF"));
         const QString emfFile = work.filePath(QStringLiteral("copy.emf"));
@@ -265,7 +276,8 @@ private slots:
         // points) is 5 dots wide there.
         const QStringList targets = ClipboardTargets();
         QVERIFY2(targets.contains(QStringLiteral("image/png")), qPrintable(targets.join(' ')));
-        const QByteArray pasted = RunBytes(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "image/png", "-o"});
+        const QByteArray pasted =
+            RunBytes(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "image/png", "-o"});
         const QString pastedFile = work.filePath(QStringLiteral("pasted.png"));
         QFile pastedOut(pastedFile);
         QVERIFY(pastedOut.open(QIODevice::WriteOnly));
@@ -336,7 +348,8 @@ private slots:
         QTemporaryDir folder;
         const QString bin = qEnvironmentVariable("QUARRY_BIN_DIR");
         QVERIFY(QFile::copy(bin + "/quarrydesk", folder.filePath(QStringLiteral("quarrydesk"))));
-        QVERIFY(QFile::copy(bin + "/libquarryplatform.so", folder.filePath(QStringLiteral("libquarryplatform.so"))));
+        QVERIFY(QFile::copy(bin + "/libquarryplatform.so",
+                            folder.filePath(QStringLiteral("libquarryplatform.so"))));
         QDir().mkpath(config.filePath(QStringLiteral("zentrik")));
         const QByteArray before = "[main] \n\"FontName\"=\"ZTK PDF417 N4\"\n";
         {
@@ -353,7 +366,8 @@ private slots:
         program.start(folder.filePath(QStringLiteral("quarrydesk")), {});
         QVERIFY(program.waitForStarted());
         const QString box = WaitForWindow(QStringLiteral("Quarry Desk"));
-        QVERIFY2(!box.isEmpty(), ("the critical message did not show: " + program.readAllStandardError()).constData());
+        QVERIFY2(!box.isEmpty(),
+                 ("the critical message did not show: " + program.readAllStandardError()).constData());
         Run(QStringLiteral("xdotool"), {"mousemove", "--window", box, "10", "10"});
         Run(QStringLiteral("xdotool"), {"key", "Return"});
         QVERIFY(program.waitForFinished(30000));

@@ -11,9 +11,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -151,7 +151,8 @@ int ImportSettings(ACE_Configuration_Heap& config, const std::string& path) {
 // sections).
 void CopyConfiguration(ACE_Configuration_Heap& from, ACE_Configuration_Heap& to) {
     ACE_TString sectionName;
-    for (int section = 0; from.enumerate_sections(from.root_section(), section, sectionName) == 0; ++section) {
+    for (int section = 0; from.enumerate_sections(from.root_section(), section, sectionName) == 0;
+         ++section) {
         ACE_Configuration_Section_Key source;
         ACE_Configuration_Section_Key target;
         if (from.open_section(from.root_section(), sectionName.c_str(), 0, source) != 0 ||
@@ -219,7 +220,8 @@ bool AppSettings::BindSections(int create) {
 
 void AppSettings::Load() {
     char folder[MAX_PATH] = {};
-    if (SHGetFolderPathA(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, folder) != S_OK) {
+    if (SHGetFolderPathA(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, folder) !=
+        S_OK) {
         // No application-data folder: run on the defaults and never write a file.
         return;
     }
@@ -268,7 +270,8 @@ bool AppSettings::save() {
     if (exportFile.empty())
         return false;
     ACE_Registry_ImpExp exporter(*m_config);
-    const bool exportedWhole = exporter.export_config(exportFile.c_str()) == 0 && ReadWholeFile(exportFile, exported);
+    const bool exportedWhole =
+        exporter.export_config(exportFile.c_str()) == 0 && ReadWholeFile(exportFile, exported);
     std::remove(exportFile.c_str());
     if (!exportedWhole)
         return false;
@@ -305,36 +308,52 @@ std::string AppSettings::ReadString(const ACE_Configuration_Section_Key& section
     return std::string(value.c_str());
 }
 
-void AppSettings::WriteInteger(const ACE_Configuration_Section_Key& section, const char* name, unsigned int value) {
+void AppSettings::WriteInteger(const ACE_Configuration_Section_Key& section, const char* name,
+                               unsigned int value) {
     const bool bound = &section == &m_mainKey ? m_mainBound : m_optionsBound;
     if (bound)
         m_config->set_integer_value(section, name, value);
 }
 
-void AppSettings::WriteString(const ACE_Configuration_Section_Key& section, const char* name, const std::string& value) {
+void AppSettings::WriteString(const ACE_Configuration_Section_Key& section, const char* name,
+                              const std::string& value) {
     const bool bound = &section == &m_mainKey ? m_mainBound : m_optionsBound;
     if (bound)
         m_config->set_string_value(section, name, ACE_TString(value.c_str()));
 }
 
-void AppSettings::setSecurityLevel(unsigned int level) { WriteInteger(m_mainKey, "SecurityLevel", level); }
-void AppSettings::setRows(unsigned int rows) { WriteInteger(m_mainKey, "Rows", rows); }
-void AppSettings::setCols(unsigned int cols) { WriteInteger(m_mainKey, "Cols", cols); }
+void AppSettings::setSecurityLevel(unsigned int level) {
+    WriteInteger(m_mainKey, "SecurityLevel", level);
+}
+void AppSettings::setRows(unsigned int rows) {
+    WriteInteger(m_mainKey, "Rows", rows);
+}
+void AppSettings::setCols(unsigned int cols) {
+    WriteInteger(m_mainKey, "Cols", cols);
+}
 
 double AppSettings::getAspectRatio() const {
     if (!m_mainBound)
         return 0.0;
     return ReadInteger(m_mainKey, "AspectRatio", 0) / 100.0;
 }
-void AppSettings::setAspectRatio(double ratio) { WriteInteger(m_mainKey, "AspectRatio", Hundredths(ratio)); }
+void AppSettings::setAspectRatio(double ratio) {
+    WriteInteger(m_mainKey, "AspectRatio", Hundredths(ratio));
+}
 
 std::string AppSettings::getFontName() const {
     return m_mainBound ? ReadString(m_mainKey, "FontName", kDefaultFontName) : kDefaultFontName;
 }
-void AppSettings::setFontName(const char* name) { WriteString(m_mainKey, "FontName", name != nullptr ? name : ""); }
+void AppSettings::setFontName(const char* name) {
+    WriteString(m_mainKey, "FontName", name != nullptr ? name : "");
+}
 
-unsigned int AppSettings::getFontSize() const { return m_mainBound ? ReadInteger(m_mainKey, "FontSize", 10) : 10; }
-void AppSettings::setFontSize(unsigned int size) { WriteInteger(m_mainKey, "FontSize", size); }
+unsigned int AppSettings::getFontSize() const {
+    return m_mainBound ? ReadInteger(m_mainKey, "FontSize", 10) : 10;
+}
+void AppSettings::setFontSize(unsigned int size) {
+    WriteInteger(m_mainKey, "FontSize", size);
+}
 
 double AppSettings::getYHeight() const {
     if (!m_optionsBound)
@@ -344,7 +363,9 @@ double AppSettings::getYHeight() const {
         return 3.1;
     return value / 100.0;
 }
-void AppSettings::setYHeight(double ratio) { WriteInteger(m_optionsKey, "YHeight", Hundredths(ratio)); }
+void AppSettings::setYHeight(double ratio) {
+    WriteInteger(m_optionsKey, "YHeight", Hundredths(ratio));
+}
 
 bool AppSettings::getYHeightValueFromFont() const {
     return m_optionsBound ? ReadInteger(m_optionsKey, "YHeightValueFromFont", 1) != 0 : true;
@@ -356,7 +377,9 @@ void AppSettings::setYHeightValueFromFont(bool fromFont) {
 std::string AppSettings::getXDim() const {
     return m_optionsBound ? ReadString(m_optionsKey, "XDim", kDefaultXDim) : kDefaultXDim;
 }
-void AppSettings::setXDim(const std::string& width) { WriteString(m_optionsKey, "XDim", width); }
+void AppSettings::setXDim(const std::string& width) {
+    WriteString(m_optionsKey, "XDim", width);
+}
 
 bool AppSettings::getXDimValueFromFontSize() const {
     return m_optionsBound ? ReadInteger(m_optionsKey, "XDimValueFromFontSize", 1) != 0 : true;
@@ -368,17 +391,27 @@ void AppSettings::setXDimValueFromFontSize(bool fromFontSize) {
 unsigned int AppSettings::getResolution() const {
     return m_optionsBound ? ReadInteger(m_optionsKey, "Resolution", 600) : 600;
 }
-void AppSettings::setResolution(unsigned int dotsPerInch) { WriteInteger(m_optionsKey, "Resolution", dotsPerInch); }
+void AppSettings::setResolution(unsigned int dotsPerInch) {
+    WriteInteger(m_optionsKey, "Resolution", dotsPerInch);
+}
 
-unsigned int AppSettings::getForeColor() const { return m_optionsBound ? ReadInteger(m_optionsKey, "ForeColor", 0) : 0; }
-void AppSettings::setForeColor(unsigned int color) { WriteInteger(m_optionsKey, "ForeColor", color); }
+unsigned int AppSettings::getForeColor() const {
+    return m_optionsBound ? ReadInteger(m_optionsKey, "ForeColor", 0) : 0;
+}
+void AppSettings::setForeColor(unsigned int color) {
+    WriteInteger(m_optionsKey, "ForeColor", color);
+}
 
 unsigned int AppSettings::getBackColor() const {
     return m_optionsBound ? ReadInteger(m_optionsKey, "BackColor", 0xFFFFFF) : 0xFFFFFF;
 }
-void AppSettings::setBackColor(unsigned int color) { WriteInteger(m_optionsKey, "BackColor", color); }
+void AppSettings::setBackColor(unsigned int color) {
+    WriteInteger(m_optionsKey, "BackColor", color);
+}
 
 unsigned int AppSettings::getPixelsPerModule() const {
     return m_optionsBound ? ReadInteger(m_optionsKey, "PixelsPerModule", 2) : 2;
 }
-void AppSettings::setPixelsPerModule(unsigned int pixels) { WriteInteger(m_optionsKey, "PixelsPerModule", pixels); }
+void AppSettings::setPixelsPerModule(unsigned int pixels) {
+    WriteInteger(m_optionsKey, "PixelsPerModule", pixels);
+}

@@ -61,10 +61,13 @@ private:
     void WriteDefaults();
     void Load();
     bool BindSections(int create);
-    unsigned int ReadInteger(const ACE_Configuration_Section_Key& section, const char* name, unsigned int fallback) const;
-    std::string ReadString(const ACE_Configuration_Section_Key& section, const char* name, const char* fallback) const;
+    unsigned int ReadInteger(const ACE_Configuration_Section_Key& section, const char* name,
+                             unsigned int fallback) const;
+    std::string ReadString(const ACE_Configuration_Section_Key& section, const char* name,
+                           const char* fallback) const;
     void WriteInteger(const ACE_Configuration_Section_Key& section, const char* name, unsigned int value);
-    void WriteString(const ACE_Configuration_Section_Key& section, const char* name, const std::string& value);
+    void WriteString(const ACE_Configuration_Section_Key& section, const char* name,
+                     const std::string& value);
 
     std::string m_filePath;
     std::unique_ptr<ACE_Configuration_Heap> m_config;

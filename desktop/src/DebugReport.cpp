@@ -18,6 +18,7 @@ void QuarryDebugReport(const char* file, int line, const char* message) {
         Observer()(DebugReportEntry{file, line, message});
 }
 
-std::function<void(const DebugReportEntry&)> SetDebugReportObserver(std::function<void(const DebugReportEntry&)> observer) {
+std::function<void(const DebugReportEntry&)>
+SetDebugReportObserver(std::function<void(const DebugReportEntry&)> observer) {
     return std::exchange(Observer(), std::move(observer));
 }

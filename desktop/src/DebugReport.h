@@ -20,20 +20,21 @@ void QuarryDebugReport(const char* file, int line, const char* message);
 
 // Installs an observer of reports (tests count them); an empty function removes it. Returns the
 // previous observer.
-std::function<void(const DebugReportEntry&)> SetDebugReportObserver(std::function<void(const DebugReportEntry&)> observer);
+std::function<void(const DebugReportEntry&)>
+SetDebugReportObserver(std::function<void(const DebugReportEntry&)> observer);
 
 #if defined(QUARRY_DEBUG_CHECKS)
 // Whether this build raises the reports at all.
 inline constexpr bool kDebugReportsBuiltIn = true;
-#define QUARRY_ASSERT_REPORT(file, condition, message) \
-    do { \
-        if (!(condition)) \
-            QuarryDebugReport(file, __LINE__, message); \
+#define QUARRY_ASSERT_REPORT(file, condition, message)                                                       \
+    do {                                                                                                     \
+        if (!(condition))                                                                                    \
+            QuarryDebugReport(file, __LINE__, message);                                                      \
     } while (0)
 #else
 inline constexpr bool kDebugReportsBuiltIn = false;
-#define QUARRY_ASSERT_REPORT(file, condition, message) \
-    do { \
+#define QUARRY_ASSERT_REPORT(file, condition, message)                                                       \
+    do {                                                                                                     \
     } while (0)
 #endif
 

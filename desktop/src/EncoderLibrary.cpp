@@ -47,8 +47,7 @@ bool EncoderLibrary::Load() {
     return true;
 }
 
-template <typename Function>
-Function EncoderLibrary::Lookup(const char* name) const {
+template <typename Function> Function EncoderLibrary::Lookup(const char* name) const {
     // void (*)() is the generic function pointer type that converts to any other without a warning.
     return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(m_module, name)));
 }
@@ -87,7 +86,8 @@ double EncoderLibrary::ResultGetAspectRatio(EncoderResult result) {
     return function != nullptr ? function(result) : 0.0;
 }
 
-int EncoderLibrary::ResultGetBarcodeString(EncoderResult result, char* buffer, int* size, const char* separator) {
+int EncoderLibrary::ResultGetBarcodeString(EncoderResult result, char* buffer, int* size,
+                                           const char* separator) {
     using Function = int (*)(EncoderResult, char*, int*, const char*);
     Function function = Lookup<Function>("PDF417ResultGetBarcodeString");
     return function != nullptr ? function(result, buffer, size, separator) : kMissingExport;
@@ -105,16 +105,16 @@ const char* EncoderLibrary::GetErrorMessage(int status) {
     return function != nullptr ? function(status) : "Unspecified error.";
 }
 
-int EncoderLibrary::PaintImageRaster(EncoderResult result, const char* fileName, int pixelsPerModule, int foreColor,
-                                     int backColor, int rasterType) {
+int EncoderLibrary::PaintImageRaster(EncoderResult result, const char* fileName, int pixelsPerModule,
+                                     int foreColor, int backColor, int rasterType) {
     using Function = int (*)(EncoderResult, const char*, int, int, int, int);
     Function function = Lookup<Function>("PaintPDF417ImageRaster");
     return function != nullptr ? function(result, fileName, pixelsPerModule, foreColor, backColor, rasterType)
                                : kMissingExport;
 }
 
-int EncoderLibrary::PaintImageVector(EncoderResult result, const char* fileName, int moduleWidth, int resolution,
-                                     int foreColor, int backColor, int vectorType) {
+int EncoderLibrary::PaintImageVector(EncoderResult result, const char* fileName, int moduleWidth,
+                                     int resolution, int foreColor, int backColor, int vectorType) {
     using Function = int (*)(EncoderResult, const char*, int, int, int, int, int);
     Function function = Lookup<Function>("PaintPDF417ImageVector");
     return function != nullptr
@@ -126,5 +126,6 @@ int EncoderLibrary::PaintImageClipboard(EncoderResult result, int moduleWidth, i
                                         int backColor) {
     using Function = int (*)(EncoderResult, int, int, int, int);
     Function function = Lookup<Function>("PaintPDF417ImageClipboard");
-    return function != nullptr ? function(result, moduleWidth, resolution, foreColor, backColor) : kMissingExport;
+    return function != nullptr ? function(result, moduleWidth, resolution, foreColor, backColor)
+                               : kMissingExport;
 }

@@ -31,8 +31,8 @@ public:
     // Forwarders of the exports with the same arguments and results. A missing export gives
     // kMissingExport (a null result for Encode), 0 for the readers and "Unspecified error." for
     // GetErrorMessage.
-    int Encode(const char* data, int numRows, int numCols, int securityLevel, int fullSymbol, double aspectRatio,
-               double yHeight, EncoderResult* result);
+    int Encode(const char* data, int numRows, int numCols, int securityLevel, int fullSymbol,
+               double aspectRatio, double yHeight, EncoderResult* result);
     int ResultGetNumRows(EncoderResult result);
     int ResultGetNumCols(EncoderResult result);
     int ResultGetSecurityLevel(EncoderResult result);
@@ -42,16 +42,16 @@ public:
     const char* GetErrorMessage(int status);
     int PaintImageRaster(EncoderResult result, const char* fileName, int pixelsPerModule, int foreColor,
                          int backColor, int rasterType);
-    int PaintImageVector(EncoderResult result, const char* fileName, int moduleWidth, int resolution, int foreColor,
-                         int backColor, int vectorType);
-    int PaintImageClipboard(EncoderResult result, int moduleWidth, int resolution, int foreColor, int backColor);
+    int PaintImageVector(EncoderResult result, const char* fileName, int moduleWidth, int resolution,
+                         int foreColor, int backColor, int vectorType);
+    int PaintImageClipboard(EncoderResult result, int moduleWidth, int resolution, int foreColor,
+                            int backColor);
 
     // The status of a forwarder whose export the library lacks (E_FAIL).
     static constexpr int kMissingExport = E_FAIL;
 
 private:
-    template <typename Function>
-    Function Lookup(const char* name) const;
+    template <typename Function> Function Lookup(const char* name) const;
 
     std::string m_path;
     std::string m_versionText;

@@ -23,10 +23,8 @@ ExportImageType ImageTypeForFileName(const std::string& fileName) {
         ExportImageType type;
     };
     static const Ending kEndings[] = {
-        {"emf", {true, PDF417_VECTOR_EMF}},
-        {"png", {false, PDF417_RASTER_PNG}},
-        {"eps", {true, PDF417_VECTOR_EPS}},
-        {"bmp", {false, PDF417_RASTER_BMP}},
+        {"emf", {true, PDF417_VECTOR_EMF}}, {"png", {false, PDF417_RASTER_PNG}},
+        {"eps", {true, PDF417_VECTOR_EPS}}, {"bmp", {false, PDF417_RASTER_BMP}},
         {"svg", {true, PDF417_VECTOR_SVG}},
     };
     for (const Ending& ending : kEndings) {

@@ -10,9 +10,9 @@ namespace {
 [[maybe_unused]] const char kSourceName[] = "FileVersionInfo";
 
 const char* const kStringValueNames[] = {
-    "Comments", "CompanyName", "FileDescription", "FileVersion", "InternalName",
+    "Comments",       "CompanyName",     "FileDescription",  "FileVersion",  "InternalName",
     "LegalCopyright", "LegalTrademarks", "OriginalFilename", "PrivateBuild", "ProductName",
-    "ProductVersion", "SpecialBuild", "OLESelfRegister",
+    "ProductVersion", "SpecialBuild",    "OLESelfRegister",
 };
 
 } // namespace
@@ -56,7 +56,8 @@ BOOL CFileVersionInfo::Open(LPCSTR fileName) {
             }
             LPVOID table = nullptr;
             UINT tableLength = 0;
-            if (m_bValid && VerQueryValueA(m_versionBlock, "\\VarFileInfo\\Translation", &table, &tableLength) &&
+            if (m_bValid &&
+                VerQueryValueA(m_versionBlock, "\\VarFileInfo\\Translation", &table, &tableLength) &&
                 table != nullptr && tableLength >= sizeof(DWORD)) {
                 m_translationTable = static_cast<const DWORD*>(table);
                 m_translationCount = tableLength / sizeof(DWORD);
@@ -79,7 +80,8 @@ BOOL CFileVersionInfo::Open(HMODULE module) {
 }
 
 DWORD CFileVersionInfo::GetTranslation(UINT index) const {
-    QUARRY_ASSERT_REPORT(kSourceName, m_bValid && index < m_translationCount, "m_bValid && nIndex < m_nTransCnt");
+    QUARRY_ASSERT_REPORT(kSourceName, m_bValid && index < m_translationCount,
+                         "m_bValid && nIndex < m_nTransCnt");
     if (!m_bValid || index >= m_translationCount)
         return 0;
     DWORD entry;
@@ -207,7 +209,8 @@ HRESULT CFileVersionInfo::GetDllVersion(HMODULE module, DLLVERSIONINFO* info) {
     QUARRY_ASSERT_REPORT(kSourceName, module != nullptr && info != nullptr, "hModule && pDvi");
     if (module == nullptr || info == nullptr)
         return 1;
-    QUARRY_ASSERT_REPORT(kSourceName, info->cbSize == sizeof(DLLVERSIONINFO), "pDvi->cbSize == sizeof(DLLVERSIONINFO)");
+    QUARRY_ASSERT_REPORT(kSourceName, info->cbSize == sizeof(DLLVERSIONINFO),
+                         "pDvi->cbSize == sizeof(DLLVERSIONINFO)");
     if (info->cbSize != sizeof(DLLVERSIONINFO))
         return 1;
     std::memset(info, 0, sizeof(*info));

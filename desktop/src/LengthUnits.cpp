@@ -5,8 +5,8 @@
 #if defined(QUARRY_DEBUG_CHECKS)
 #include "DebugReport.h"
 #else
-#define QUARRY_ASSERT_REPORT(file, condition, message) \
-    do { \
+#define QUARRY_ASSERT_REPORT(file, condition, message)                                                       \
+    do {                                                                                                     \
     } while (0)
 #endif
 

@@ -13,9 +13,9 @@ enum UnitType : int32_t {
     UNIT_HIMETRIC = 1, // a hundredth of a millimetre
     UNIT_MM = 2,
     UNIT_CM = 3,
-    UNIT_POINT = 4,    // a seventy-second of an inch
+    UNIT_POINT = 4, // a seventy-second of an inch
     UNIT_INCH = 5,
-    UNIT_UNKNOWN = 6,  // no unit recognised
+    UNIT_UNKNOWN = 6, // no unit recognised
 };
 
 // Reads a length text: outer white space is trimmed, `result` receives the leading number of the

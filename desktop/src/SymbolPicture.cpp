@@ -64,7 +64,8 @@ bool ReadFills(const RecordReader& records, int32_t frame[4], std::vector<Fill>&
                 return false;
             color = brush == brushes.end() ? 0xFFFFFF : brush->second;
         } else if (type == kEmrBitBlt && size >= kBitBltSize && records.U32(at + 40) == kPatCopy) {
-            fills.push_back(Fill{records.I32(at + 24), records.I32(at + 28), records.I32(at + 32), records.I32(at + 36), color});
+            fills.push_back(Fill{records.I32(at + 24), records.I32(at + 28), records.I32(at + 32),
+                                 records.I32(at + 36), color});
         } else if (type != kEmrDeleteObject) {
             return false;
         }
@@ -83,10 +84,10 @@ bool PlaceModules(const std::vector<Fill>& fills, const int32_t frame[4], Symbol
     const int64_t moduleWidth = first.cx;
     const int64_t moduleHeight = -static_cast<int64_t>(first.cy);
     // y grows upward in hundredths of a millimetre: the symbol lies below the origin.
-    if (background.x != 0 || background.y != 0 || background.cx != frameWidth || background.cy != -frameHeight ||
-        moduleWidth <= 0 || moduleHeight <= 0 || moduleHeight > INT_MAX || frameWidth % moduleWidth != 0 ||
-        frameHeight % moduleHeight != 0 || frameWidth / moduleWidth > kMostModulesInALine ||
-        frameHeight / moduleHeight > kMostModulesInALine)
+    if (background.x != 0 || background.y != 0 || background.cx != frameWidth ||
+        background.cy != -frameHeight || moduleWidth <= 0 || moduleHeight <= 0 || moduleHeight > INT_MAX ||
+        frameWidth % moduleWidth != 0 || frameHeight % moduleHeight != 0 ||
+        frameWidth / moduleWidth > kMostModulesInALine || frameHeight / moduleHeight > kMostModulesInALine)
         return false;
     picture.moduleWidth = static_cast<int>(moduleWidth);
     picture.moduleHeight = static_cast<int>(moduleHeight);
@@ -99,8 +100,8 @@ bool PlaceModules(const std::vector<Fill>& fills, const int32_t frame[4], Symbol
         const Fill& fill = fills[i];
         const int64_t left = fill.x;
         const int64_t down = -static_cast<int64_t>(fill.y);
-        if (fill.cx != first.cx || fill.cy != first.cy || fill.color != first.color || left % moduleWidth != 0 ||
-            down % moduleHeight != 0)
+        if (fill.cx != first.cx || fill.cy != first.cy || fill.color != first.color ||
+            left % moduleWidth != 0 || down % moduleHeight != 0)
             return false;
         const int64_t column = left / moduleWidth;
         const int64_t row = down / moduleHeight;

@@ -10,13 +10,13 @@
 #include <vector>
 
 struct SymbolPicture {
-    int rows = 0;         // module rows
-    int width = 0;        // modules in a row
-    int moduleWidth = 0;  // hundredths of a millimetre
-    int moduleHeight = 0; // hundredths of a millimetre
-    uint32_t barColor = 0;              // colour reference 0x00BBGGRR
+    int rows = 0;                        // module rows
+    int width = 0;                       // modules in a row
+    int moduleWidth = 0;                 // hundredths of a millimetre
+    int moduleHeight = 0;                // hundredths of a millimetre
+    uint32_t barColor = 0;               // colour reference 0x00BBGGRR
     uint32_t backgroundColor = 0xFFFFFF; // colour reference 0x00BBGGRR
-    std::vector<unsigned char> modules; // rows x width bytes, row after row from the top, 1 dark
+    std::vector<unsigned char> modules;  // rows x width bytes, row after row from the top, 1 dark
 };
 
 // Reads the symbol back from the bytes of an enhanced metafile. False when the bytes are not a

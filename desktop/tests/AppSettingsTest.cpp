@@ -78,13 +78,14 @@ TEST_F(AppSettingsTest, FirstRunCreatesTheFolderAndRunsOnDefaults) {
     // Section headers carry a blank after the bracket; every line ends in CR LF.
     EXPECT_NE(text.find("[main] \r\n"), std::string::npos);
     EXPECT_NE(text.find("[options] \r\n"), std::string::npos);
-    for (const char* line : {"\"SecurityLevel\"=dword:00000009", "\"CompactPDF417\"=dword:00000000",
-                             "\"Rows\"=dword:00000000", "\"Cols\"=dword:00000258", "\"AspectRatio\"=dword:00000000",
-                             "\"FontName\"=\"ZTK PDF417 N3\"", "\"FontSize\"=dword:00000008",
-                             "\"YHeight\"=dword:00000136", "\"YHeightValueFromFont\"=dword:00000001",
-                             "\"XDim\"=\"20 mils\"", "\"XDimValueFromFontSize\"=dword:00000001",
-                             "\"Resolution\"=dword:00000258", "\"ForeColor\"=dword:00000000",
-                             "\"BackColor\"=dword:00ffffff", "\"PixelsPerModule\"=dword:00000002"}) {
+    for (const char* line :
+         {"\"SecurityLevel\"=dword:00000009", "\"CompactPDF417\"=dword:00000000", "\"Rows\"=dword:00000000",
+          "\"Cols\"=dword:00000258", "\"AspectRatio\"=dword:00000000", "\"FontName\"=\"ZTK PDF417 N3\"",
+          "\"FontSize\"=dword:00000008", "\"YHeight\"=dword:00000136",
+          "\"YHeightValueFromFont\"=dword:00000001", "\"XDim\"=\"20 mils\"",
+          "\"XDimValueFromFontSize\"=dword:00000001", "\"Resolution\"=dword:00000258",
+          "\"ForeColor\"=dword:00000000", "\"BackColor\"=dword:00ffffff",
+          "\"PixelsPerModule\"=dword:00000002"}) {
         SCOPED_TRACE(line);
         EXPECT_NE(text.find(std::string(line) + "\r\n"), std::string::npos);
     }
@@ -133,9 +134,9 @@ TEST_F(AppSettingsTest, DoublesAreTruncatedToHundredths) {
         double read;
     };
     const Case cases[] = {
-        {2.01, 2.00}, // 200.99999999999997 truncates to 200
-        {0.29, 0.28}, // 28.999999999999996 truncates to 28
-        {3.1, 3.1},   // 310 exactly
+        {2.01, 2.00},  // 200.99999999999997 truncates to 200
+        {0.29, 0.28},  // 28.999999999999996 truncates to 28
+        {3.1, 3.1},    // 310 exactly
         {1.999, 1.99}, // never rounded up
     };
     AppSettings settings;
@@ -156,6 +157,7 @@ TEST_F(AppSettingsTest, MissingKeysAndSectionsReadAsFallbacks) {
         const char* xdim;
         unsigned int resolution;
     };
+    // clang-format off
     const Case cases[] = {
         // no FontSize: the fallback 10, not the default 8
         {"no FontSize", "[main] \n\"FontName\"=\"ZTK PDF417 N3\"\n[options] \n\"XDim\"=\"30 mils\"\n", 10, "30 mils", 600},
@@ -170,6 +172,7 @@ TEST_F(AppSettingsTest, MissingKeysAndSectionsReadAsFallbacks) {
         // so is a string on the last line of a CR LF file
         {"CR LF, last line without end", "[main] \r\n\"FontSize\"=dword:0000000e\r\n[options] \r\n\"XDim\"=\"0.5 mm\"", 14, "0.5 mm", 600},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteSettingsFile(c.file);
@@ -248,7 +251,8 @@ TEST_F(AppSettingsTest, SettingsThatCannotBeStoredChangeNothing) {
             fs::create_directories(SettingsFile() / "kept");
         } else {
             WriteSettingsFile(stored);
-            fs::permissions(SettingsFile(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+            fs::permissions(SettingsFile(),
+                            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
         }
         {
             AppSettings settings;
@@ -298,7 +302,8 @@ TEST_F(AppSettingsTest, NoApplicationDataFolderMeansNoFile) {
     setenv("HOME", (fs::path(m_folder.Path()) / "home").c_str(), 1);
     {
         AppSettings settings;
-        EXPECT_EQ(settings.getFilePath(), (fs::path(m_folder.Path()) / "home/.config/zentrik/quarrydesk.conf").string());
+        EXPECT_EQ(settings.getFilePath(),
+                  (fs::path(m_folder.Path()) / "home/.config/zentrik/quarrydesk.conf").string());
     }
     EXPECT_TRUE(fs::exists(fs::path(m_folder.Path()) / "home/.config/zentrik/quarrydesk.conf"));
     setenv("HOME", savedHome.c_str(), 1);

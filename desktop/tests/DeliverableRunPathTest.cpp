@@ -30,7 +30,9 @@ std::string Output(const std::string& command) {
     return text;
 }
 
-std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string Quoted(const fs::path& path) {
+    return "'" + path.string() + "'";
+}
 
 // The entries of the dynamic section's search-path tag, as binutils' readelf reads them: tag
 // "RUNPATH" or "RPATH". Empty when the file has no such entry.
@@ -55,11 +57,11 @@ std::vector<std::string> SearchPath(const fs::path& file, const std::string& tag
 }
 
 const char* const kDeliverables[] = {
-    "quarrydesk",             // the desktop program
-    "libquarrycore4_x64.so",  // the encoder library
-    "libQuarryWidget.so",     // the control
-    "libU25quarrycore4.so",   // the report functions
-    "libquarryplatform.so",   // the platform layer they all link
+    "quarrydesk",            // the desktop program
+    "libquarrycore4_x64.so", // the encoder library
+    "libQuarryWidget.so",    // the control
+    "libU25quarrycore4.so",  // the report functions
+    "libquarryplatform.so",  // the platform layer they all link
 };
 
 TEST(DeliverableRunPathTest, DeliverablesSearchOnlyTheirOwnFolder) {
@@ -80,14 +82,16 @@ TEST(DeliverableRunPathTest, ACopyAloneFindsNothingInTheBuildTree) {
         SCOPED_TRACE(name);
         TempFolder folder;
         fs::copy_file(bin / name, fs::path(folder.Path()) / name);
-        const std::string found = Output("env -u LD_LIBRARY_PATH ldd " + Quoted(fs::path(folder.Path()) / name));
+        const std::string found =
+            Output("env -u LD_LIBRARY_PATH ldd " + Quoted(fs::path(folder.Path()) / name));
         EXPECT_FALSE(found.empty());
         EXPECT_EQ(found.find(bin.string()), std::string::npos) << found;
     }
     // The program alone cannot even start without the platform layer beside it.
     TempFolder folder;
     fs::copy_file(bin / "quarrydesk", fs::path(folder.Path()) / "quarrydesk");
-    const std::string found = Output("env -u LD_LIBRARY_PATH ldd " + Quoted(fs::path(folder.Path()) / "quarrydesk"));
+    const std::string found =
+        Output("env -u LD_LIBRARY_PATH ldd " + Quoted(fs::path(folder.Path()) / "quarrydesk"));
     EXPECT_NE(found.find("libquarryplatform.so => not found"), std::string::npos) << found;
 }
 

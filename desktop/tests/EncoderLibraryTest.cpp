@@ -33,7 +33,8 @@ ProbeOutcome RunProbeIn(const fs::path& folder) {
     const fs::path bin = QUARRY_TEST_BIN_DIR;
     const fs::path fakes = QUARRY_DESKTOP_FAKES;
     fs::copy_file(fakes / "desktop_encoderlib_probe", folder / "probe", fs::copy_options::overwrite_existing);
-    fs::copy_file(bin / "libquarryplatform.so", folder / "libquarryplatform.so", fs::copy_options::overwrite_existing);
+    fs::copy_file(bin / "libquarryplatform.so", folder / "libquarryplatform.so",
+                  fs::copy_options::overwrite_existing);
     ProbeOutcome outcome;
     const fs::path errors = folder / "stderr.txt";
     const std::string command = "'" + (folder / "probe").string() + "' 2>'" + errors.string() + "'";
@@ -65,6 +66,7 @@ TEST(EncoderLibraryTest, LoadsTheFirstNameThatIsPresent) {
         const char* identity;
         int failedChecks; // version getters asked while nothing is held
     };
+    // clang-format off
     const Case cases[] = {
         // both present: the 64-bit name wins
         {"both", {fakes / "x64/libquarrycore4_x64.so", fakes / "plain/libquarrycore4.so"}, 0, "libquarrycore4_x64.so",
@@ -76,6 +78,7 @@ TEST(EncoderLibraryTest, LoadsTheFirstNameThatIsPresent) {
         // neither: Load fails
         {"neither", {}, 3, nullptr, nullptr, nullptr, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;

@@ -31,22 +31,22 @@ TEST(ExportCommandsTest, ModuleWidthFromFontOrSetting) {
         int expected;
     };
     const Case cases[] = {
-        {true, "20 mils", "ZTK PDF417 N3", 10, 600, 28},  // 11.12 mils from the font
-        {true, "20 mils", "ZTK PDF417 N3", 8, 600, 22},   // 8.90 mils from the font
-        {true, "1 in", "ZTK PDF417 N3", 8, 600, 22},      // the setting is not read
-        {false, "20 mils", "ZTK PDF417 N3", 10, 600, 50}, // 50.8 cut toward zero
-        {false, "12", "ZTK PDF417 N3", 10, 600, 30},      // a plain number reads as mils
-        {false, "0.5 mm", "ZTK PDF417 N3", 10, 600, 50},  // millimetres
-        {false, "wide", "ZTK PDF417 N3", 10, 600, 50},    // no length: 20 mils
-        {false, "1 cm", "ZTK PDF417 N3", 10, 600, 1000},  // centimetres
-        {false, "150 cm", "ZTK PDF417 N3", 10, 600, 150000},        // large, but the snap can take it
-        {false, "99999999 in", "ZTK PDF417 N3", 10, 600, 3579139},  // held: 3579139 x 600 < 2^31
-        {false, "99999999 in", "ZTK PDF417 N3", 10, 2400, 894784},  // held lower at a finer resolution
+        {true, "20 mils", "ZTK PDF417 N3", 10, 600, 28},             // 11.12 mils from the font
+        {true, "20 mils", "ZTK PDF417 N3", 8, 600, 22},              // 8.90 mils from the font
+        {true, "1 in", "ZTK PDF417 N3", 8, 600, 22},                 // the setting is not read
+        {false, "20 mils", "ZTK PDF417 N3", 10, 600, 50},            // 50.8 cut toward zero
+        {false, "12", "ZTK PDF417 N3", 10, 600, 30},                 // a plain number reads as mils
+        {false, "0.5 mm", "ZTK PDF417 N3", 10, 600, 50},             // millimetres
+        {false, "wide", "ZTK PDF417 N3", 10, 600, 50},               // no length: 20 mils
+        {false, "1 cm", "ZTK PDF417 N3", 10, 600, 1000},             // centimetres
+        {false, "150 cm", "ZTK PDF417 N3", 10, 600, 150000},         // large, but the snap can take it
+        {false, "99999999 in", "ZTK PDF417 N3", 10, 600, 3579139},   // held: 3579139 x 600 < 2^31
+        {false, "99999999 in", "ZTK PDF417 N3", 10, 2400, 894784},   // held lower at a finer resolution
         {false, "-99999999 in", "ZTK PDF417 N3", 10, 600, -3579139}, // negative: held the same way
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.fromFontSize << " " << c.xdim << " " << c.size << " at "
-                                        << c.resolution);
+        SCOPED_TRACE(testing::Message()
+                     << c.fromFontSize << " " << c.xdim << " " << c.size << " at " << c.resolution);
         EXPECT_EQ(ModuleWidthHimetric(c.fromFontSize, c.xdim, c.font, c.size, c.resolution), c.expected);
     }
 }
@@ -106,13 +106,15 @@ TEST(ExportCommandsTest, PainterFailureReasons) {
 }
 
 TEST(ExportCommandsTest, RichTextOfABarcodeString) {
-    EXPECT_EQ(BarcodeRichText("ZTK PDF417 N6", 18, "AB\nCD\nEF"),
-              "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 ZTK PDF417 N6;}}\r\n"
-              "\\viewkind4\\uc1\\pard\\f0\\fs36 AB\\par\r\nCD\\par\r\nEF\\par\r\n}\r\n");
+    EXPECT_EQ(
+        BarcodeRichText("ZTK PDF417 N6", 18, "AB\nCD\nEF"),
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 ZTK PDF417 N6;}}\r\n"
+        "\\viewkind4\\uc1\\pard\\f0\\fs36 AB\\par\r\nCD\\par\r\nEF\\par\r\n}\r\n");
     // Empty pieces are dropped; 8 points is \fs16.
-    EXPECT_EQ(BarcodeRichText("ZTK PDF417 N3", 8, "\nAB\n\n"),
-              "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 ZTK PDF417 N3;}}\r\n"
-              "\\viewkind4\\uc1\\pard\\f0\\fs16 AB\\par\r\n}\r\n");
+    EXPECT_EQ(
+        BarcodeRichText("ZTK PDF417 N3", 8, "\nAB\n\n"),
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 ZTK PDF417 N3;}}\r\n"
+        "\\viewkind4\\uc1\\pard\\f0\\fs16 AB\\par\r\n}\r\n");
 }
 
 // Points the search path at a stand-in viewer that records its arguments.
@@ -123,7 +125,8 @@ protected:
         m_savedPath = path != nullptr ? path : "";
         m_record = (fs::path(m_folder.Path()) / "arguments.txt").string();
         const std::string viewer = (fs::path(m_folder.Path()) / "xdg-open").string();
-        std::ofstream(viewer) << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > '" << m_record << "'\n";
+        std::ofstream(viewer) << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > '"
+                              << m_record << "'\n";
         chmod(viewer.c_str(), 0755);
         setenv("PATH", fs::path(m_folder.Path()).c_str(), 1);
     }

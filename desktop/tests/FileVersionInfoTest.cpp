@@ -1,5 +1,5 @@
-#include "DebugReport.h"
 #include "FileVersionInfo.h"
+#include "DebugReport.h"
 #include "fixtures/ElfWithVersion.h"
 
 #include "../../platform/system/tools/VersionBlockBuilder.h"
@@ -40,13 +40,16 @@ Description DesktopLikeBlock() {
     description.fixed.productVersion[1] = 1;
     description.fixed.productVersion[2] = 1;
     description.fixed.fileType = VFT_DLL;
-    description.strings = {{"FileDescription", "Quarry Desk"}, {"FileVersion", "4,0,0,3826"}, {"PrivateBuild", "3826"}};
+    description.strings = {
+        {"FileDescription", "Quarry Desk"}, {"FileVersion", "4,0,0,3826"}, {"PrivateBuild", "3826"}};
     return description;
 }
 
 class ReportCounter {
 public:
-    ReportCounter() { m_previous = SetDebugReportObserver([this](const DebugReportEntry&) { ++m_count; }); }
+    ReportCounter() {
+        m_previous = SetDebugReportObserver([this](const DebugReportEntry&) { ++m_count; });
+    }
     ~ReportCounter() { SetDebugReportObserver(m_previous); }
     int Count() const { return m_count; }
 
@@ -65,10 +68,10 @@ TEST(FileVersionInfoTest, OpensBlocksWithAndWithoutTranslation) {
         bool valid;
     };
     const Case cases[] = {
-        {"full block", true, true, VS_FFI_SIGNATURE, true},          // fixed part and translation
-        {"no translation", false, true, VS_FFI_SIGNATURE, false},    // counts as no version information
-        {"wrong signature", true, true, 0x12345678, false},          // fixed part not recognised
-        {"no fixed part", true, false, VS_FFI_SIGNATURE, false},     // nothing at the root
+        {"full block", true, true, VS_FFI_SIGNATURE, true},       // fixed part and translation
+        {"no translation", false, true, VS_FFI_SIGNATURE, false}, // counts as no version information
+        {"wrong signature", true, true, 0x12345678, false},       // fixed part not recognised
+        {"no fixed part", true, false, VS_FFI_SIGNATURE, false},  // nothing at the root
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,7 +79,8 @@ TEST(FileVersionInfoTest, OpensBlocksWithAndWithoutTranslation) {
         description.withTranslation = c.withTranslation;
         description.withFixedInfo = c.withFixedInfo;
         description.signature = c.signature;
-        const std::string file = WriteElfWithVersion(fs::path(folder.Path()) / "lib.so", quarry::versionblock::Build(description));
+        const std::string file =
+            WriteElfWithVersion(fs::path(folder.Path()) / "lib.so", quarry::versionblock::Build(description));
         CFileVersionInfo info;
         ReportCounter reports;
         EXPECT_EQ(info.Open(file.c_str()) != FALSE, c.valid);
@@ -107,7 +111,8 @@ TEST(FileVersionInfoTest, FilesWithoutVersionSectionOpenNothing) {
 
 TEST(FileVersionInfoTest, QueriesStringsIntoBuffersOfAnySize) {
     TempFolder folder;
-    const std::string file = WriteElfWithVersion(fs::path(folder.Path()) / "lib.so", quarry::versionblock::Build(DesktopLikeBlock()));
+    const std::string file = WriteElfWithVersion(fs::path(folder.Path()) / "lib.so",
+                                                 quarry::versionblock::Build(DesktopLikeBlock()));
     CFileVersionInfo info;
     ASSERT_TRUE(info.Open(file.c_str()));
     EXPECT_EQ(info.GetCurrentLanguage(), 0x0409);
@@ -121,12 +126,12 @@ TEST(FileVersionInfoTest, QueriesStringsIntoBuffersOfAnySize) {
         const char* expected;
     };
     const Case cases[] = {
-        {"FileDescription", 64, true, "Quarry Desk"},  // whole value
-        {"FileVersion", 64, true, "4,0,0,3826"},       // another value of the same table
-        {"fileversion", 64, true, "4,0,0,3826"},       // names compare without case
-        {"FileDescription", 6, true, "Quarr"},         // cut to size - 1 characters and a NUL
-        {"FileDescription", 1, true, ""},              // room for the NUL only
-        {"Comments", 64, false, ""},                   // a value the block lacks
+        {"FileDescription", 64, true, "Quarry Desk"}, // whole value
+        {"FileVersion", 64, true, "4,0,0,3826"},      // another value of the same table
+        {"fileversion", 64, true, "4,0,0,3826"},      // names compare without case
+        {"FileDescription", 6, true, "Quarr"},        // cut to size - 1 characters and a NUL
+        {"FileDescription", 1, true, ""},             // room for the NUL only
+        {"Comments", 64, false, ""},                  // a value the block lacks
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.name << " into " << c.size);
@@ -148,7 +153,8 @@ TEST(FileVersionInfoTest, QueriesStringsIntoBuffersOfAnySize) {
 
 TEST(FileVersionInfoTest, TranslationsAndStaticTables) {
     TempFolder folder;
-    const std::string file = WriteElfWithVersion(fs::path(folder.Path()) / "lib.so", quarry::versionblock::Build(DesktopLikeBlock()));
+    const std::string file = WriteElfWithVersion(fs::path(folder.Path()) / "lib.so",
+                                                 quarry::versionblock::Build(DesktopLikeBlock()));
     CFileVersionInfo info;
     ASSERT_TRUE(info.Open(file.c_str()));
     EXPECT_EQ(info.FindTranslation(0x0409, 0x04B0), 0);
@@ -169,11 +175,11 @@ TEST(FileVersionInfoTest, TranslationsAndStaticTables) {
         const char* name;
     };
     const Case cases[] = {
-        {1252, true, "Multilingual"},               // Western code page
-        {0, true, "7-bit ASCII"},                   // first row of the table
-        {932, true, "Japan (Shift ? JIS X-0208)"},  // plain question mark in the name
-        {1200, true, "Unicode"},                    // the code page of our string tables
-        {65001, false, "Unknown"},                  // UTF-8 is not in the table
+        {1252, true, "Multilingual"},              // Western code page
+        {0, true, "7-bit ASCII"},                  // first row of the table
+        {932, true, "Japan (Shift ? JIS X-0208)"}, // plain question mark in the name
+        {1200, true, "Unicode"},                   // the code page of our string tables
+        {65001, false, "Unknown"},                 // UTF-8 is not in the table
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.codePage);
@@ -239,13 +245,13 @@ TEST(FileVersionInfoTest, TheProgramCarriesItsVersionBlock) {
         const char* value;
     };
     const Case cases[] = {
-        {"FileDescription", "Quarry Desk"},       // the program's description
-        {"FileVersion", "4,0,0,3826"},            // commas, no blanks
-        {"InternalName", "quarrydesk.exe"},       // the names of the Windows build
-        {"OriginalFilename", "quarrydesk.exe"},   //
-        {"PrivateBuild", "3826"},                 // the build number
-        {"ProductVersion", "4,1,1,0"},            // product version text
-        {"ProductName", "PDF417 Typerune"},       // our product name
+        {"FileDescription", "Quarry Desk"},     // the program's description
+        {"FileVersion", "4,0,0,3826"},          // commas, no blanks
+        {"InternalName", "quarrydesk.exe"},     // the names of the Windows build
+        {"OriginalFilename", "quarrydesk.exe"}, //
+        {"PrivateBuild", "3826"},               // the build number
+        {"ProductVersion", "4,1,1,0"},          // product version text
+        {"ProductName", "PDF417 Typerune"},     // our product name
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,5 @@
-#include "DebugReport.h"
 #include "LengthUnits.h"
+#include "DebugReport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,8 @@ namespace {
 class ReportCollector {
 public:
     ReportCollector() {
-        m_previous = SetDebugReportObserver([this](const DebugReportEntry& entry) { m_reports.push_back(entry); });
+        m_previous =
+            SetDebugReportObserver([this](const DebugReportEntry& entry) { m_reports.push_back(entry); });
     }
     ~ReportCollector() { SetDebugReportObserver(m_previous); }
     const std::vector<DebugReportEntry>& Reports() const { return m_reports; }
@@ -31,29 +32,29 @@ TEST(LengthUnitsTest, ParsesTextsWithAndWithoutUnits) {
         UnitType unit;
     };
     const Case cases[] = {
-        {"20 mils", true, 20.0f, UNIT_MILS},             // unit word after a blank
-        {"20mil", true, 20.0f, UNIT_MILS},               // shorter word, no blank
-        {"20", true, 20.0f, UNIT_MILS},                  // a plain number reads as mils
-        {"0.5 MM", true, 0.5f, UNIT_MM},                 // case does not matter
-        {"  12pt  ", true, 12.0f, UNIT_POINT},           // outer blanks trimmed
-        {"\t12 points\r\n", true, 12.0f, UNIT_POINT},    // outer tabs and line ends trimmed too
-        {"+3 Inch", true, 3.0f, UNIT_INCH},              // explicit plus sign
-        {".5 cm", true, 0.5f, UNIT_CM},                  // no digit before the point
-        {"-3 cm", true, -3.0f, UNIT_CM},                 // negative numbers pass
+        {"20 mils", true, 20.0f, UNIT_MILS},              // unit word after a blank
+        {"20mil", true, 20.0f, UNIT_MILS},                // shorter word, no blank
+        {"20", true, 20.0f, UNIT_MILS},                   // a plain number reads as mils
+        {"0.5 MM", true, 0.5f, UNIT_MM},                  // case does not matter
+        {"  12pt  ", true, 12.0f, UNIT_POINT},            // outer blanks trimmed
+        {"\t12 points\r\n", true, 12.0f, UNIT_POINT},     // outer tabs and line ends trimmed too
+        {"+3 Inch", true, 3.0f, UNIT_INCH},               // explicit plus sign
+        {".5 cm", true, 0.5f, UNIT_CM},                   // no digit before the point
+        {"-3 cm", true, -3.0f, UNIT_CM},                  // negative numbers pass
         {"100 high metric", true, 100.0f, UNIT_HIMETRIC}, // two-word unit
-        {"100 hm", true, 100.0f, UNIT_HIMETRIC},         // its short form
-        {"7 himetric", true, 7.0f, UNIT_HIMETRIC},       // its long form
-        {"10 milimeter", true, 10.0f, UNIT_MM},          // the word with one l
-        {"4 centimeter", true, 4.0f, UNIT_CM},           // long centimetre word
-        {"1 point", true, 1.0f, UNIT_POINT},             // singular point
-        {"10 millimeter", false, 10.0f, UNIT_UNKNOWN},   // two l's match nothing
-        {"2 inches", false, 2.0f, UNIT_UNKNOWN},         // plural inch is not a unit word
-        {"2 pts", false, 2.0f, UNIT_UNKNOWN},            // nor is pts
-        {"20\tmils", false, 20.0f, UNIT_UNKNOWN},        // a tab may not separate number and unit
-        {"5.", false, 5.0f, UNIT_UNKNOWN},               // a point needs a digit after it
-        {"1,5 mm", false, 1.0f, UNIT_UNKNOWN},           // a comma is no decimal point
-        {"mils", false, 0.0f, UNIT_UNKNOWN},             // letters only
-        {"", false, 0.0f, UNIT_UNKNOWN},                 // empty text
+        {"100 hm", true, 100.0f, UNIT_HIMETRIC},          // its short form
+        {"7 himetric", true, 7.0f, UNIT_HIMETRIC},        // its long form
+        {"10 milimeter", true, 10.0f, UNIT_MM},           // the word with one l
+        {"4 centimeter", true, 4.0f, UNIT_CM},            // long centimetre word
+        {"1 point", true, 1.0f, UNIT_POINT},              // singular point
+        {"10 millimeter", false, 10.0f, UNIT_UNKNOWN},    // two l's match nothing
+        {"2 inches", false, 2.0f, UNIT_UNKNOWN},          // plural inch is not a unit word
+        {"2 pts", false, 2.0f, UNIT_UNKNOWN},             // nor is pts
+        {"20\tmils", false, 20.0f, UNIT_UNKNOWN},         // a tab may not separate number and unit
+        {"5.", false, 5.0f, UNIT_UNKNOWN},                // a point needs a digit after it
+        {"1,5 mm", false, 1.0f, UNIT_UNKNOWN},            // a comma is no decimal point
+        {"mils", false, 0.0f, UNIT_UNKNOWN},              // letters only
+        {"", false, 0.0f, UNIT_UNKNOWN},                  // empty text
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("text \"") + c.text + "\"");
@@ -89,21 +90,22 @@ TEST(LengthUnitsTest, ConvertsByTheRouteTable) {
         bool reported;
     };
     const Case cases[] = {
-        {20.0f, UNIT_MILS, UNIT_HIMETRIC, 20.0f * 2.54f, false}, // the usual module width
-        {1.0f, UNIT_INCH, UNIT_HIMETRIC, 2540.0f, false},        // inch to hundredths of a mm
-        {2.0f, UNIT_MM, UNIT_HIMETRIC, 200.0f, false},           // millimetres
-        {3.0f, UNIT_CM, UNIT_MM, 30.0f, false},                  // centimetres
+        {20.0f, UNIT_MILS, UNIT_HIMETRIC, 20.0f * 2.54f, false},     // the usual module width
+        {1.0f, UNIT_INCH, UNIT_HIMETRIC, 2540.0f, false},            // inch to hundredths of a mm
+        {2.0f, UNIT_MM, UNIT_HIMETRIC, 200.0f, false},               // millimetres
+        {3.0f, UNIT_CM, UNIT_MM, 30.0f, false},                      // centimetres
         {72.0f, UNIT_POINT, UNIT_INCH, 72.0f * 0.013888889f, false}, // points to inches
-        {7.5f, UNIT_UNKNOWN, UNIT_HIMETRIC, 7.5f, false},        // unknown source: unchanged
-        {7.5f, UNIT_MM, UNIT_MM, 7.5f, false},                   // same unit: unchanged
-        {7.5f, UNIT_MILS, UNIT_UNKNOWN, 7.5f, true},             // no route to unknown
-        {7.5f, 9, UNIT_MM, 7.5f, true},                          // code out of range
-        {7.5f, UNIT_MM, -1, 7.5f, true},                         // negative target code
+        {7.5f, UNIT_UNKNOWN, UNIT_HIMETRIC, 7.5f, false},            // unknown source: unchanged
+        {7.5f, UNIT_MM, UNIT_MM, 7.5f, false},                       // same unit: unchanged
+        {7.5f, UNIT_MILS, UNIT_UNKNOWN, 7.5f, true},                 // no route to unknown
+        {7.5f, 9, UNIT_MM, 7.5f, true},                              // code out of range
+        {7.5f, UNIT_MM, -1, 7.5f, true},                             // negative target code
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.value << " from " << c.from << " to " << c.to);
         ReportCollector collector;
-        EXPECT_FLOAT_EQ(ConvertUnits(c.value, static_cast<UnitType>(c.from), static_cast<UnitType>(c.to)), c.expected);
+        EXPECT_FLOAT_EQ(ConvertUnits(c.value, static_cast<UnitType>(c.from), static_cast<UnitType>(c.to)),
+                        c.expected);
         ASSERT_EQ(collector.Reports().size(), static_cast<size_t>(DebugReportsRaised(c.reported ? 1 : 0)));
         if (c.reported && kDebugReportsBuiltIn) {
             EXPECT_EQ(collector.Reports()[0].message, "no conversion route is defined. ");

@@ -70,7 +70,8 @@ TEST(RunScriptTest, StartsTheProgramOnlyInAGraphicalSession) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove(mark);
-        const ScriptOutcome outcome = RunScript(c.environment, c.check ? "--check" : "'" + fs::path(folder.Path()).string() + "'");
+        const ScriptOutcome outcome =
+            RunScript(c.environment, c.check ? "--check" : "'" + fs::path(folder.Path()).string() + "'");
         EXPECT_EQ(outcome.exitCode, c.exitCode) << outcome.output;
         EXPECT_EQ(fs::exists(mark), c.started);
         EXPECT_EQ(outcome.output.find("needs a graphical session") != std::string::npos, c.saysNoSession)

@@ -1,6 +1,6 @@
+#include "SymbolPicture.h"
 #include "ClipboardPicture.h"
 #include "EncoderLibrary.h"
-#include "SymbolPicture.h"
 
 #include <quarry/BarcodeStringModules.h>
 
@@ -38,7 +38,8 @@ TEST(SymbolPictureTest, ClipboardPictureGivesBackTheSymbolsModules) {
         int size = static_cast<int>(buffer.size());
         ASSERT_EQ(library.ResultGetBarcodeString(result, buffer.data(), &size, "\n"), 0);
         const int rows = library.ResultGetNumRows(result);
-        ASSERT_EQ(library.PaintImageClipboard(result, c.moduleWidth, c.resolution, c.foreColor, c.backColor), 0);
+        ASSERT_EQ(library.PaintImageClipboard(result, c.moduleWidth, c.resolution, c.foreColor, c.backColor),
+                  0);
         library.DestroyEncodeResult(result);
 
         SymbolPicture picture;
@@ -49,7 +50,8 @@ TEST(SymbolPictureTest, ClipboardPictureGivesBackTheSymbolsModules) {
         ASSERT_EQ(expected.error, "");
         EXPECT_EQ(picture.rows, rows);
         EXPECT_EQ(picture.width, expected.width);
-        EXPECT_EQ(picture.modules, std::vector<unsigned char>(expected.modules.begin(), expected.modules.end()));
+        EXPECT_EQ(picture.modules,
+                  std::vector<unsigned char>(expected.modules.begin(), expected.modules.end()));
         EXPECT_EQ(picture.moduleWidth, c.snappedWidth);
         EXPECT_EQ(DotsAtResolution(picture.moduleWidth, c.resolution), c.dots);
         // Colour references hold blue in the high byte.
@@ -119,10 +121,9 @@ TEST(SymbolPictureTest, DotsOfSnappedLengths) {
         int dots;
     };
     const Case cases[] = {
-        {33, 300, 4}, {25, 300, 3}, {8, 300, 1}, {105, 72, 3}, // lengths snapped to whole dots
-        {21, 600, 5}, {67, 600, 16},
-        {0, 600, 1},    // never below one dot
-        {50, 2540, 50}, // a hundredth of a millimetre per dot
+        {33, 300, 4},   {25, 300, 3},  {8, 300, 1}, {105, 72, 3}, // lengths snapped to whole dots
+        {21, 600, 5},   {67, 600, 16}, {0, 600, 1},               // never below one dot
+        {50, 2540, 50},                                           // a hundredth of a millimetre per dot
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.length << " at " << c.resolution);

@@ -3,8 +3,12 @@
 
 namespace {
 
-__attribute__((constructor)) void LibraryAttach() { ACE::init(); }
+__attribute__((constructor)) void LibraryAttach() {
+    ACE::init();
+}
 
-__attribute__((destructor)) void LibraryDetach() { ACE::fini(); }
+__attribute__((destructor)) void LibraryDetach() {
+    ACE::fini();
+}
 
-}  // namespace
+} // namespace

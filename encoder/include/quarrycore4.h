@@ -52,8 +52,9 @@ typedef struct IPdf417Result IPdf417Result;
  * On success *encodeResult receives a new result owned by the caller; on failure no result exists
  * (set *encodeResult to null before the call).
  */
-QUARRYCORE4_API int PDF417Encode(const char* data, int numRows, int numCols, int securityLevel, int fullSymbol,
-                                 double aspectRatio, double yHeight, IPdf417Result** encodeResult);
+QUARRYCORE4_API int PDF417Encode(const char* data, int numRows, int numCols, int securityLevel,
+                                 int fullSymbol, double aspectRatio, double yHeight,
+                                 IPdf417Result** encodeResult);
 
 /* As PDF417Encode, returning the new result or null on any failure. */
 QUARRYCORE4_API IPdf417Result* PDF417Encode2(const char* data, int numRows, int numCols, int securityLevel,
@@ -103,8 +104,8 @@ typedef struct QuarryEnhMetaFileTag* HENHMETAFILE;
  * 0xRRGGBB. imageType PDF417_RASTER_PNG writes an 8-bit palette PNG, any other value an 8-bit BMP.
  * Returns 0, PDF417_ERR_FILE or PDF417_ERR_PNG (also for an empty image).
  */
-QUARRYCORE4_API int PaintPDF417ImageRaster(IPdf417Result* encodeResult, const char* filename, int pixelsPerModule,
-                                           int foreColor, int backColor, int imageType);
+QUARRYCORE4_API int PaintPDF417ImageRaster(IPdf417Result* encodeResult, const char* filename,
+                                           int pixelsPerModule, int foreColor, int backColor, int imageType);
 
 /*
  * Writes the symbol as a vector file at a physical size: moduleWidth in hundredths of a millimetre,

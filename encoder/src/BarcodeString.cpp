@@ -16,7 +16,7 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
-}  // namespace
+} // namespace
 
 int FormatFontString(const unsigned char* modules, int rows, int width, char* buffer, int* size,
                      const char* separator) {
@@ -42,7 +42,7 @@ int FormatFontString(const unsigned char* modules, int rows, int width, char* bu
     char* out = buffer;
     for (int line = 0; line < lines; ++line) {
         const int top = 4 * line;
-        const int present = rows - top < 4 ? rows - top : 4;  // rows of this group in the symbol
+        const int present = rows - top < 4 ? rows - top : 4; // rows of this group in the symbol
         for (int c = 0; c < width; ++c) {
             int value = 0;
             for (int i = 0; i < 4; ++i) {
@@ -63,7 +63,7 @@ int FormatFontString(const unsigned char* modules, int rows, int width, char* bu
     return 0;
 }
 
-}  // namespace vantrel2::pdf417encode
+} // namespace vantrel2::pdf417encode
 
 using vantrel2::IID_IUserData;
 using vantrel2::IUserData;
@@ -87,7 +87,8 @@ QUARRYCORE4_API int PDF417ResultGetBarcodeString(IPdf417Result* encodeResult, ch
     }
 }
 
-QUARRYCORE4_API const char* PDF417ResultGetBarcodeString2(IPdf417Result* encodeResult, const char* separator) {
+QUARRYCORE4_API const char* PDF417ResultGetBarcodeString2(IPdf417Result* encodeResult,
+                                                          const char* separator) {
     if (encodeResult == nullptr)
         return nullptr;
     try {
@@ -109,7 +110,8 @@ QUARRYCORE4_API const char* PDF417ResultGetBarcodeString2(IPdf417Result* encodeR
         char* text = nullptr;
         if (FormatFontString(modules.get(), rows, width, nullptr, &needed, separator) == 0) {
             text = new (std::nothrow) char[static_cast<std::size_t>(needed)];
-            if (text != nullptr && FormatFontString(modules.get(), rows, width, text, &needed, separator) != 0) {
+            if (text != nullptr &&
+                FormatFontString(modules.get(), rows, width, text, &needed, separator) != 0) {
                 delete[] text;
                 text = nullptr;
             }

@@ -14,4 +14,4 @@ namespace vantrel2::pdf417encode {
 int FormatFontString(const unsigned char* modules, int rows, int width, char* buffer, int* size,
                      const char* separator);
 
-}  // namespace vantrel2::pdf417encode
+} // namespace vantrel2::pdf417encode

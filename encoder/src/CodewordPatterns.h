@@ -14,4 +14,4 @@ constexpr int kPatternModules = 17;
 // encoder/tools/generate_patterns.py.
 extern const std::uint32_t kCodewordPatterns[kPatternClusters][kPatternCodewords];
 
-}  // namespace vantrel2::pdf417encode
+} // namespace vantrel2::pdf417encode

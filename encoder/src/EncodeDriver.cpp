@@ -22,4 +22,4 @@ int EncodeCodewords(const unsigned char* data, int length, const EncodeOptions* 
     return PublicStatus(layout.Build(codewords, count, macro, macroCount, encodeResult));
 }
 
-}  // namespace vantrel2::pdf417encode
+} // namespace vantrel2::pdf417encode

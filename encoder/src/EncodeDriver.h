@@ -15,4 +15,4 @@ namespace vantrel2::pdf417encode {
 int EncodeCodewords(const unsigned char* data, int length, const EncodeOptions* options,
                     IPdf417Result** encodeResult);
 
-}  // namespace vantrel2::pdf417encode
+} // namespace vantrel2::pdf417encode

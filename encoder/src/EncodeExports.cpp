@@ -7,8 +7,9 @@
 using vantrel2::pdf417encode::EncodeCodewords;
 using vantrel2::pdf417encode::EncodeOptions;
 
-QUARRYCORE4_API int PDF417Encode(const char* data, int numRows, int numCols, int securityLevel, int fullSymbol,
-                                 double aspectRatio, double yHeight, IPdf417Result** encodeResult) {
+QUARRYCORE4_API int PDF417Encode(const char* data, int numRows, int numCols, int securityLevel,
+                                 int fullSymbol, double aspectRatio, double yHeight,
+                                 IPdf417Result** encodeResult) {
     // A null text or a null result variable is a caller's mistake that must not crash the host.
     if (data == nullptr || encodeResult == nullptr)
         return PDF417_E_INVALIDARG;
@@ -24,8 +25,8 @@ QUARRYCORE4_API int PDF417Encode(const char* data, int numRows, int numCols, int
     if (length > 0x7FFFFFFFu)
         return PDF417_E_CAPACITY;
     try {
-        return EncodeCodewords(reinterpret_cast<const unsigned char*>(data), static_cast<int>(length), &options,
-                               encodeResult);
+        return EncodeCodewords(reinterpret_cast<const unsigned char*>(data), static_cast<int>(length),
+                               &options, encodeResult);
     } catch (...) {
         // Only running out of memory (segment list, Macro fields, result) can throw; nothing was
         // made, and no exception may reach the caller.

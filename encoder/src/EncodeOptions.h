@@ -7,12 +7,12 @@ namespace vantrel2::pdf417encode {
 
 // No defaults and no checks of its own: the symbol layout clamps the values when it takes them.
 struct EncodeOptions {
-    int securityLevel;   // 0 to 8; 9 automatic
-    double aspectRatio;  // wanted height / width; below 0.1 no preference
-    double yHeight;      // module height / module width
-    int numCols;         // data columns; 0 automatic
-    int numRows;         // rows; 0 automatic
-    bool compact;        // no right row indicators, one dark module in place of the stop pattern
+    int securityLevel;  // 0 to 8; 9 automatic
+    double aspectRatio; // wanted height / width; below 0.1 no preference
+    double yHeight;     // module height / module width
+    int numCols;        // data columns; 0 automatic
+    int numRows;        // rows; 0 automatic
+    bool compact;       // no right row indicators, one dark module in place of the stop pattern
 };
 
 // Bare status numbers of the encoder's stages; EncodeCodewords makes them public statuses at the
@@ -45,4 +45,4 @@ static_assert(PublicStatus(kStatusMacroTotal) == PDF417_E_MACRO_TOTAL);
 static_assert(PublicStatus(kStatusMacroOptionalField) == PDF417_E_MACRO_OPTIONAL_FIELD);
 static_assert(PublicStatus(kStatusSizeCombination) == PDF417_E_SIZE_COMBINATION);
 
-}  // namespace vantrel2::pdf417encode
+} // namespace vantrel2::pdf417encode

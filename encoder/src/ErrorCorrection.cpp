@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kModulus = 929;
 constexpr int kLevels = 9;
-constexpr int kTotalCoefficients = 1022;  // 2 + 4 + ... + 512
+constexpr int kTotalCoefficients = 1022; // 2 + 4 + ... + 512
 
 struct CoefficientTables {
     std::array<int, kTotalCoefficients> values{};
@@ -24,7 +24,7 @@ constexpr CoefficientTables MakeCoefficientTables() {
     int offset = 0;
     for (int level = 0; level < kLevels; ++level) {
         const int k = ErrorCorrectionCount(level);
-        std::array<int, 513> poly{};  // poly[i]: coefficient of x^i
+        std::array<int, 513> poly{}; // poly[i]: coefficient of x^i
         poly[0] = 1;
         int root = 1;
         for (int degree = 1; degree <= k; ++degree) {
@@ -49,16 +49,20 @@ static_assert(kTables.values[2] == 522 && kTables.values[3] == 568 && kTables.va
                   kTables.values[5] == 809,
               "level 1 generator");
 
-}  // namespace
+} // namespace
 
-const int* ErrorCorrectionCoefficients(int level) { return kTables.values.data() + kTables.first[level]; }
+const int* ErrorCorrectionCoefficients(int level) {
+    return kTables.values.data() + kTables.first[level];
+}
 
 namespace {
 
 constexpr int kLanesPerBlock = 8;
 
 // Lanes of the register for k codewords: whole blocks.
-constexpr int LaneCount(int k) { return (k + kLanesPerBlock - 1) / kLanesPerBlock * kLanesPerBlock; }
+constexpr int LaneCount(int k) {
+    return (k + kLanesPerBlock - 1) / kLanesPerBlock * kLanesPerBlock;
+}
 
 constexpr int kMaxLanes = LaneCount(ErrorCorrectionCount(kLevels - 1));
 
@@ -99,7 +103,7 @@ __attribute__((target_clones("avx2", "default"))) void ShiftAndAdd(std::uint32_t
             lanes[lane] = lanes[lane + 1] + t * generator[lane];
 }
 
-}  // namespace
+} // namespace
 
 void ComputeErrorCorrection(int* codewords, int n, int level) {
     const int k = ErrorCorrectionCount(level);
@@ -121,4 +125,4 @@ void ComputeErrorCorrection(int* codewords, int n, int level) {
         codewords[n + j] = static_cast<int>((kModulus - lanes[j] % kModulus) % kModulus);
 }
 
-}  // namespace vantrel2::pdf417encode
+} // namespace vantrel2::pdf417encode

@@ -4,7 +4,9 @@
 namespace vantrel2::pdf417encode {
 
 // Number of error-correction codewords of level 0 to 8: 2 to the power of level + 1.
-constexpr int ErrorCorrectionCount(int level) { return 2 << level; }
+constexpr int ErrorCorrectionCount(int level) {
+    return 2 << level;
+}
 
 // The generator coefficients a0..a(k-1) of level `level` (lowest power first, the leading 1 not
 // stored); k = ErrorCorrectionCount(level).
@@ -14,4 +16,4 @@ const int* ErrorCorrectionCoefficients(int level);
 // into codewords[n..n+k-1], which must exist.
 void ComputeErrorCorrection(int* codewords, int n, int level);
 
-}  // namespace vantrel2::pdf417encode
+} // namespace vantrel2::pdf417encode

@@ -22,7 +22,7 @@ static_assert(sizeof(kMessages) / sizeof(kMessages[0]) == kStatusSizeCombination
 
 const char kUnspecified[] = "Unspecified error.";
 
-}  // namespace
+} // namespace
 
 QUARRYCORE4_API const char* PDF417GetErrorMessage(int errorCode) {
     const unsigned code = static_cast<unsigned>(errorCode);

@@ -11,9 +11,9 @@ namespace vantrel2::pdf417encode {
 
 namespace {
 
-constexpr int kEciGeneralPurpose = 926;  // values 900 to 810899
-constexpr int kEciCharacterSet = 927;    // values 0 to 899
-constexpr int kEciUserDefined = 925;     // values 810900 to 811799
+constexpr int kEciGeneralPurpose = 926; // values 900 to 810899
+constexpr int kEciCharacterSet = 927;   // values 0 to 899
+constexpr int kEciUserDefined = 925;    // values 810900 to 811799
 constexpr int kMaxEciValue = 811799;
 
 bool IsDigit(unsigned char byte) {
@@ -115,14 +115,15 @@ private:
     unsigned char m_run[kMaxRunLength];
     int m_runLength = 0;
     int m_mode = kLatchText;
-    bool m_textLeftOpen = false;  // the last run ended in text that left the decoder outside alpha
-    int m_byteTail = 0;           // single bytes that end the last run in byte compaction 901
+    bool m_textLeftOpen = false; // the last run ended in text that left the decoder outside alpha
+    int m_byteTail = 0;          // single bytes that end the last run in byte compaction 901
     bool m_latchNextRun = false;
 };
 
-}  // namespace
+} // namespace
 
-int ScanInput(const unsigned char* data, int length, int* codewords, int& count, int* macro, int& macroCount) {
+int ScanInput(const unsigned char* data, int length, int* codewords, int& count, int* macro,
+              int& macroCount) {
     count = 1;
     macroCount = 0;
     Scanner scanner(codewords, count);
@@ -148,7 +149,8 @@ int ScanInput(const unsigned char* data, int length, int* codewords, int& count,
                 if (status != kStatusOk)
                     return status;
                 // The block runs to the end of the input; nothing after "~2" is data.
-                const std::string_view block(reinterpret_cast<const char*>(data + i), static_cast<size_t>(length - i));
+                const std::string_view block(reinterpret_cast<const char*>(data + i),
+                                             static_cast<size_t>(length - i));
                 return EncodeMacroBlock(block, macro, &macroCount);
             }
             if (c == '7' && i + 7 < length && AllDigits(data + i + 2, 6)) {
@@ -182,4 +184,4 @@ int ScanInput(const unsigned char* data, int length, int* codewords, int& count,
     return scanner.CutRun();
 }
 
-}  // namespace vantrel2::pdf417encode
+} // namespace vantrel2::pdf417encode

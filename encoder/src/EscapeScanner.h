@@ -15,4 +15,4 @@ constexpr int kMaxRunLength = 2701;
 // (EncodeMacroBlock).
 int ScanInput(const unsigned char* data, int length, int* codewords, int& count, int* macro, int& macroCount);
 
-}  // namespace vantrel2::pdf417encode
+} // namespace vantrel2::pdf417encode

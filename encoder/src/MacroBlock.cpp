@@ -33,8 +33,8 @@ struct FieldInfo {
 };
 
 constexpr FieldInfo kFields[] = {
-    {"filename", "fn", false, 0},     {"segmentcount", "sc", true, 5}, {"timestamp", "ts", true, 11},
-    {"sender", "sd", false, 0},       {"addressee", "ad", false, 0},   {"filesize", "fs", true, 0},
+    {"filename", "fn", false, 0}, {"segmentcount", "sc", true, 5}, {"timestamp", "ts", true, 11},
+    {"sender", "sd", false, 0},   {"addressee", "ad", false, 0},   {"filesize", "fs", true, 0},
     {"checksum", "cs", true, 5},
 };
 constexpr int kFieldCount = sizeof(kFields) / sizeof(kFields[0]);
@@ -125,8 +125,8 @@ int AppendOptionalFields(const std::string& items, MacroWriter& writer) {
             continue;
         if (kFields[field].width > 0)
             FitToWidth(value, kFields[field].width);
-        SegmentEncoder encoder(reinterpret_cast<const unsigned char*>(value.data()), static_cast<int>(value.size()),
-                               true);
+        SegmentEncoder encoder(reinterpret_cast<const unsigned char*>(value.data()),
+                               static_cast<int>(value.size()), true);
         if (kFields[field].numeric)
             encoder.CompactNumeric(0, encoder.length);
         else
@@ -139,7 +139,7 @@ int AppendOptionalFields(const std::string& items, MacroWriter& writer) {
     return kStatusOk;
 }
 
-}  // namespace
+} // namespace
 
 void FitToWidth(std::string& text, int width) {
     const size_t wanted = width > 0 ? static_cast<size_t>(width) : 0;
@@ -178,8 +178,8 @@ int EncodeMacroBlock(std::string_view block, int* codewords, int* count) {
         return kStatusCapacity;
 
     // The file id is segmented like data, starting from text compaction with no latch.
-    SegmentEncoder idEncoder(reinterpret_cast<const unsigned char*>(fileId.data()), static_cast<int>(fileId.size()),
-                             false);
+    SegmentEncoder idEncoder(reinterpret_cast<const unsigned char*>(fileId.data()),
+                             static_cast<int>(fileId.size()), false);
     int mode = kLatchText;
     if (idEncoder.Encode(&mode) != kStatusOk || !writer.Append(idEncoder))
         return kStatusCapacity;
@@ -200,4 +200,4 @@ int EncodeMacroBlock(std::string_view block, int* codewords, int* count) {
     return kStatusOk;
 }
 
-}  // namespace vantrel2::pdf417encode
+} // namespace vantrel2::pdf417encode

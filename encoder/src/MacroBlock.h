@@ -15,4 +15,4 @@ int EncodeMacroBlock(std::string_view block, int* codewords, int* count);
 // Cuts `text` to its first `width` characters, or puts '0's in front until it is `width` long.
 void FitToWidth(std::string& text, int width);
 
-}  // namespace vantrel2::pdf417encode
+} // namespace vantrel2::pdf417encode

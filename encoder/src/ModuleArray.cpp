@@ -44,7 +44,7 @@ void CopyModules(I2DBitPattern& pattern, int height, int width, unsigned char* o
             *out++ = pattern.GetModule(r, c) ? 1 : 0;
 }
 
-}  // namespace
+} // namespace
 
 void BuildModuleArray(IPdf417Result* encodeResult, ModuleBuffer& buffer, int& rows, int& width) {
     rows = 0;
@@ -71,4 +71,4 @@ void BuildModuleArray(IPdf417Result* encodeResult, ModuleBuffer& buffer, int& ro
     pattern->Release();
 }
 
-}  // namespace vantrel2::pdf417encode
+} // namespace vantrel2::pdf417encode

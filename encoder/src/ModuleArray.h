@@ -30,4 +30,4 @@ private:
 // Builds the module array of a live result into `buffer`; rows and width receive its size.
 void BuildModuleArray(IPdf417Result* encodeResult, ModuleBuffer& buffer, int& rows, int& width);
 
-}  // namespace vantrel2::pdf417encode
+} // namespace vantrel2::pdf417encode

@@ -13,7 +13,7 @@ constexpr int kBytesPerGroup = 6;
 constexpr int kCodewordsPerByteGroup = 5;
 
 constexpr int kDigitsPerLimb = 9;
-constexpr std::uint64_t kLimbBase = 1000000000;  // 10^9
+constexpr std::uint64_t kLimbBase = 1000000000; // 10^9
 constexpr int kMaxLimbs = (kDigitsPerGroup + 1 + kDigitsPerLimb - 1) / kDigitsPerLimb;
 
 // Base-900 digits, most significant first: carries from the last entry towards the first.
@@ -56,7 +56,7 @@ int DivideBy900(std::uint64_t* limbs, int limbCount) {
     return static_cast<int>(remainder);
 }
 
-}  // namespace
+} // namespace
 
 void SegmentEncoder::CompactNumeric(int start, int length_) {
     const int rest = length_ % kDigitsPerGroup;
@@ -102,4 +102,4 @@ void SegmentEncoder::CompactBytes(int start, int length_) {
         codewords[count++] = data[start + offset];
 }
 
-}  // namespace vantrel2::pdf417encode
+} // namespace vantrel2::pdf417encode

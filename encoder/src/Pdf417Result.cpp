@@ -9,23 +9,21 @@ namespace vantrel2::pdf417encode {
 
 namespace {
 
-constexpr std::uint32_t kStartPattern = 0x1FEA8;  // 11111111010101000
+constexpr std::uint32_t kStartPattern = 0x1FEA8; // 11111111010101000
 constexpr int kStartModules = 17;
-constexpr std::uint32_t kStopPattern = 0x3FA29;  // 111111101000101001
+constexpr std::uint32_t kStopPattern = 0x3FA29; // 111111101000101001
 constexpr int kStopModules = 18;
 
-}  // namespace
+} // namespace
 
 Pdf417Result::Pdf417Result(int securityLevel, int numRows, int numCols, double aspectRatio, bool compact,
                            double yHeight)
-    : securityLevel(securityLevel),
-      numRows(numRows),
-      numCols(numCols),
-      aspectRatio(aspectRatio),
-      compact(compact),
-      yHeight(yHeight) {}
+    : securityLevel(securityLevel), numRows(numRows), numCols(numCols), aspectRatio(aspectRatio),
+      compact(compact), yHeight(yHeight) {}
 
-Pdf417Result::~Pdf417Result() { delete[] matrix; }
+Pdf417Result::~Pdf417Result() {
+    delete[] matrix;
+}
 
 bool Pdf417Result::GetModule(int row, int column) {
     const int bit = row * BytesPerRow() * 8 + column;
@@ -94,4 +92,4 @@ void Pdf417Result::BuildModuleMatrix(const int* codewords) {
     }
 }
 
-}  // namespace vantrel2::pdf417encode
+} // namespace vantrel2::pdf417encode

@@ -43,7 +43,7 @@ int CountSegmentBound(const unsigned char* data, int length) {
     return bound;
 }
 
-}  // namespace
+} // namespace
 
 SegmentEncoder::SegmentEncoder(const unsigned char* data_, int length_, bool skipAnalysis)
     : length(length_), data(data_), count(0), overflow(0), textLeftOpen(false) {
@@ -125,7 +125,7 @@ struct Fingers {
     void Finish() { list.resize(static_cast<size_t>(kept)); }
 };
 
-}  // namespace
+} // namespace
 
 // A one-byte 'B' between two 'T's of 3 or more bytes together joins them into one 'T'.
 void SegmentEncoder::MergeLoneBytes() {
@@ -139,7 +139,7 @@ void SegmentEncoder::MergeLoneBytes() {
             if (previous.kind == 'T' && following.kind == 'T' && Length(previous) + Length(following) >= 3) {
                 previous.end = following.end;
                 f.next += 2;
-                f.StepBack(2);  // the survivor and its predecessor
+                f.StepBack(2); // the survivor and its predecessor
                 continue;
             }
         }
@@ -172,7 +172,7 @@ void MergeIntoNeighbours(std::vector<Segment>& segments, Absorbs absorbs, Absorb
             }
             if (merged) {
                 segments[f.next] = current;
-                f.StepBack(1);  // the survivor's predecessor
+                f.StepBack(1); // the survivor's predecessor
                 continue;
             }
         }
@@ -181,7 +181,7 @@ void MergeIntoNeighbours(std::vector<Segment>& segments, Absorbs absorbs, Absorb
     f.Finish();
 }
 
-}  // namespace
+} // namespace
 
 // A 'T' of 5 or more bytes takes in neighbouring 'T's and one-byte 'B's.
 void SegmentEncoder::MergeIntoLongText() {
@@ -222,4 +222,4 @@ int SegmentEncoder::Encode(int* mode) {
     return kStatusOk;
 }
 
-}  // namespace vantrel2::pdf417encode
+} // namespace vantrel2::pdf417encode

@@ -10,7 +10,7 @@ namespace vantrel2::pdf417encode {
 constexpr int kLatchText = 900;
 constexpr int kLatchByte = 901;
 constexpr int kLatchNumeric = 902;
-constexpr int kLatchByteSix = 924;  // byte stretch whose length is a multiple of 6
+constexpr int kLatchByteSix = 924; // byte stretch whose length is a multiple of 6
 
 // Room of a segment encoder's codeword array, and what one compaction may fill of it: a latch
 // written after a successful compaction then still fits.
@@ -74,4 +74,4 @@ private:
     void MergeIntoBytes();
 };
 
-}  // namespace vantrel2::pdf417encode
+} // namespace vantrel2::pdf417encode

@@ -20,7 +20,7 @@ constexpr int kMaxCols = 30;
 constexpr int kAutomaticLevel = 9;
 constexpr int kMaxLevel = 8;
 constexpr int kPadCodeword = 900;
-constexpr int kNoScore = 1000;  // the starting best score; a candidate must score below it
+constexpr int kNoScore = 1000; // the starting best score; a candidate must score below it
 constexpr double kNoAspectPreference = 0.1;
 
 // Height-to-width ratio of r rows and c columns in hundredths, cut toward zero.
@@ -29,11 +29,15 @@ int Actual100(double yHeight, int rows, int columns, bool compact) {
     return TruncateToInt((yHeight * 1000.0 * rows) / (10.0 * width));
 }
 
-bool IsCodeword(int value) { return value >= 0 && value <= kMaxCodewords; }
+bool IsCodeword(int value) {
+    return value >= 0 && value <= kMaxCodewords;
+}
 
-int Clamp(int value, int low, int high) { return value < low ? low : (value > high ? high : value); }
+int Clamp(int value, int low, int high) {
+    return value < low ? low : (value > high ? high : value);
+}
 
-}  // namespace
+} // namespace
 
 int TruncateToInt(double value) {
     if (std::isnan(value))
@@ -60,15 +64,13 @@ int LayoutScore(int rows, int columns, int needed, double aspectRatio, int actua
 
 SymbolLayout::SymbolLayout(int securityLevel, int numCols, int numRows, double aspectRatio, double yHeight,
                            bool compact)
-    : securityLevel(Clamp(securityLevel, 0, kAutomaticLevel)),
-      numCols(Clamp(numCols, 0, kMaxCols)),
+    : securityLevel(Clamp(securityLevel, 0, kAutomaticLevel)), numCols(Clamp(numCols, 0, kMaxCols)),
       // 0 stays automatic; 1 and 2 rows are too few for a symbol and become 3.
       numRows(numRows > 0 && numRows < kMinRows ? kMinRows : Clamp(numRows, 0, kMaxRows)),
       // A ratio that is no number is no preference; a module height ratio that is no number is
       // taken as the usual 3.0, like one of 0 or below.
       aspectRatio(std::isnan(aspectRatio) || aspectRatio < 0 ? 0 : aspectRatio),
-      yHeight(std::isnan(yHeight) || yHeight <= 0 ? 3.0 : yHeight),
-      compact(compact) {}
+      yHeight(std::isnan(yHeight) || yHeight <= 0 ? 3.0 : yHeight), compact(compact) {}
 
 namespace {
 
@@ -98,7 +100,8 @@ struct SizeSearch {
         // any larger one, and their full scores need not be worked out.
         if (static_cast<std::int64_t>(size - needed) * 100 >= static_cast<std::int64_t>(bestScore) * needed)
             return false;
-        const int score = LayoutScore(rows, columns, needed, aspectRatio, Actual100(yHeight, rows, columns, compact));
+        const int score =
+            LayoutScore(rows, columns, needed, aspectRatio, Actual100(yHeight, rows, columns, compact));
         if (score < bestScore) {
             bestScore = score;
             bestRows = rows;
@@ -108,9 +111,10 @@ struct SizeSearch {
     }
 };
 
-}  // namespace
+} // namespace
 
-int SymbolLayout::Build(int* codewords, int count, const int* macro, int macroCount, IPdf417Result** encodeResult) {
+int SymbolLayout::Build(int* codewords, int count, const int* macro, int macroCount,
+                        IPdf417Result** encodeResult) {
     *encodeResult = nullptr;
     if (macro == nullptr || macroCount < 0)
         macroCount = 0;
@@ -207,4 +211,4 @@ int SymbolLayout::ChooseSize(int needed) {
     return kStatusOk;
 }
 
-}  // namespace vantrel2::pdf417encode
+} // namespace vantrel2::pdf417encode

@@ -20,7 +20,8 @@ public:
     // Stores the options clamped: level to 0..9 (9 automatic), columns to 0..30, rows to 0..90
     // with 1 and 2 raised to 3, a negative (or not-a-number) aspect ratio to 0, a module height
     // ratio of 0 or below (or not a number) to 3.0.
-    SymbolLayout(int securityLevel, int numCols, int numRows, double aspectRatio, double yHeight, bool compact);
+    SymbolLayout(int securityLevel, int numCols, int numRows, double aspectRatio, double yHeight,
+                 bool compact);
 
     // codewords: 928 slots, slot 0 free, data in slots 1..count-1. macro may be null (empty block).
     // Returns 0, 1 (capacity), 3 (size too small) or 8 (size combination); 1 also when no
@@ -43,4 +44,4 @@ private:
     int ChooseSize(int needed);
 };
 
-}  // namespace vantrel2::pdf417encode
+} // namespace vantrel2::pdf417encode

@@ -67,7 +67,7 @@ int ClassBit(SubMode mode) {
     return kClassPunctuation;
 }
 
-}  // namespace
+} // namespace
 
 int GetTextCharClass(const unsigned char* data, int end, int position) {
     if (position >= end)
@@ -134,7 +134,7 @@ void SegmentEncoder::CompactText(int start, int length_) {
                 append(kShiftPunctuation);
             }
             append(value);
-        } else {  // mixed
+        } else { // mixed
             if (charClass & kClassLower) {
                 append(kLatchLower);
                 mode = SubMode::Lower;
@@ -172,4 +172,4 @@ void SegmentEncoder::CompactText(int start, int length_) {
     }
 }
 
-}  // namespace vantrel2::pdf417encode
+} // namespace vantrel2::pdf417encode

@@ -18,7 +18,7 @@ HRESULT Answer(IObjectBase* found, void** object) {
     return S_OK;
 }
 
-}  // namespace
+} // namespace
 
 HRESULT InternalQueryInterface(void* pThis, const InterfaceMapEntry* pEntries, REFIID iid, void** object) {
     if (pThis == nullptr || pEntries == nullptr)
@@ -42,4 +42,4 @@ HRESULT InternalQueryInterface(void* pThis, const InterfaceMapEntry* pEntries, R
     return E_NOINTERFACE;
 }
 
-}  // namespace vantrel2
+} // namespace vantrel2

@@ -64,12 +64,10 @@ inline InterfaceQueryFunction PlainInterfaceEntry() {
 HRESULT InternalQueryInterface(void* pThis, const InterfaceMapEntry* pEntries, REFIID iid, void** object);
 
 // Identifier of an interface of the model; each interface header specialises it.
-template <class Interface>
-struct InterfaceId;
+template <class Interface> struct InterfaceId;
 
 // Implements the three base operations of every interface in Interfaces for the class Derived.
-template <class Derived, class... Interfaces>
-class ComObject : public Interfaces..., public ComObjectRoot {
+template <class Derived, class... Interfaces> class ComObject : public Interfaces..., public ComObjectRoot {
 public:
     HRESULT QueryInterface(REFIID iid, void** object) override {
         return InternalQueryInterface(static_cast<void*>(this), InterfaceMap(), iid, object);
@@ -98,11 +96,10 @@ public:
     }
 
 private:
-    template <class Interface>
-    intptr_t OffsetOf() {
+    template <class Interface> intptr_t OffsetOf() {
         Interface* part = this;
         return reinterpret_cast<char*>(part) - reinterpret_cast<char*>(this);
     }
 };
 
-}  // namespace vantrel2
+} // namespace vantrel2

@@ -53,7 +53,9 @@ TEST(BarcodeString, Digits) {
     };
     const Case cases[] = {
         // All sixteen digits, the top row the most significant bit.
-        {"every digit", {"0000000011111111", "0000111100001111", "0011001100110011", "0101010101010101"}, "|",
+        {"every digit",
+         {"0000000011111111", "0000111100001111", "0011001100110011", "0101010101010101"},
+         "|",
          "0123456789ABCDEF"},
         // One row: only 0 and 8.
         {"one row", {"0110"}, "|", "0880"},
@@ -195,7 +197,7 @@ TEST(BarcodeString, ExportsRoundTripAndDecode) {
         const char* kept = PDF417ResultGetBarcodeString2(result, c.separator);
         ASSERT_NE(kept, nullptr);
         EXPECT_EQ(text, kept);
-        DestroyPDF417EncodeResult(result);  // frees the kept string too (the sanitizer watches)
+        DestroyPDF417EncodeResult(result); // frees the kept string too (the sanitizer watches)
     }
 }
 
@@ -233,5 +235,5 @@ TEST(BarcodeString, NullHandles) {
     DestroyPDF417EncodeResult(result);
 }
 
-}  // namespace
-}  // namespace vantrel2::pdf417encode
+} // namespace
+} // namespace vantrel2::pdf417encode

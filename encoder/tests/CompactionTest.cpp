@@ -14,7 +14,8 @@ enum class Compaction { Text, Numeric, Bytes };
 
 std::vector<int> Compact(Compaction compaction, const std::string& bytes, int presetCount = 0,
                          bool* overflow = nullptr) {
-    SegmentEncoder encoder(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()), true);
+    SegmentEncoder encoder(reinterpret_cast<const unsigned char*>(bytes.data()),
+                           static_cast<int>(bytes.size()), true);
     encoder.count = presetCount;
     const int length = static_cast<int>(bytes.size());
     if (compaction == Compaction::Text)
@@ -36,6 +37,7 @@ struct Case {
 };
 
 TEST(CompactionTest, CodewordsOfKnownStretches) {
+    // clang-format off
     const Case cases[] = {
         // values 15 3 5 28 4 1 7 29
         {"PDF417", Compaction::Text, "PDF417", {453, 178, 121, 239}},
@@ -73,6 +75,7 @@ TEST(CompactionTest, CodewordsOfKnownStretches) {
         {"seven bytes: a group and a single byte", Compaction::Bytes, "alcool\xff", {163, 238, 432, 766, 244, 255}},
         {"five bytes go one per codeword", Compaction::Bytes, std::string("\0\x01\x80\xfe\xff", 5), {0, 1, 128, 254, 255}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.comment);
         EXPECT_EQ(Compact(c.compaction, c.input), c.codewords);
@@ -97,12 +100,13 @@ TEST(CompactionTest, NumericGroupSizes) {
         size_t codewords;
     };
     const SizeCase cases[] = {
-        {"eleven digits", 11, 4},      {"a full group of 44", 44, 15}, {"45: a group of one more", 45, 16},
-        {"two full groups", 88, 30},   {"2701 digits", 2701, 921},
+        {"eleven digits", 11, 4},    {"a full group of 44", 44, 15}, {"45: a group of one more", 45, 16},
+        {"two full groups", 88, 30}, {"2701 digits", 2701, 921},
     };
     for (const SizeCase& c : cases) {
         SCOPED_TRACE(c.comment);
-        const std::vector<int> codewords = Compact(Compaction::Numeric, std::string(static_cast<size_t>(c.digits), '9'));
+        const std::vector<int> codewords =
+            Compact(Compaction::Numeric, std::string(static_cast<size_t>(c.digits), '9'));
         EXPECT_EQ(codewords.size(), c.codewords);
         for (int codeword : codewords)
             EXPECT_LT(codeword, 900);
@@ -141,7 +145,8 @@ TEST(CompactionTest, NumericMatchesLongDivisionOnRandomDigits) {
         SCOPED_TRACE(digits);
         std::vector<int> expected;
         for (int group = 0; group < length; group += 44) {
-            const std::vector<int> part = Base900OfOneFollowedBy(digits.substr(static_cast<size_t>(group), 44));
+            const std::vector<int> part =
+                Base900OfOneFollowedBy(digits.substr(static_cast<size_t>(group), 44));
             expected.insert(expected.end(), part.begin(), part.end());
         }
         EXPECT_EQ(Compact(Compaction::Numeric, digits), expected);
@@ -174,7 +179,7 @@ TEST(CompactionTest, VeryLongTextStretchReportsOverflowWithinTheWorkArea) {
     };
     std::string shifted;
     for (int i = 0; i < 6000; ++i)
-        shifted += i % 2 ? '\x80' : 'a';  // three values a byte
+        shifted += i % 2 ? '\x80' : 'a'; // three values a byte
     const LongCase cases[] = {
         {"20000 upper-case letters", std::string(20000, 'A')},
         {"alternating lower case and byte shifts", shifted},
@@ -220,5 +225,5 @@ TEST(CompactionTest, CharacterClasses) {
     }
 }
 
-}  // namespace
-}  // namespace vantrel2::pdf417encode
+} // namespace
+} // namespace vantrel2::pdf417encode

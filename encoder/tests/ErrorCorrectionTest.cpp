@@ -50,7 +50,8 @@ int Evaluate(const std::vector<int>& codewords, int x) {
 }
 
 // Every level: the protected sequence followed by its error-correction codewords (the complement
-// of the remainder) is a multiple of the generator, so it vanishes at 3, 3^2, ..., 3^k (the syndromes a reader checks are all zero).
+// of the remainder) is a multiple of the generator, so it vanishes at 3, 3^2, ..., 3^k (the syndromes a
+// reader checks are all zero).
 TEST(ErrorCorrection, EveryLevelGivesZeroSyndromes) {
     for (int level = 0; level <= 8; ++level) {
         SCOPED_TRACE(level);
@@ -71,5 +72,5 @@ TEST(ErrorCorrection, EveryLevelGivesZeroSyndromes) {
     }
 }
 
-}  // namespace
-}  // namespace vantrel2::pdf417encode
+} // namespace
+} // namespace vantrel2::pdf417encode

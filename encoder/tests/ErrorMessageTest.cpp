@@ -96,16 +96,17 @@ TEST(ResultReaders, ExportedByName) {
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
     const char* const names[] = {
-        "PDF417ResultGetNumRows", "PDF417ResultGetNumCols", "PDF417ResultGetSecurityLevel",
+        "PDF417ResultGetNumRows",     "PDF417ResultGetNumCols",       "PDF417ResultGetSecurityLevel",
         "PDF417ResultGetAspectRatio", "PDF417ResultGetBarcodeString", "PDF417ResultGetBarcodeString2",
-        "DestroyPDF417EncodeResult", "PDF417GetErrorMessage",
+        "DestroyPDF417EncodeResult",  "PDF417GetErrorMessage",
     };
     for (const char* name : names) {
         SCOPED_TRACE(name);
         EXPECT_NE(dlsym(library, name), nullptr);
     }
     // Nothing of the C++ inside is visible.
-    EXPECT_EQ(dlsym(library, "_ZN8vantrel222InternalQueryInterfaceEPvPKNS_17InterfaceMapEntryERK4GUIDPS0_"), nullptr);
+    EXPECT_EQ(dlsym(library, "_ZN8vantrel222InternalQueryInterfaceEPvPKNS_17InterfaceMapEntryERK4GUIDPS0_"),
+              nullptr);
     using MessageFunction = const char* (*)(int);
     auto message = reinterpret_cast<MessageFunction>(dlsym(library, "PDF417GetErrorMessage"));
     ASSERT_NE(message, nullptr);
@@ -113,4 +114,4 @@ TEST(ResultReaders, ExportedByName) {
     dlclose(library);
 }
 
-}  // namespace
+} // namespace

@@ -14,7 +14,7 @@ namespace {
 
 struct Scan {
     int status;
-    std::vector<int> codewords;  // slots 1 to count - 1
+    std::vector<int> codewords; // slots 1 to count - 1
     std::vector<int> macro;
 };
 
@@ -23,8 +23,8 @@ Scan ScanText(const std::string& input) {
     int macro[kCodewordSlots];
     int count = 0;
     int macroCount = -1;
-    const int status = ScanInput(reinterpret_cast<const unsigned char*>(input.c_str()), static_cast<int>(input.size()),
-                                 codewords, count, macro, macroCount);
+    const int status = ScanInput(reinterpret_cast<const unsigned char*>(input.c_str()),
+                                 static_cast<int>(input.size()), codewords, count, macro, macroCount);
     EXPECT_GE(count, 1);
     EXPECT_LE(count, kCodewordSlots);
     EXPECT_LE(macroCount, kCodewordSlots);
@@ -125,6 +125,7 @@ TEST(EscapeTest, EscapesAndRuns) {
 // shift across an ECI: text that left the decoder elsewhere is followed by the latch 900.
 TEST(EscapeTest, TextAfterACutStartsFromAlpha) {
     using Case = ScanCase;
+    // clang-format off
     const Case cases[] = {
         {"even count in alpha: no latch", "AB~7000026xy", {Plain("AB"), Codewords({927, 26}), Plain("xy")}},
         {"odd count in alpha leaves a pending shift", "A~7000003B", {Plain("A"), Codewords({927, 3}), Latch(900), Plain("B")}},
@@ -137,6 +138,7 @@ TEST(EscapeTest, TextAfterACutStartsFromAlpha) {
         {"bytes after open text latch anyway", "ab~7000003~d128", {Plain("ab"), Codewords({927, 3}), Plain("\x80")}},
         {"text ending in a byte shift", "ab\x80~7000003" "CD", {Plain("ab\x80"), Codewords({927, 3}), Latch(900), Plain("CD")}},
     };
+    // clang-format on
     ExpectScans(cases);
 }
 
@@ -146,6 +148,7 @@ TEST(EscapeTest, BytesAroundAnEci) {
     using Case = ScanCase;
     const std::string five = "~d128~d129~d130~d131~d132";
     const std::string six = five + "~d133";
+    // clang-format off
     const Case cases[] = {
         {"a short tail: the next byte run latches anew", "~d128~d129~7000003~d130",
          {Plain("\x80\x81"), Codewords({927, 3}), Latch(901), Plain("\x82")}},
@@ -161,6 +164,7 @@ TEST(EscapeTest, BytesAroundAnEci) {
         {"no ECI written: the tilde starts text", five + "~7811800",
          {Plain("\x80\x81\x82\x83\x84"), Plain("~7811800")}},
     };
+    // clang-format on
     ExpectScans(cases);
 }
 
@@ -217,5 +221,5 @@ TEST(EscapeTest, Limits) {
     }
 }
 
-}  // namespace
-}  // namespace vantrel2::pdf417encode
+} // namespace
+} // namespace vantrel2::pdf417encode

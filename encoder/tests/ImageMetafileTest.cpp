@@ -73,16 +73,16 @@ TEST(ImageMetafileTest, IntegerSnapRoundsToWholeDots) {
         int expect;
     };
     const Case cases[] = {
-        {33, 300, 33},            // 4 dots
-        {25, 300, 25},            // 3 dots
-        {1, 300, 8},              // one dot at least
-        {0, 300, 8},              // zero: one dot
-        {-7, 300, 8},             // negative: one dot
-        {100, 72, 105},           // 3 dots at 72 dpi
-        {102, 300, 101},          // 33 x 3.1 truncated: 12 dots
-        {99, 300, 101},           // 33 x 3.0: 12 dots as well
-        {254, 100, 254},          // exactly 10 dots
-        {2000000, 1000, 2000001}, // 787402 dots; the product stays in range
+        {33, 300, 33},                 // 4 dots
+        {25, 300, 25},                 // 3 dots
+        {1, 300, 8},                   // one dot at least
+        {0, 300, 8},                   // zero: one dot
+        {-7, 300, 8},                  // negative: one dot
+        {100, 72, 105},                // 3 dots at 72 dpi
+        {102, 300, 101},               // 33 x 3.1 truncated: 12 dots
+        {99, 300, 101},                // 33 x 3.0: 12 dots as well
+        {254, 100, 254},               // exactly 10 dots
+        {2000000, 1000, 2000001},      // 787402 dots; the product stays in range
         {2147483125, 255, 2147483122}, // the largest sizes that round back inside the int range
         {2147483647, 182, 2147483647}, // rounds up past the int range: held at its end
         {2147483647, 255, 2147483647},

@@ -147,8 +147,8 @@ TEST(ImageVectorTest, EpsBoundingBoxStaysInTheIntRange) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::ostringstream out;
-        vantrel2::pdf417encode::WriteEps(modules, 2, 2, out, c.moduleWidth, c.moduleHeight, 0, 0xFFFFFF, nullptr,
-                                         nullptr);
+        vantrel2::pdf417encode::WriteEps(modules, 2, 2, out, c.moduleWidth, c.moduleHeight, 0, 0xFFFFFF,
+                                         nullptr, nullptr);
         EXPECT_EQ(Lines(out.str())[2], c.box);
     }
 }

@@ -24,7 +24,8 @@ Outcome Encode(const std::string& block) {
 
 // The codewords of a text field, as text compaction gives them.
 std::vector<int> Text(const std::string& text) {
-    SegmentEncoder encoder(reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()), true);
+    SegmentEncoder encoder(reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()),
+                           true);
     encoder.CompactText(0, encoder.length);
     return std::vector<int>(encoder.codewords, encoder.codewords + encoder.count);
 }
@@ -47,6 +48,7 @@ TEST(MacroBlockTest, Blocks) {
         int status;
         std::vector<int> codewords;
     };
+    // clang-format off
     const Case cases[] = {
         {"index 0 of 2 is not the last", "~2[0][F][2]", 0, kHead0},
         {"index 1 of 2 is the last: terminator", "~2[1][F][2]", 0, Join({kHead1, {922}})},
@@ -87,6 +89,7 @@ TEST(MacroBlockTest, Blocks) {
          Join({kHead1, {923, 0}, Text("c"), {923, 1, 111, 101}, {923, 3}, Text("a"), {923, 4}, Text("b"),
                {923, 6, 111, 101}, {922}})},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.comment);
         const Outcome outcome = Encode(c.block);
@@ -110,6 +113,7 @@ TEST(MacroBlockTest, CapacityIsCheckedBeforeOtherFailures) {
         std::string block;
         int status;
     };
+    // clang-format off
     const Case cases[] = {
         // 1000 letters take 500 codewords, twice that does not fit 928.
         {"file id and file name together", "~2[0][" + std::string(1000, 'A') + "][2][fn:" + std::string(1000, 'A') + "]",
@@ -122,6 +126,7 @@ TEST(MacroBlockTest, CapacityIsCheckedBeforeOtherFailures) {
         {"full array, then a bad total", "~2[0][" + std::string(1852, 'A') + "][1]", 1},
         {"fits, then index not below total", "~2[0][" + std::string(1840, 'A') + "][0]", 6},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.comment);
         const Outcome outcome = Encode(c.block);
@@ -151,5 +156,5 @@ TEST(MacroBlockTest, FitToWidth) {
     }
 }
 
-}  // namespace
-}  // namespace vantrel2::pdf417encode
+} // namespace
+} // namespace vantrel2::pdf417encode

@@ -134,7 +134,7 @@ TEST(ObjectModel, QueryFunctionsInTheMap) {
     g_functionCalls = 0;
     void* found = nullptr;
     ASSERT_EQ(InternalQueryInterface(object, map, kForeignIid, &found), S_OK);
-    EXPECT_EQ(g_functionCalls, 2);  // the declining function let the walk go on
+    EXPECT_EQ(g_functionCalls, 2); // the declining function let the walk go on
     EXPECT_EQ(found, static_cast<IUserData*>(object));
     EXPECT_EQ(static_cast<IUserData*>(found)->Release(), 0u);
 }
@@ -149,7 +149,7 @@ TEST(ObjectModel, CountsFromTheCreatorsReference) {
     ASSERT_EQ(handle->QueryInterface(IID_I2DBitPattern, reinterpret_cast<void**>(&second)), S_OK);
     EXPECT_EQ(first->Release(), 2u);
     EXPECT_EQ(second->Release(), 1u);
-    EXPECT_EQ(handle->Release(), 0u);  // deleted here; the sanitizer build sees any leak or reuse
+    EXPECT_EQ(handle->Release(), 0u); // deleted here; the sanitizer build sees any leak or reuse
 }
 
 TEST(ObjectModel, UserDataSlot) {
@@ -160,11 +160,11 @@ TEST(ObjectModel, UserDataSlot) {
     int a = 0;
     int b = 0;
     userData->SetUserData(&a);
-    userData->SetUserData(&b);  // replaced, the first is not freed
+    userData->SetUserData(&b); // replaced, the first is not freed
     EXPECT_EQ(userData->GetUserData(), &b);
     userData->SetUserData(nullptr);
     EXPECT_EQ(userData->Release(), 0u);
 }
 
-}  // namespace
-}  // namespace vantrel2::pdf417encode
+} // namespace
+} // namespace vantrel2::pdf417encode

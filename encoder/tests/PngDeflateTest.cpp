@@ -79,7 +79,8 @@ std::vector<unsigned char> FilteredRows(const ModuleArray& array, int pixels, in
     for (int row = 0; row < array.rows; ++row) {
         bytes.push_back(0);
         for (int column = 0; column < array.width; ++column)
-            bytes.insert(bytes.end(), pixels, (array.modules[static_cast<size_t>(row) * array.width + column] & 1) ? 0 : 1);
+            bytes.insert(bytes.end(), pixels,
+                         (array.modules[static_cast<size_t>(row) * array.width + column] & 1) ? 0 : 1);
         for (int repeat = 1; repeat < rowHeight; ++repeat) {
             bytes.push_back(2);
             bytes.insert(bytes.end(), line - 1, 0);
@@ -109,7 +110,8 @@ size_t ShortSearchSize(const std::vector<unsigned char>& rows, size_t line) {
 }
 
 // The IDAT chunks' data joined, and the size of every chunk.
-std::vector<unsigned char> ImageData(const std::vector<unsigned char>& file, std::vector<size_t>& chunkSizes) {
+std::vector<unsigned char> ImageData(const std::vector<unsigned char>& file,
+                                     std::vector<size_t>& chunkSizes) {
     std::vector<unsigned char> data;
     for (const PngChunk& chunk : PngChunks(file))
         if (chunk.type == "IDAT") {
@@ -119,7 +121,8 @@ std::vector<unsigned char> ImageData(const std::vector<unsigned char>& file, std
     return data;
 }
 
-std::vector<unsigned char> Inflate(const std::vector<unsigned char>& packed, size_t expectedSize, int& status) {
+std::vector<unsigned char> Inflate(const std::vector<unsigned char>& packed, size_t expectedSize,
+                                   int& status) {
     std::vector<unsigned char> bytes(expectedSize + 1);
     z_stream stream{};
     inflateInit(&stream);
@@ -142,7 +145,8 @@ void ExpectPixels(const GrayImage& image, const ModuleArray& array, int pixels, 
     size_t wrong = 0;
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
-            const bool dark = array.modules[static_cast<size_t>(y / rowHeight) * array.width + x / pixels] & 1;
+            const bool dark =
+                array.modules[static_cast<size_t>(y / rowHeight) * array.width + x / pixels] & 1;
             wrong += image.pixels[static_cast<size_t>(y) * image.width + x] != (dark ? 0 : 255);
         }
     EXPECT_EQ(wrong, 0u);
@@ -157,8 +161,8 @@ struct Case {
 
 void CheckCase(const Case& c, const std::string& path) {
     ASSERT_FALSE(c.array.modules.empty());
-    ASSERT_EQ(vantrel2::pdf417encode::WritePng(c.array.modules.data(), c.array.rows, c.array.width, path.c_str(),
-                                               c.pixels, c.rowHeight, 0x000000, 0xFFFFFF),
+    ASSERT_EQ(vantrel2::pdf417encode::WritePng(c.array.modules.data(), c.array.rows, c.array.width,
+                                               path.c_str(), c.pixels, c.rowHeight, 0x000000, 0xFFFFFF),
               0);
     std::vector<size_t> chunkSizes;
     const std::vector<unsigned char> packed = ImageData(ReadFileBytes(path), chunkSizes);
@@ -271,8 +275,8 @@ TEST(PngDeflateTest, HuffmanCodesKeepTheirLengthLimitAndAreComplete) {
 }
 
 void AppendToVector(void* context, const unsigned char* bytes, size_t size) {
-    static_cast<std::vector<unsigned char>*>(context)->insert(static_cast<std::vector<unsigned char>*>(context)->end(),
-                                                               bytes, bytes + size);
+    static_cast<std::vector<unsigned char>*>(context)->insert(
+        static_cast<std::vector<unsigned char>*>(context)->end(), bytes, bytes + size);
 }
 
 // Tokens of every length and distance, in skewed numbers and over several blocks: zlib inflates

@@ -257,5 +257,5 @@ TEST(ModuleArray, NullHandleGivesNothing) {
     EXPECT_EQ(width, 0);
 }
 
-}  // namespace
-}  // namespace vantrel2::pdf417encode
+} // namespace
+} // namespace vantrel2::pdf417encode

@@ -92,6 +92,7 @@ struct Case {
 };
 
 TEST(RoundTripTest, CompactionModesAndTheirMixes) {
+    // clang-format off
     const Case cases[] = {
         {"upper case", "HELLO WORLD", "HELLO WORLD"},
         {"all text sub-modes", "Hello, World! #1 (test) {x}; a=b & c", "Hello, World! #1 (test) {x}; a=b & c"},
@@ -115,6 +116,7 @@ TEST(RoundTripTest, CompactionModesAndTheirMixes) {
         {"tildes", "~~a~b~", "~a~b~"},
         {"byte escapes left as text", "~d256~d06", "~d256~d06"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.comment);
         ExpectRoundTrip(c.input, c.expected);
@@ -125,9 +127,9 @@ TEST(RoundTripTest, LevelsSizesAndAspectRatios) {
     struct SizeCase {
         const char* comment;
         EncodeRequest options;
-        int rows;   // expected, 0: not checked
-        int cols;   // expected, 0: not checked
-        int level;  // expected, -1: not checked
+        int rows;  // expected, 0: not checked
+        int cols;  // expected, 0: not checked
+        int level; // expected, -1: not checked
     };
     const std::string data = "PDF417 round trip, 0123456789012345, ~d200~d201~d202 and more text.";
     std::vector<SizeCase> cases;
@@ -204,10 +206,11 @@ TEST(RoundTripTest, EciEscapesBetweenRuns) {
         const char* comment;
         std::string input;
         std::string bytes;
-        std::string eciForm;  // ECI protocol form; empty: not reported
+        std::string eciForm; // ECI protocol form; empty: not reported
     };
     const std::string five = "~d128~d129~d130~d131~d132";
     const std::string six = five + "~d133";
+    // clang-format off
     const EciCase cases[] = {
         {"text to text", "AB~7000026xy", "ABxy", "AB\\000026xy"},
         {"odd count in alpha before the ECI", "A~7000026B", "AB", "A\\000026B"},
@@ -235,6 +238,7 @@ TEST(RoundTripTest, EciEscapesBetweenRuns) {
          "1234567890123\\0000261234567890123"},
         {"digits to text", "1234567890123~7000026ab", "1234567890123ab", "1234567890123\\000026ab"},
     };
+    // clang-format on
     for (const EciCase& c : cases) {
         SCOPED_TRACE(c.comment);
         Decoded decoded;
@@ -257,8 +261,8 @@ TEST(RoundTripTest, MacroBlocks) {
         std::string input;
         std::string bytes;
         int index;
-        int size;            // as the decoder reports it
-        std::string fileId;  // the decoder shows the file id's codewords as three digits each
+        int size;           // as the decoder reports it
+        std::string fileId; // the decoder shows the file id's codewords as three digits each
     };
     const MacroCase cases[] = {
         {"first of two", "DATA~2[0][F][2]", "DATA", 0, 0, "179"},
@@ -334,7 +338,8 @@ TEST(RoundTripTest, RandomByteStrings) {
                 const int stretch = 1 + static_cast<int>(random() % 20);
                 const bool binary = random() % 4 == 0;
                 for (int j = 0; j < stretch && i < length; ++j, ++i)
-                    bytes += binary ? static_cast<char>(random() % 256) : alphabet[random() % alphabet.size()];
+                    bytes +=
+                        binary ? static_cast<char>(random() % 256) : alphabet[random() % alphabet.size()];
             }
         }
         SCOPED_TRACE("trial " + std::to_string(trial) + " length " + std::to_string(bytes.size()));
@@ -343,7 +348,8 @@ TEST(RoundTripTest, RandomByteStrings) {
         options.aspectRatio = trial % 3 == 0 ? 0.0 : 0.2 + 0.1 * static_cast<double>(random() % 20);
         const Symbol symbol = EncodeSymbol(Escaped(bytes), options);
         if (symbol.status != 0) {
-            EXPECT_TRUE(symbol.status == PDF417_E_CAPACITY || symbol.status == PDF417_E_INVALIDARG) << symbol.status;
+            EXPECT_TRUE(symbol.status == PDF417_E_CAPACITY || symbol.status == PDF417_E_INVALIDARG)
+                << symbol.status;
             continue;
         }
         const Decoded decoded = DecodeSymbol(symbol);
@@ -358,7 +364,8 @@ TEST(RoundTripTest, RandomByteStrings) {
 // sub-mode, shift or byte tail the run before it left behind.
 TEST(RoundTripTest, RandomRunsBetweenEcis) {
     std::mt19937 random(15438);
-    const std::string texts[] = {"ABCXYZ ", "abcxyz ", "0123456789&,:#-.$/+%*=^", ";<>@[]_`!\"|()?{}'", "aB1;~"};
+    const std::string texts[] = {"ABCXYZ ", "abcxyz ", "0123456789&,:#-.$/+%*=^", ";<>@[]_`!\"|()?{}'",
+                                 "aB1;~"};
     const int ecis[] = {3, 4, 20, 26, 899, 900, 810900};
     for (int trial = 0; trial < 200; ++trial) {
         std::string input;
@@ -373,21 +380,21 @@ TEST(RoundTripTest, RandomRunsBetweenEcis) {
             const int length = 1 + static_cast<int>(random() % 20);
             std::string piece;
             switch (random() % 4) {
-            case 0:  // text of one or more sub-modes
+            case 0: // text of one or more sub-modes
                 for (int i = 0; i < length; ++i) {
                     const std::string& alphabet = texts[random() % 5];
                     piece += alphabet[random() % alphabet.size()];
                 }
                 break;
-            case 1:  // digits, numeric from 13 on
+            case 1: // digits, numeric from 13 on
                 for (int i = 0; i < length + 8; ++i)
                     piece += static_cast<char>('0' + random() % 10);
                 break;
-            case 2:  // bytes
+            case 2: // bytes
                 for (int i = 0; i < length; ++i)
                     piece += static_cast<char>(0x80 + random() % 128);
                 break;
-            default:  // text with a byte shifted in
+            default: // text with a byte shifted in
                 piece = "ab";
                 piece += static_cast<char>(0x80 + random() % 128);
                 piece += texts[random() % 5].substr(0, static_cast<size_t>(length % 4));
@@ -403,12 +410,14 @@ TEST(RoundTripTest, RandomRunsBetweenEcis) {
 
 // Whatever the input, the encoder returns a result or one of its statuses.
 TEST(RoundTripTest, BadInputNeverCrashes) {
+    // clang-format off
     std::vector<std::string> inputs = {
         "~", "~7", "~70000", "~d", "~d2", "~2", "~2[", "~2[]]]", "~2[0][F][2][fn:" + std::string(50000, 'x') + "]",
         "~2[0][F][2][fs:" + std::string(50000, '1') + "]", "~2[0][" + std::string(10000, '\x81') + "][2]",
         "~2[99999][" + std::string(5000, '9') + "][100000]", std::string(2702, 'A'), std::string(2701, 'A'),
         std::string(2701, '7'), std::string(5000, '\x90'), "~7999999~7999999~7999999",
     };
+    // clang-format on
     std::string eciChain;
     for (int i = 0; i < 400; ++i)
         eciChain += "~7000003";
@@ -439,5 +448,5 @@ TEST(RoundTripTest, BadInputNeverCrashes) {
     }
 }
 
-}  // namespace
-}  // namespace vantrel2::pdf417encode
+} // namespace
+} // namespace vantrel2::pdf417encode

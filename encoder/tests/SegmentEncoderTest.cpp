@@ -36,6 +36,7 @@ TEST(SegmentEncoderTest, SegmentsOfKnownRuns) {
         std::string run;
         std::string segments;
     };
+    // clang-format off
     const Case cases[] = {
         {"13 digits between letters go numeric", "AB1234567890123CD", "T0-2 N2-15 T15-17"},
         {"12 digits between letters stay text", "AB123456789012CD", "T0-16"},
@@ -55,6 +56,7 @@ TEST(SegmentEncoderTest, SegmentsOfKnownRuns) {
         {"two numeric runs", "1234567890123A1234567890123", "N0-13 T13-14 N14-27"},
         {"empty run", "", ""},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.comment);
         EXPECT_EQ(Segmented(c.run), c.segments);
@@ -69,6 +71,7 @@ TEST(SegmentEncoderTest, CodewordsAndLatches) {
         std::vector<int> codewords;
         int modeAfter;
     };
+    // clang-format off
     const Case cases[] = {
         {"text, numeric, text from text mode", "AB1234567890123CD", 900,
          {1, 902, 17, 110, 836, 811, 223, 900, 63}, 900},
@@ -82,6 +85,7 @@ TEST(SegmentEncoderTest, CodewordsAndLatches) {
         {"lone byte merged into text", "AB\x80" "C", 900, {1, 913, 128, 89}, 900},
         {"empty run", "", 924, {}, 924},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.comment);
         SegmentEncoder encoder(Bytes(c.run), static_cast<int>(c.run.size()), false);
@@ -99,7 +103,7 @@ TEST(SegmentEncoderTest, OverflowStopsAfterTheSegment) {
     SegmentEncoder encoder(Bytes(run), static_cast<int>(run.size()), false);
     int mode = 901;
     EXPECT_EQ(encoder.Encode(&mode), 1);
-    EXPECT_EQ(encoder.count, 1);  // the latch stays
+    EXPECT_EQ(encoder.count, 1); // the latch stays
     EXPECT_EQ(encoder.codewords[0], 900);
 }
 
@@ -192,6 +196,7 @@ std::vector<Segment> LiteralSegments(const std::string& run) {
 
 TEST(SegmentEncoderTest, MergePassesMatchTheRestartingRuleOnRandomRuns) {
     // Alphabets that make many short segments of every kind, so that merges cascade.
+    // clang-format off
     const std::string alphabets[] = {
         std::string("Ab\x80", 3),
         std::string("AB\x80\x81" "0", 5),
@@ -199,6 +204,7 @@ TEST(SegmentEncoderTest, MergePassesMatchTheRestartingRuleOnRandomRuns) {
         std::string("aaaaa\x80\x81\x82\x00" "1111", 13),
         std::string("Ab c1234567890\xff\x01", 17),
     };
+    // clang-format on
     std::mt19937 random(4171);
     for (const std::string& alphabet : alphabets) {
         SCOPED_TRACE(Describe({}) + "alphabet of " + std::to_string(alphabet.size()));
@@ -216,5 +222,5 @@ TEST(SegmentEncoderTest, MergePassesMatchTheRestartingRuleOnRandomRuns) {
     }
 }
 
-}  // namespace
-}  // namespace vantrel2::pdf417encode
+} // namespace
+} // namespace vantrel2::pdf417encode

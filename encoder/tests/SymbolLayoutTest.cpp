@@ -1,7 +1,7 @@
 // Level and size choice, pads, Macro block placement and length descriptor of the symbol layout.
+#include "SymbolLayout.h"
 #include "ErrorCorrection.h"
 #include "Pdf417Result.h"
-#include "SymbolLayout.h"
 #include "quarrycore4.h"
 
 #include <quarry/EncodeRequest.h>
@@ -23,7 +23,7 @@ struct Outcome {
     int rows = 0;
     int cols = 0;
     double aspectRatio = 0;
-    std::vector<int> codewords;  // the whole symbol on success
+    std::vector<int> codewords; // the whole symbol on success
     IPdf417Result* result = nullptr;
 };
 
@@ -36,7 +36,7 @@ Outcome RunLayout(const EncodeRequest& o, int count, const std::vector<int>& mac
         codewords[i] = i % 900;
     SymbolLayout layout(o.securityLevel, o.cols, o.rows, o.aspectRatio, o.yHeight, o.fullSymbol == 0);
     Outcome out;
-    out.result = reinterpret_cast<IPdf417Result*>(&out);  // must be overwritten with null or a result
+    out.result = reinterpret_cast<IPdf417Result*>(&out); // must be overwritten with null or a result
     out.status = layout.Build(codewords, count, macro.empty() ? nullptr : macro.data(),
                               static_cast<int>(macro.size()), &out.result);
     out.level = layout.securityLevel;
@@ -155,7 +155,7 @@ TEST(SymbolLayout, MacroBlockFollowsPadsBeforeErrorCorrection) {
     Outcome out = RunLayout({6, 4, 9, 1, 0.0, 3.0}, 10, macro);
     ASSERT_EQ(out.status, 0);
     EXPECT_EQ(out.level, 2);
-    EXPECT_EQ(out.codewords[0], 16);  // descriptor: 10 + 1 pad + 5 Macro codewords
+    EXPECT_EQ(out.codewords[0], 16); // descriptor: 10 + 1 pad + 5 Macro codewords
     EXPECT_EQ(out.codewords[10], 900);
     EXPECT_EQ(std::vector<int>(out.codewords.begin() + 11, out.codewords.begin() + 16), macro);
     // The error correction is computed over all 16, Macro block included.
@@ -182,7 +182,7 @@ TEST(SymbolLayout, BadArraysAreRefused) {
     struct Case {
         const char* name;
         int count;
-        int badSlot;   // data slot given the value -1 or 929, or 0 for none
+        int badSlot; // data slot given the value -1 or 929, or 0 for none
         int badValue;
         int status;
     };
@@ -232,7 +232,8 @@ TEST(SymbolLayout, AnyOptionsGiveAValidSymbolOrAFailure) {
                             ASSERT_LE(out.cols, 30);
                             ASSERT_LE(out.rows * out.cols, 928);
                             ASSERT_GE(out.level, level < 0 ? 0 : (level > 8 ? 0 : level));
-                            ASSERT_EQ(out.codewords[0], out.rows * out.cols - ErrorCorrectionCount(out.level));
+                            ASSERT_EQ(out.codewords[0],
+                                      out.rows * out.cols - ErrorCorrectionCount(out.level));
                             for (int value : out.codewords)
                                 ASSERT_TRUE(value >= 0 && value <= 928);
                             DestroyPDF417EncodeResult(out.result);
@@ -263,5 +264,5 @@ TEST(LayoutScore, Terms) {
     }
 }
 
-}  // namespace
-}  // namespace vantrel2::pdf417encode
+} // namespace
+} // namespace vantrel2::pdf417encode

@@ -106,7 +106,7 @@ void CheckFilledSymbol(int rows, int cols, int level, bool compact, bool bytes) 
             }
         }
         if (content.empty())
-            return;  // no byte count fills this size exactly
+            return; // no byte count fills this size exactly
         data = BytesToCodewords(content);
     } else {
         content = Capitals(2 * dataCodewords, rows + cols);
@@ -164,9 +164,9 @@ TEST(SymbolOracle, EveryLevelAtLargeSizes) {
         int cols;
     };
     const Case cases[] = {
-        {30, 30},  // the widest rows, 579 modules
-        {90, 10},  // the tallest symbol that still holds level 8
-        {33, 28},  // 924 codewords
+        {30, 30}, // the widest rows, 579 modules
+        {90, 10}, // the tallest symbol that still holds level 8
+        {33, 28}, // 924 codewords
     };
     for (const Case& c : cases) {
         for (int level = 0; level <= 8; ++level) {
@@ -183,11 +183,8 @@ TEST(SymbolOracle, CompactSymbols) {
         int level;
     };
     const Case cases[] = {
-        {3, 2, 0},  // a small compact symbol at level 0
-        {10, 4, 3},
-        {24, 12, 5},
-        {90, 3, 6},
-        {30, 30, 8},
+        {3, 2, 0}, // a small compact symbol at level 0
+        {10, 4, 3}, {24, 12, 5}, {90, 3, 6}, {30, 30, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.rows << " x " << c.cols << " level " << c.level);
@@ -206,7 +203,9 @@ TEST(SymbolOracle, PadsAndTail) {
     const std::vector<int> tail = CapitalsToCodewords("XYZW");
     SymbolLayout layout(0, 0, 10, 0.0, 3.0, false);
     IPdf417Result* result = nullptr;
-    ASSERT_EQ(layout.Build(codewords, static_cast<int>(data.size()) + 1, tail.data(), static_cast<int>(tail.size()), &result), 0);
+    ASSERT_EQ(layout.Build(codewords, static_cast<int>(data.size()) + 1, tail.data(),
+                           static_cast<int>(tail.size()), &result),
+              0);
     ASSERT_NE(result, nullptr);
     // A pad codeword between data and tail switches nothing: 900 is the text latch, already in force.
     const quarry::testsupport::Decoded decoded = Decode(result);
@@ -215,5 +214,5 @@ TEST(SymbolOracle, PadsAndTail) {
     DestroyPDF417EncodeResult(result);
 }
 
-}  // namespace
-}  // namespace vantrel2::pdf417encode
+} // namespace
+} // namespace vantrel2::pdf417encode

@@ -72,7 +72,8 @@ TEST(ThreadTest, SeparateResultsOnSeparateThreadsGiveTheSameBytes) {
     std::vector<std::string> inputs;
     std::vector<Outputs> alone;
     for (int t = 0; t < kThreads; ++t) {
-        inputs.push_back("thread " + std::to_string(t) + ": " + std::string(40 + 90 * t, static_cast<char>('a' + t)) +
+        inputs.push_back("thread " + std::to_string(t) + ": " +
+                         std::string(40 + 90 * t, static_cast<char>('a' + t)) +
                          " 0123456789012345678901234567890 ~d200~d201");
         alone.push_back(MakeOutputs(inputs.back(), folder.File("alone" + std::to_string(t))));
         ASSERT_FALSE(alone.back().barcodeString.empty());

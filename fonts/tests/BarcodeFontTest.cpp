@@ -64,8 +64,8 @@ GrayImage SetInFont(const TempFolder& folder, const Variant& variant, int pixels
     WriteFileBytes(textFile, std::vector<unsigned char>(text.begin(), text.end()));
     GrayImage image;
     const int status = RunProgram({QUARRY_FONT_PYTHON, QUARRY_SOURCE_DIR "/fonts/tests/set-barcode-string.py",
-                                   FontPath(variant), std::to_string(pixelsPerEm), std::to_string(margin), textFile,
-                                   pngFile});
+                                   FontPath(variant), std::to_string(pixelsPerEm), std::to_string(margin),
+                                   textFile, pngFile});
     if (status != 0 || !ReadPngGray(pngFile, image))
         return GrayImage();
     return image;
@@ -80,9 +80,10 @@ TEST(BarcodeFontTest, FontconfigReadsTheFamilyNamesTheDialogLists) {
     for (const Variant& variant : kVariants) {
         SCOPED_TRACE(variant.family);
         const std::string output = folder.File("names.txt");
-        ASSERT_EQ(RunProgram({"fc-scan", "--format", "%{family}|%{style}|%{spacing}|%{outline}", FontPath(variant)},
-                             output),
-                  0);
+        ASSERT_EQ(
+            RunProgram({"fc-scan", "--format", "%{family}|%{style}|%{spacing}|%{outline}", FontPath(variant)},
+                       output),
+            0);
         // One family name and a monospaced (100) outline font: every character is one column.
         EXPECT_EQ(ReadFileText(output), std::string(variant.family) + "|Regular|100|True");
     }

@@ -8,8 +8,8 @@
 #include "ControlHarness.h"
 #include "FuzzInput.h"
 
-#include <quarry/clipboard/Clipboard.h>
 #include <quarry/StreamTestHelpers.h>
+#include <quarry/clipboard/Clipboard.h>
 #include <quarry/com/Streams.h>
 
 #include <vector>
@@ -70,12 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!stream.Get() || !control.Get())
         return 0;
     // The host that loads a page marks the control as holding untrusted data, as it registers.
-    if (ComPtr<IObjectSafety> safety(Query<IObjectSafety>(control.Get(), IID_IObjectSafety));
-        safety.Get())
+    if (ComPtr<IObjectSafety> safety(Query<IObjectSafety>(control.Get(), IID_IObjectSafety)); safety.Get())
         safety->SetInterfaceSafetyOptions(IID_IPersistStreamInit, INTERFACESAFE_FOR_UNTRUSTED_DATA,
                                           INTERFACESAFE_FOR_UNTRUSTED_DATA);
-    ComPtr<IPersistStreamInit> persist(
-        Query<IPersistStreamInit>(control.Get(), IID_IPersistStreamInit));
+    ComPtr<IPersistStreamInit> persist(Query<IPersistStreamInit>(control.Get(), IID_IPersistStreamInit));
     if (persist.Get())
         persist->Load(stream.Get());
     MakeRequest(control.Get(), selector & 7, selector >> 3);

@@ -66,7 +66,8 @@ void CheckPng(IPdf417Result* result, const std::string& file, int pixelsPerModul
             const bool dark = modules.get()[y / rowHeight * width + x / pixelsPerModule] & 1;
             const int color = dark ? bar : background;
             const png_byte* pixel = &pixels[(y * image.width + x) * 3];
-            if (pixel[0] != ((color >> 16) & 0xFF) || pixel[1] != ((color >> 8) & 0xFF) || pixel[2] != (color & 0xFF))
+            if (pixel[0] != ((color >> 16) & 0xFF) || pixel[1] != ((color >> 8) & 0xFF) ||
+                pixel[2] != (color & 0xFF))
                 __builtin_trap();
         }
 }

@@ -103,9 +103,9 @@ static_assert(offsetof(HostParameter, value) == 16, "parameter: value after the 
 
 /* Status values of the formula functions. */
 #define UF_STATUS_OK 0
-#define UF_STATUS_FAILED (-1)       /* the error number is in the return value field */
-#define UF_STATUS_NO_BUFFER 1       /* the calling thread has no buffer; no error number */
-#define UF_STATUS_MISSING_TEXT 6    /* the Set functions' text parameter is missing; no error number */
+#define UF_STATUS_FAILED (-1)    /* the error number is in the return value field */
+#define UF_STATUS_NO_BUFFER 1    /* the calling thread has no buffer; no error number */
+#define UF_STATUS_MISSING_TEXT 6 /* the Set functions' text parameter is missing; no error number */
 
 /* The interface version this library implements and requires. */
 #define UF_INTERFACE_VERSION 0x500

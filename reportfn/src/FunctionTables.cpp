@@ -7,8 +7,8 @@ namespace vantrel2::reportfn {
 namespace {
 
 const FunctionDefinition kDefinitions[] = {
-    {"Number Zentrik_PDF417Encode_Set (String, Number, Number, Number, Number, Number)", Zentrik_PDF417Encode_Set,
-     0, 0},
+    {"Number Zentrik_PDF417Encode_Set (String, Number, Number, Number, Number, Number)",
+     Zentrik_PDF417Encode_Set, 0, 0},
     {"Number Zentrik_PDF417CompactEncode_Set (String, Number, Number, Number, Number, Number)",
      Zentrik_PDF417CompactEncode_Set, 0, 0},
     {"String Zentrik_PDF417_Get", Zentrik_PDF417_Get, 0, 0},
@@ -30,10 +30,10 @@ const char* const kExamples[] = {
     nullptr,
 };
 
-}  // namespace
+} // namespace
 
 const FunctionDefinitionList kDefinitionList = {sizeof(FunctionDefinitionList), {kDefinitions}};
 const FunctionDefinitionList kTemplateList = {sizeof(FunctionDefinitionList), {.texts = kTemplates}};
 const FunctionDefinitionList kExampleList = {sizeof(FunctionDefinitionList), {.texts = kExamples}};
 
-}  // namespace vantrel2::reportfn
+} // namespace vantrel2::reportfn

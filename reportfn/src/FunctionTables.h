@@ -10,4 +10,4 @@ extern const FunctionDefinitionList kDefinitionList;
 extern const FunctionDefinitionList kTemplateList;
 extern const FunctionDefinitionList kExampleList;
 
-}  // namespace vantrel2::reportfn
+} // namespace vantrel2::reportfn

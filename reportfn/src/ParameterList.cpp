@@ -15,4 +15,4 @@ int HundredthsToInteger(double hundredths) {
     return pdf417encode::TruncateToInt(hundredths / 100.0);
 }
 
-}  // namespace vantrel2::reportfn
+} // namespace vantrel2::reportfn

@@ -16,4 +16,4 @@ HostParameter* GetParameter(const HostParameterBlock* block, uint16_t n);
 // beyond the int range saturate at its ends; a NaN gives 0.
 int HundredthsToInteger(double hundredths);
 
-}  // namespace vantrel2::reportfn
+} // namespace vantrel2::reportfn

@@ -27,8 +27,10 @@ private:
 
 thread_local ThreadBufferSlot t_slot;
 
-}  // namespace
+} // namespace
 
-PerThreadBuffer* CurrentThreadBuffer(ZeroAllocator allocate) { return t_slot.Acquire(allocate); }
+PerThreadBuffer* CurrentThreadBuffer(ZeroAllocator allocate) {
+    return t_slot.Acquire(allocate);
+}
 
-}  // namespace vantrel2::reportfn
+} // namespace vantrel2::reportfn

@@ -29,4 +29,4 @@ using ZeroAllocator = void* (*)(std::size_t count, std::size_t size);
 // it is freed when the thread ends. Null when it cannot be had; a later call tries again.
 PerThreadBuffer* CurrentThreadBuffer(ZeroAllocator allocate = std::calloc);
 
-}  // namespace vantrel2::reportfn
+} // namespace vantrel2::reportfn

@@ -17,4 +17,4 @@ const char* ErrorMessageText(int number) {
     return ErrorMessages[number];
 }
 
-}  // namespace vantrel2::reportfn
+} // namespace vantrel2::reportfn

@@ -65,8 +65,8 @@ int Fail(HostParameterBlock* block, ErrorNumber error) {
 int EncodeIntoBuffer(HostParameterBlock* block, const SetArguments& arguments, int fullSymbol,
                      PerThreadBuffer& buffer) {
     EncodeResultHolder result;
-    if (PDF417Encode(arguments.text, arguments.numRows, arguments.numCols, arguments.securityLevel, fullSymbol,
-                     arguments.aspectRatio, arguments.yHeight, result.Receiver()) != 0)
+    if (PDF417Encode(arguments.text, arguments.numRows, arguments.numCols, arguments.securityLevel,
+                     fullSymbol, arguments.aspectRatio, arguments.yHeight, result.Receiver()) != 0)
         return Fail(block, kErrorDataInvalid);
     // The string is formatted only when all of it and its NUL fit, so a refusal leaves the
     // previously stored text untouched.
@@ -78,9 +78,11 @@ int EncodeIntoBuffer(HostParameterBlock* block, const SetArguments& arguments, i
     return UF_STATUS_OK;
 }
 
-}  // namespace
+} // namespace
 
-int PieceCount(int length) { return (length + kMaxPieceLength - 1) / kMaxPieceLength; }
+int PieceCount(int length) {
+    return (length + kMaxPieceLength - 1) / kMaxPieceLength;
+}
 
 int EncodeSetCommon(HostParameterBlock* block, int fullSymbol, ZeroAllocator allocate) {
     const SetArguments arguments = ReadSetArguments(block);
@@ -123,4 +125,4 @@ int GetNextPiece(HostParameterBlock* block, ZeroAllocator allocate) {
     return UF_STATUS_OK;
 }
 
-}  // namespace vantrel2::reportfn
+} // namespace vantrel2::reportfn

@@ -35,4 +35,4 @@ int ReadNextPiece(PerThreadBuffer& buffer, char* piece);
 // UF_STATUS_NO_BUFFER, or UF_STATUS_FAILED with kErrorOutOfSequence in the return value field.
 int GetNextPiece(HostParameterBlock* block, ZeroAllocator allocate = std::calloc);
 
-}  // namespace vantrel2::reportfn
+} // namespace vantrel2::reportfn

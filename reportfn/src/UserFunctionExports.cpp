@@ -19,13 +19,21 @@ UF_EXPORT int UF_CALLCONV UF5Initialize(int32_t hostVersion) {
     return hostVersion >= UF_INTERFACE_VERSION ? kEntryOk : kEntryRefused;
 }
 
-UF_EXPORT uint16_t UF_CALLCONV UFGetVersion(void) { return UF_INTERFACE_VERSION; }
+UF_EXPORT uint16_t UF_CALLCONV UFGetVersion(void) {
+    return UF_INTERFACE_VERSION;
+}
 
-UF_EXPORT const FunctionDefinitionList* UF_CALLCONV UF5GetFunctionDefStrings(void) { return &kDefinitionList; }
+UF_EXPORT const FunctionDefinitionList* UF_CALLCONV UF5GetFunctionDefStrings(void) {
+    return &kDefinitionList;
+}
 
-UF_EXPORT const FunctionDefinitionList* UF_CALLCONV UFGetFunctionTemplates(void) { return &kTemplateList; }
+UF_EXPORT const FunctionDefinitionList* UF_CALLCONV UFGetFunctionTemplates(void) {
+    return &kTemplateList;
+}
 
-UF_EXPORT const FunctionDefinitionList* UF_CALLCONV UFGetFunctionExamples(void) { return &kExampleList; }
+UF_EXPORT const FunctionDefinitionList* UF_CALLCONV UFGetFunctionExamples(void) {
+    return &kExampleList;
+}
 
 UF_EXPORT const char* UF_CALLCONV UFErrorRecovery(HostParameterBlock* block, int32_t) {
     return ErrorMessageText(block->returnValue.errorNumber & 0xFFFF);
@@ -40,10 +48,14 @@ UF_EXPORT int UF_CALLCONV UFTerminate(void) {
     return kEntryOk;
 }
 
-UF_EXPORT int UF_CALLCONV Zentrik_PDF417Encode_Set(HostParameterBlock* block) { return EncodeSetCommon(block, 1); }
+UF_EXPORT int UF_CALLCONV Zentrik_PDF417Encode_Set(HostParameterBlock* block) {
+    return EncodeSetCommon(block, 1);
+}
 
 UF_EXPORT int UF_CALLCONV Zentrik_PDF417CompactEncode_Set(HostParameterBlock* block) {
     return EncodeSetCommon(block, 0);
 }
 
-UF_EXPORT int UF_CALLCONV Zentrik_PDF417_Get(HostParameterBlock* block) { return GetNextPiece(block); }
+UF_EXPORT int UF_CALLCONV Zentrik_PDF417_Get(HostParameterBlock* block) {
+    return GetNextPiece(block);
+}

@@ -27,8 +27,7 @@ const char kDataInvalid[] = "Data is invalid, or Data is too long";
 const char kOutOfSequence[] = "Get/Set call is out of sequence";
 
 // Runs `body` on a thread of its own, which starts without any stored string.
-template <typename Body>
-void OnFreshThread(Body body) {
+template <typename Body> void OnFreshThread(Body body) {
     std::thread thread(body);
     thread.join();
 }
@@ -49,7 +48,7 @@ std::string ReadAllPieces(std::vector<int>& lengths) {
     return joined;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ReportHost, LibraryLoadsByFileName) {
     ASSERT_TRUE(FunctionLibrary().loaded()) << FunctionLibrary().error();
@@ -70,7 +69,7 @@ TEST(ReportHost, CarriesItsVersionBlock) {
     ASSERT_TRUE(VerQueryValueA(block.data(), "\\", &value, &length));
     const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
     EXPECT_EQ(fixed->dwFileVersionMS, 0x00040001u);
-    EXPECT_EQ(fixed->dwFileVersionLS, 0x00000E67u);  // 0.3687
+    EXPECT_EQ(fixed->dwFileVersionLS, 0x00000E67u); // 0.3687
     EXPECT_EQ(fixed->dwFileType, VFT_DLL);
     ASSERT_TRUE(VerQueryValueA(block.data(), "\\StringFileInfo\\040904B0\\ProductName", &value, &length));
     EXPECT_STREQ(static_cast<const char*>(value), "PDF417 Typerune");
@@ -98,7 +97,7 @@ TEST(ReportHost, ExportsOnlyTheHostEntryPoints) {
         {"PDF417ResultGetBarcodeString", false},
         {"DestroyPDF417EncodeResult", false},
         {"PDF417GetErrorMessage", false},
-        {"DllMain", false},                 // load and unload are constructor and destructor
+        {"DllMain", false}, // load and unload are constructor and destructor
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -107,7 +106,8 @@ TEST(ReportHost, ExportsOnlyTheHostEntryPoints) {
 }
 
 TEST(ReportHost, InitializeAcceptsInterfaceVersionFiveAndLater) {
-    const auto initialize = reinterpret_cast<UF5InitializeFunction>(FunctionLibrary().Symbol("UF5Initialize"));
+    const auto initialize =
+        reinterpret_cast<UF5InitializeFunction>(FunctionLibrary().Symbol("UF5Initialize"));
     ASSERT_NE(initialize, nullptr);
     struct Case {
         int32_t version;
@@ -159,6 +159,7 @@ TEST(ReportHost, ListsNameTheFormulaFunctions) {
         const char* templateText;
         const char* example;
     };
+    // clang-format off
     const Case cases[] = {
         // the full-symbol Set
         {"Number Zentrik_PDF417Encode_Set (String, Number, Number, Number, Number, Number)", kEncodeSet,
@@ -171,6 +172,7 @@ TEST(ReportHost, ListsNameTheFormulaFunctions) {
         // the Get
         {"String Zentrik_PDF417_Get", kGet, "Zentrik_PDF417_Get ()", "\tZentrik_PDF417_Get"},
     };
+    // clang-format on
     for (const FunctionDefinitionList* list : {definitions, templates, examples})
         EXPECT_EQ(list->headerSize, sizeof(FunctionDefinitionList));
     const int count = sizeof(cases) / sizeof(cases[0]);
@@ -201,12 +203,14 @@ TEST(ReportHost, PiecesJoinToTheEncoderString) {
         int fullSymbol;
         std::vector<int> pieceLengths;
     };
+    // clang-format off
     const Case cases[] = {
         {"PDF417", 500.0, 300.0, 1, {242}},                     // one line of 120 and one of 120, CR LF between
         {"Quarry report line", 300.0, 1100.0, 1, {254, 2}},     // one line of 256: the second piece holds 2
         {"Pieces of 254", 1700.0, 300.0, 1, {254, 254, 100}},   // 5 lines, 608 characters
         {"compact pieces", 1700.0, 500.0, 0, {254, 254, 100}},  // compact lines of 120
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const FormulaFunction set = Formula(c.fullSymbol ? kEncodeSet : kCompactSet);
@@ -239,7 +243,7 @@ TEST(ReportHost, NumbersArriveInHundredths) {
     struct Case {
         const char* comment;
         const char* text;
-        std::vector<double> numbers;  // rows, columns, level, aspect ratio, module height ratio
+        std::vector<double> numbers; // rows, columns, level, aspect ratio, module height ratio
         EncodeRequest request;
     };
     const Case cases[] = {
@@ -306,7 +310,8 @@ TEST(ReportHost, MissingTextReturnsSixWithoutErrorNumber) {
         SetOutcome none = CallSet(Formula(name), std::nullopt, {});
         EXPECT_EQ(none.status, UF_STATUS_MISSING_TEXT);
         const HostParameterBlock untouched = MakeBlock(nullptr);
-        EXPECT_EQ(std::memcmp(&none.block.returnValue, &untouched.returnValue, sizeof untouched.returnValue), 0);
+        EXPECT_EQ(std::memcmp(&none.block.returnValue, &untouched.returnValue, sizeof untouched.returnValue),
+                  0);
         // A text element whose pointer is null is no text either.
         HostParameters parameters;
         parameters.AddNullText();
@@ -380,9 +385,9 @@ TEST(ReportHost, CompactSetDropsTheRightRowIndicators) {
     ASSERT_NE(definitions, nullptr);
     struct Case {
         const char* comment;
-        int entry;       // the definition entry whose function is called
-        int fullSymbol;  // what the encoder is asked for the reference
-        size_t width;    // modules in a row with 3 data columns
+        int entry;      // the definition entry whose function is called
+        int fullSymbol; // what the encoder is asked for the reference
+        size_t width;   // modules in a row with 3 data columns
     };
     const Case cases[] = {
         {"full symbol: 17 x 3 + 69 modules", 0, 1, 120},
@@ -391,7 +396,8 @@ TEST(ReportHost, CompactSetDropsTheRightRowIndicators) {
     const std::string text = "Compact or full";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.comment);
-        const SetOutcome outcome = CallSet(definitions->first.definitions[c.entry].function, text, {600.0, 300.0});
+        const SetOutcome outcome =
+            CallSet(definitions->first.definitions[c.entry].function, text, {600.0, 300.0});
         ASSERT_EQ(outcome.status, UF_STATUS_OK);
         std::vector<int> lengths;
         const std::string joined = ReadAllPieces(lengths);
@@ -406,16 +412,16 @@ TEST(ReportHost, CompactSetDropsTheRightRowIndicators) {
 
 TEST(ReportHost, ErrorRecoveryTexts) {
     struct Case {
-        int32_t stored;  // what a failed call left in the return value field
+        int32_t stored; // what a failed call left in the return value field
         const char* text;
     };
     const Case cases[] = {
-        {0, "no error"},                               // nothing failed
-        {1, kDataInvalid},                             // Set
-        {2, kOutOfSequence},                           // Get
-        {3, "bad allocation"},                         // memory ran out
-        {0x7FFF0002, kOutOfSequence},                  // only the low 16 bits count
-        {4, "unknown error"},                          // not a number this library uses
+        {0, "no error"},              // nothing failed
+        {1, kDataInvalid},            // Set
+        {2, kOutOfSequence},          // Get
+        {3, "bad allocation"},        // memory ran out
+        {0x7FFF0002, kOutOfSequence}, // only the low 16 bits count
+        {4, "unknown error"},         // not a number this library uses
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -443,8 +449,8 @@ TEST(ReportHost, ThreadsReadOnlyTheirOwnPieces) {
         double columns;
     };
     const Case cases[] = {
-        {"thread one's text", 1700.0, 300.0},   // three pieces
-        {"thread two: other data", 300.0, 1100.0},  // two pieces
+        {"thread one's text", 1700.0, 300.0},      // three pieces
+        {"thread two: other data", 300.0, 1100.0}, // two pieces
     };
     std::string joined[2];
     std::atomic<int> failures{0};

@@ -36,9 +36,11 @@ std::string NumberedText(int length) {
     return text;
 }
 
-void* FailingAllocator(std::size_t, std::size_t) { return nullptr; }
+void* FailingAllocator(std::size_t, std::size_t) {
+    return nullptr;
+}
 
-}  // namespace
+} // namespace
 
 TEST(ReportParameterList, ElementsCountFromOne) {
     HostParameter elements[3] = {};
@@ -71,16 +73,16 @@ TEST(ReportParameterList, HundredthsCutTowardZero) {
         int expected;
     };
     const Case cases[] = {
-        {300.0, 3},                                        // whole
-        {250.0, 2},                                        // half cut down
-        {299.0, 2},                                        // just below the next
-        {-250.0, -2},                                      // toward zero, not down
-        {99.0, 0},                                         // below one
-        {0.0, 0},                                          // zero
-        {1e300, INT_MAX},                                  // far past the int range
-        {-1e300, INT_MIN},                                 // far below it
+        {300.0, 3},                                         // whole
+        {250.0, 2},                                         // half cut down
+        {299.0, 2},                                         // just below the next
+        {-250.0, -2},                                       // toward zero, not down
+        {99.0, 0},                                          // below one
+        {0.0, 0},                                           // zero
+        {1e300, INT_MAX},                                   // far past the int range
+        {-1e300, INT_MIN},                                  // far below it
         {std::numeric_limits<double>::infinity(), INT_MAX}, // infinity
-        {std::nan(""), 0},                                 // not a number
+        {std::nan(""), 0},                                  // not a number
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hundredths);
@@ -149,12 +151,12 @@ TEST(ReportSetGetProtocol, OffsetsOutsideTheTextAreOutOfSequence) {
         int expected;
     };
     const Case cases[] = {
-        {0, kErrorOutOfSequence},     // a fresh buffer
-        {3, kErrorOutOfSequence},     // inside the offset field
-        {-7, kErrorOutOfSequence},    // negative
-        {8100, kErrorOutOfSequence},  // past the buffer
-        {4, kErrorNone},              // the first character
-        {8099, kErrorNone},           // the last byte of the buffer: nothing left
+        {0, kErrorOutOfSequence},    // a fresh buffer
+        {3, kErrorOutOfSequence},    // inside the offset field
+        {-7, kErrorOutOfSequence},   // negative
+        {8100, kErrorOutOfSequence}, // past the buffer
+        {4, kErrorNone},             // the first character
+        {8099, kErrorNone},          // the last byte of the buffer: nothing left
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.offset);
@@ -209,7 +211,7 @@ TEST(ReportPerThreadBuffer, ThreadWithoutBufferGetsStatusOne) {
                 block.parameters = c.parameters;
                 block.returnValue.errorNumber = 77;
                 EXPECT_EQ(EncodeSetCommon(&block, fullSymbol, FailingAllocator), c.expected);
-                EXPECT_EQ(static_cast<int32_t>(block.returnValue.errorNumber), 77);  // no error number
+                EXPECT_EQ(static_cast<int32_t>(block.returnValue.errorNumber), 77); // no error number
             }
         }
         char piece[kMaxPieceLength + 1] = "untouched";
@@ -234,8 +236,8 @@ TEST(ReportErrorMessages, TextsByNumber) {
         {kErrorDataInvalid, "Data is invalid, or Data is too long"},
         {kErrorOutOfSequence, "Get/Set call is out of sequence"},
         {kErrorBadAllocation, "bad allocation"},
-        {4, "unknown error"},    // past the table
-        {-1, "unknown error"},   // before it
+        {4, "unknown error"},  // past the table
+        {-1, "unknown error"}, // before it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number);

@@ -20,7 +20,7 @@ std::string BinFolder() {
     return folder != nullptr ? folder : ".";
 }
 
-}  // namespace
+} // namespace
 
 LoadedLibrary::LoadedLibrary(const std::string& fileName) {
     m_handle = dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -28,7 +28,9 @@ LoadedLibrary::LoadedLibrary(const std::string& fileName) {
         m_error = dlerror();
 }
 
-void* LoadedLibrary::Symbol(const char* name) const { return m_handle ? dlsym(m_handle, name) : nullptr; }
+void* LoadedLibrary::Symbol(const char* name) const {
+    return m_handle ? dlsym(m_handle, name) : nullptr;
+}
 
 const LoadedLibrary& FunctionLibrary() {
     static const LoadedLibrary library(BinFolder() + "/libU25quarrycore4.so");
@@ -56,9 +58,13 @@ void HostParameters::AddText(const std::string& text) {
     Append().value.text = m_texts.back().c_str();
 }
 
-void HostParameters::AddNullText() { Append().value.text = nullptr; }
+void HostParameters::AddNullText() {
+    Append().value.text = nullptr;
+}
 
-void HostParameters::AddNumber(double hundredths) { Append().value.number = hundredths; }
+void HostParameters::AddNumber(double hundredths) {
+    Append().value.number = hundredths;
+}
 
 HostParameterBlock MakeBlock(HostParameter* parameters) {
     HostParameterBlock block;
@@ -73,7 +79,8 @@ FormulaFunction Formula(const char* name) {
     return function;
 }
 
-SetOutcome CallSet(FormulaFunction set, const std::optional<std::string>& text, const std::vector<double>& numbers) {
+SetOutcome CallSet(FormulaFunction set, const std::optional<std::string>& text,
+                   const std::vector<double>& numbers) {
     HostParameters parameters;
     if (text)
         parameters.AddText(*text);
@@ -152,4 +159,4 @@ std::string DecodeBarcodeString(const std::string& barcodeString) {
     return decoded.ok ? decoded.bytes : "<error: " + decoded.error + ">";
 }
 
-}  // namespace reportfn_test
+} // namespace reportfn_test

@@ -20,7 +20,7 @@ using quarry::testsupport::EncodeRequest;
 class LoadedLibrary {
 public:
     explicit LoadedLibrary(const std::string& fileName);
-    void* Symbol(const char* name) const;  // null when the library does not export it
+    void* Symbol(const char* name) const; // null when the library does not export it
     bool loaded() const { return m_handle != nullptr; }
     const std::string& error() const { return m_error; }
 
@@ -63,7 +63,8 @@ struct SetOutcome {
     int status = 0;
     HostParameterBlock block{};
 };
-SetOutcome CallSet(FormulaFunction set, const std::optional<std::string>& text, const std::vector<double>& numbers);
+SetOutcome CallSet(FormulaFunction set, const std::optional<std::string>& text,
+                   const std::vector<double>& numbers);
 
 // Calls the Get function once. The piece is read from the host's result buffer (filled with a
 // marker before the call); pieceTerminated tells whether a NUL came within 255 bytes.
@@ -76,8 +77,12 @@ struct GetOutcome {
 GetOutcome CallGet();
 
 // The fields of the block's return value, copied out of the packed structure.
-inline double StoredNumber(const HostParameterBlock& block) { return block.returnValue.number; }
-inline int32_t StoredError(const HostParameterBlock& block) { return block.returnValue.errorNumber; }
+inline double StoredNumber(const HostParameterBlock& block) {
+    return block.returnValue.number;
+}
+inline int32_t StoredError(const HostParameterBlock& block) {
+    return block.returnValue.errorNumber;
+}
 
 // The text UFErrorRecovery gives for the block after a failed call.
 std::string ErrorRecoveryText(HostParameterBlock& block);
@@ -93,4 +98,4 @@ std::vector<std::string> SplitLines(const std::string& barcodeString);
 // rows (top row the most significant bit). Returns the decoded bytes, or "<error: ...>".
 std::string DecodeBarcodeString(const std::string& barcodeString);
 
-}  // namespace reportfn_test
+} // namespace reportfn_test

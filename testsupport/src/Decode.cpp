@@ -28,7 +28,9 @@ GrayImage RenderModules(const uint8_t* modules, int rows, int width, int moduleS
     return image;
 }
 
-static std::string ToString(const ZXing::ByteArray& bytes) { return std::string(bytes.begin(), bytes.end()); }
+static std::string ToString(const ZXing::ByteArray& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 
 Decoded DecodeGray(const GrayImage& image) {
     Decoded decoded;
@@ -67,7 +69,8 @@ GrayImage ToGray(const uint8_t* pixels, int width, int height, int channels) {
     image.pixels.resize(static_cast<size_t>(width) * height);
     for (size_t i = 0; i < image.pixels.size(); ++i) {
         const uint8_t* p = pixels + i * channels;
-        image.pixels[i] = channels >= 3 ? static_cast<uint8_t>((p[0] * 299 + p[1] * 587 + p[2] * 114) / 1000) : p[0];
+        image.pixels[i] =
+            channels >= 3 ? static_cast<uint8_t>((p[0] * 299 + p[1] * 587 + p[2] * 114) / 1000) : p[0];
     }
     return image;
 }
@@ -94,4 +97,4 @@ bool ReadPngGray(const std::string& path, GrayImage& image, std::string* error) 
     return true;
 }
 
-}  // namespace quarry::testsupport
+} // namespace quarry::testsupport

@@ -37,8 +37,8 @@ bool ReadBackRgb(const std::string& kind, const std::string& path, RgbImage& ima
     } else if (kind == "svg") {
         steps.push_back({"rsvg-convert", "-d", "600", "-p", "600", "-b", "white", "-o", png, path});
     } else if (kind == "eps") {
-        steps.push_back({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop", "-sDEVICE=png16m", "-r600",
-                         "-sOutputFile=" + png, path});
+        steps.push_back({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop", "-sDEVICE=png16m",
+                         "-r600", "-sOutputFile=" + png, path});
     } else if (kind == "emf") {
         steps.push_back({"emf2svg-conv", "-i", path, "-o", svg});
         steps.push_back({"rsvg-convert", "-z", "8", "-b", "white", "-o", png, svg});
@@ -58,7 +58,9 @@ bool ReadBackRgb(const std::string& kind, const std::string& path, RgbImage& ima
     return ReadPngRgb(kind == "png" ? path : png, image, message);
 }
 
-GrayImage ToGray(const RgbImage& image) { return ToGray(image.pixels.data(), image.width, image.height, 3); }
+GrayImage ToGray(const RgbImage& image) {
+    return ToGray(image.pixels.data(), image.width, image.height, 3);
+}
 
 GrayImage WithMargin(const GrayImage& image, int margin) {
     GrayImage framed;
@@ -88,4 +90,4 @@ std::string ReadBackAndDecode(const std::string& kind, const std::string& path) 
     return DecodeBinarized(ToGray(image));
 }
 
-}  // namespace quarry::testsupport
+} // namespace quarry::testsupport

@@ -70,4 +70,4 @@ void WriteFileBytes(const std::string& path, const std::vector<unsigned char>& b
     WriteFileBytes(path, bytes.data(), bytes.size());
 }
 
-}  // namespace quarry::testsupport
+} // namespace quarry::testsupport

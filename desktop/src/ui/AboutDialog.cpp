@@ -102,26 +102,29 @@ void Ui_AboutDialog::retranslateUi(QDialog* AboutDialog) {
         "</style></head>";
     AboutDialog->setWindowTitle(tr("About PDF417 Typerune"));
     lblPicture->setText(tr("TextLabel"));
-    lblProductTitle->setText(tr((std::string(richHead) +
-                                 "<body style=\" font-family:'MS Shell Dlg 2'; font-size:11pt; font-weight:600; "
-                                 "font-style:normal;\">\n<p style=\" margin-top:0px; margin-bottom:0px; "
-                                 "margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;\">"
-                                 "PDF417 Typerune 4.0 (build 3500)</p></body></html>")
-                                    .c_str()));
+    lblProductTitle->setText(
+        tr((std::string(richHead) +
+            "<body style=\" font-family:'MS Shell Dlg 2'; font-size:11pt; font-weight:600; "
+            "font-style:normal;\">\n<p style=\" margin-top:0px; margin-bottom:0px; "
+            "margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;\">"
+            "PDF417 Typerune 4.0 (build 3500)</p></body></html>")
+               .c_str()));
     label_4->setText(tr("Copyright (C) 2009 Zentrik Software. All rights reserved"));
-    label_2->setText(tr((std::string(richHead) +
-                         "<body style=\" font-family:'MS Shell Dlg 2'; font-size:8.25pt; font-weight:400; "
-                         "font-style:normal;\">\n<p style=\" margin-top:0px; margin-bottom:0px; margin-left:0px; "
-                         "margin-right:0px; -qt-block-indent:0; text-indent:0px;\"><span style=\" font-size:8pt;\">"
-                         "For more information about Zentrik products, please visit our web site at </span>"
-                         "<a href=\"http://www.zentrik.example\"><span style=\" text-decoration: underline; "
-                         "color:#0000ff;\">www.zentrik.example</span></a><span style=\" font-size:8pt;\">."
-                         "</span></p></body></html>")
-                            .c_str()));
-    label->setText(tr("Warning: this computer program is protected by copyright law and international treaties. "
-                      "Unauthorized reproduction or distribution of this program, or any portion of it, may result "
-                      "in severe civil and criminal penalties, and will be prosecuted to the maximum extent possible "
-                      "under the law."));
+    label_2->setText(
+        tr((std::string(richHead) +
+            "<body style=\" font-family:'MS Shell Dlg 2'; font-size:8.25pt; font-weight:400; "
+            "font-style:normal;\">\n<p style=\" margin-top:0px; margin-bottom:0px; margin-left:0px; "
+            "margin-right:0px; -qt-block-indent:0; text-indent:0px;\"><span style=\" font-size:8pt;\">"
+            "For more information about Zentrik products, please visit our web site at </span>"
+            "<a href=\"http://www.zentrik.example\"><span style=\" text-decoration: underline; "
+            "color:#0000ff;\">www.zentrik.example</span></a><span style=\" font-size:8pt;\">."
+            "</span></p></body></html>")
+               .c_str()));
+    label->setText(
+        tr("Warning: this computer program is protected by copyright law and international treaties. "
+           "Unauthorized reproduction or distribution of this program, or any portion of it, may result "
+           "in severe civil and criminal penalties, and will be prosecuted to the maximum extent possible "
+           "under the law."));
     btnOK->setText(tr("&OK"));
 }
 

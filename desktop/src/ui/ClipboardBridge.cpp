@@ -116,7 +116,8 @@ quarry::ClipboardForwardHook BridgeHook(int pictureResolution) {
 ClipboardPictureResolution::ClipboardPictureResolution(int dotsPerInch)
     : m_previous(quarry::SetClipboardForwardHook(quarry::ClipboardForwardHook())) {
     if (m_previous)
-        quarry::SetClipboardForwardHook(BridgeHook(dotsPerInch > 0 ? dotsPerInch : kDefaultPictureResolution));
+        quarry::SetClipboardForwardHook(
+            BridgeHook(dotsPerInch > 0 ? dotsPerInch : kDefaultPictureResolution));
 }
 
 ClipboardPictureResolution::~ClipboardPictureResolution() {

@@ -82,11 +82,12 @@ MainDialog::MainDialog()
     ui.leAspectRatio->setText(QString::fromStdString(FormatClassic("%0.2f", m_settings.getAspectRatio())));
 
     if (!m_encoder.Load()) {
-        QMessageBox::critical(this, QString::fromLatin1("Quarry Desk"),
-                              QString::fromLatin1("Error: could not load PDF417 Encoder DLL. The program can't "
-                                                  "continue.Restart the program and try again. If problem persists, "
-                                                  "contact Zentrik support."),
-                              QMessageBox::Ok, QMessageBox::NoButton);
+        QMessageBox::critical(
+            this, QString::fromLatin1("Quarry Desk"),
+            QString::fromLatin1("Error: could not load PDF417 Encoder DLL. The program can't "
+                                "continue.Restart the program and try again. If problem persists, "
+                                "contact Zentrik support."),
+            QMessageBox::Ok, QMessageBox::NoButton);
         std::exit(1);
     }
     ui.lblDllPath->setText(QString::fromLocal8Bit(m_encoder.GetPath().c_str()));
@@ -160,8 +161,8 @@ void MainDialog::onMakeBarcode() {
     const std::string data = DataToLatin1(text);
 
     EncoderResult result = nullptr;
-    const int status = m_encoder.Encode(data.c_str(), rows, cols, level, fullSymbol, aspectRatio, kModuleHeightRatio,
-                                        &result);
+    const int status = m_encoder.Encode(data.c_str(), rows, cols, level, fullSymbol, aspectRatio,
+                                        kModuleHeightRatio, &result);
     if (status != 0 || result == nullptr) {
         ShowEncodeError(status);
         return;
@@ -170,11 +171,10 @@ void MainDialog::onMakeBarcode() {
         m_encoder.DestroyEncodeResult(m_result);
     m_result = result;
 
-    const std::string summary = FormatClassic("Security Level: %d\nRows: %d Cols: %d\nAspect Ratio: %0.2f",
-                                              m_encoder.ResultGetSecurityLevel(m_result),
-                                              m_encoder.ResultGetNumRows(m_result),
-                                              m_encoder.ResultGetNumCols(m_result),
-                                              m_encoder.ResultGetAspectRatio(m_result));
+    const std::string summary =
+        FormatClassic("Security Level: %d\nRows: %d Cols: %d\nAspect Ratio: %0.2f",
+                      m_encoder.ResultGetSecurityLevel(m_result), m_encoder.ResultGetNumRows(m_result),
+                      m_encoder.ResultGetNumCols(m_result), m_encoder.ResultGetAspectRatio(m_result));
     ui.lblResultText->setText(QString::fromLatin1(summary.c_str()));
 
     std::vector<char> barcode(kBarcodeBufferSize, '\0');
@@ -189,8 +189,10 @@ void MainDialog::onMakeBarcode() {
     const QString fontName = ui.cmbFontName->currentText();
     const int pointSize = ui.cmbFontSize->currentData().toInt();
     const QByteArray fontName8 = fontName.toLocal8Bit();
-    ui.lblXDimMils->setText(QString::fromLatin1(FontModuleWidthText(fontName8.constData(), static_cast<float>(pointSize), true).c_str()));
-    ui.lblXDimMM->setText(QString::fromLatin1(FontModuleWidthText(fontName8.constData(), static_cast<float>(pointSize), false).c_str()));
+    ui.lblXDimMils->setText(QString::fromLatin1(
+        FontModuleWidthText(fontName8.constData(), static_cast<float>(pointSize), true).c_str()));
+    ui.lblXDimMM->setText(QString::fromLatin1(
+        FontModuleWidthText(fontName8.constData(), static_cast<float>(pointSize), false).c_str()));
     DrawPreview(barcode.data(), fontName, pointSize);
 }
 

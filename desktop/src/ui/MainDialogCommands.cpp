@@ -43,8 +43,8 @@ HGLOBAL TextBlock(const std::string& text) {
 int MainDialog::ModuleWidthHimetric(int resolution) {
     const QByteArray fontName = ui.cmbFontName->currentText().toLocal8Bit();
     const float pointSize = static_cast<float>(ui.cmbFontSize->currentData().toInt());
-    return ::ModuleWidthHimetric(m_settings.getXDimValueFromFontSize(), m_settings.getXDim(), fontName.constData(),
-                                 pointSize, resolution);
+    return ::ModuleWidthHimetric(m_settings.getXDimValueFromFontSize(), m_settings.getXDim(),
+                                 fontName.constData(), pointSize, resolution);
 }
 
 void MainDialog::onExport() {
@@ -52,8 +52,9 @@ void MainDialog::onExport() {
         return;
     const QString fileName = QFileDialog::getSaveFileName(
         this, QApplication::translate("MainDialog", "Export As..."), QDir::homePath(),
-        QApplication::translate("MainDialog", "Windows Enhanced MetaFile (*.emf);;PNG files (*.png);;EPS files "
-                                              "(*.eps);;BMP files (*.bmp);;SVG files (*.svg)"));
+        QApplication::translate("MainDialog",
+                                "Windows Enhanced MetaFile (*.emf);;PNG files (*.png);;EPS files "
+                                "(*.eps);;BMP files (*.bmp);;SVG files (*.svg)"));
     if (fileName.isEmpty())
         return;
     const int resolution = static_cast<int>(m_settings.getResolution());
@@ -89,8 +90,8 @@ void MainDialog::OnCopyEMF() {
     {
         // The desktop's PNG form of the picture is drawn at the resolution the picture is made for.
         const ClipboardPictureResolution pictureResolution(resolution);
-        status = m_encoder.PaintImageClipboard(m_result, ModuleWidthHimetric(resolution), resolution, foreColor,
-                                               backColor);
+        status = m_encoder.PaintImageClipboard(m_result, ModuleWidthHimetric(resolution), resolution,
+                                               foreColor, backColor);
     }
     if (status != 0)
         ShowCommandFailure(QString::fromLatin1("The picture could not be copied to the clipboard"),
@@ -156,7 +157,8 @@ void MainDialog::OnBtnHelp() {
         return;
     std::u16string path(program, length);
     const std::u16string::size_type slash = path.find_last_of(u'/');
-    path = (slash == std::u16string::npos ? std::u16string() : path.substr(0, slash + 1)) + u"PDF417Typerune.chm";
+    path = (slash == std::u16string::npos ? std::u16string() : path.substr(0, slash + 1)) +
+           u"PDF417Typerune.chm";
     if (PathFileExistsW(path.c_str()))
         HtmlHelpW(reinterpret_cast<HWND>(winId()), path.c_str(), HH_DISPLAY_TOPIC, 0);
 }

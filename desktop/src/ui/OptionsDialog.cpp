@@ -32,8 +32,7 @@ int WholeNumberOf(const QLineEdit* field) {
     return std::atoi(field->text().toLatin1().constData());
 }
 
-template <typename Widget>
-Widget* Named(Widget* widget, const char* name) {
+template <typename Widget> Widget* Named(Widget* widget, const char* name) {
     widget->setObjectName(QString::fromUtf8(name));
     return widget;
 }
@@ -212,9 +211,9 @@ void OptionsDialog::onClickedOK() {
         // Nothing was kept: the file, and the settings in memory, are as they were.
         const QString path = QString::fromLocal8Bit(m_settings->getFilePath().c_str());
         const QString where = path.isEmpty() ? QString() : QString::fromLatin1(" in ") + path;
-        QMessageBox::warning(this, QString::fromLatin1("Program Options"),
-                             QString::fromLatin1("The options could not be stored%1. Nothing has been changed.")
-                                 .arg(where));
+        QMessageBox::warning(
+            this, QString::fromLatin1("Program Options"),
+            QString::fromLatin1("The options could not be stored%1. Nothing has been changed.").arg(where));
     }
     accept();
 }
@@ -269,8 +268,10 @@ void OptionsDialog::WriteFields(AppSettings& settings) const {
     const int resolution = WholeNumberOf(ui.leResolution);
     if (resolution > 0)
         settings.setResolution(static_cast<unsigned int>(resolution));
-    settings.setForeColor(static_cast<unsigned int>(std::strtol(ui.leForeColor->text().toLatin1().constData(), nullptr, 16)));
-    settings.setBackColor(static_cast<unsigned int>(std::strtol(ui.leBackColor->text().toLatin1().constData(), nullptr, 16)));
+    settings.setForeColor(
+        static_cast<unsigned int>(std::strtol(ui.leForeColor->text().toLatin1().constData(), nullptr, 16)));
+    settings.setBackColor(
+        static_cast<unsigned int>(std::strtol(ui.leBackColor->text().toLatin1().constData(), nullptr, 16)));
     const int pixels = WholeNumberOf(ui.lePixelsPerModule);
     if (pixels > 0)
         settings.setPixelsPerModule(static_cast<unsigned int>(pixels));

@@ -17,13 +17,13 @@ const uint16_t kLengthBase[kLengthCodes] = {3,  4,  5,  6,  7,  8,  9,  10, 11, 
                                             31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
 const uint8_t kLengthExtra[kLengthCodes] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                             2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-const uint16_t kDistanceBase[kDistanceSymbols] = {1,    2,    3,    4,    5,    7,     9,     13,    17,  25,
-                                                  33,   49,   65,   97,   129,  193,   257,   385,   513, 769,
-                                                  1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+const uint16_t kDistanceBase[kDistanceSymbols] = {
+    1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+    193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
 const uint8_t kDistanceExtra[kDistanceSymbols] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                                   6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 // The order in which the block header gives the code-length code's own lengths.
-const uint8_t kCodeLengthOrder[kCodeLengthSymbols] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5,
+const uint8_t kCodeLengthOrder[kCodeLengthSymbols] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
                                                       11, 4,  12, 3, 13, 2, 14, 1, 15};
 constexpr int kRepeatPrevious = 16; // 3 to 6 more of the last length, 2 extra bits
 constexpr int kShortZeros = 17;     // 3 to 10 zeros, 3 extra bits
@@ -38,8 +38,8 @@ struct CodeTables {
 
     CodeTables() {
         for (int code = 0; code < kLengthCodes; ++code)
-            for (int length = kLengthBase[code]; length < (code + 1 < kLengthCodes ? kLengthBase[code + 1] : 259);
-                 ++length)
+            for (int length = kLengthBase[code];
+                 length < (code + 1 < kLengthCodes ? kLengthBase[code + 1] : 259); ++length)
                 this->length[length] = static_cast<uint8_t>(code);
         for (int code = 0; code < kDistanceSymbols; ++code) {
             const int end = code + 1 < kDistanceSymbols ? kDistanceBase[code + 1] : kMaxDistance + 1;
@@ -74,9 +74,8 @@ int HuffmanLengths(const uint64_t* weights, int symbols, uint8_t* lengths) {
     for (int symbol = 0; symbol < symbols; ++symbol)
         if (weights[symbol] > 0)
             order[leaves++] = symbol;
-    std::sort(order, order + leaves, [&](int a, int b) {
-        return weights[a] != weights[b] ? weights[a] < weights[b] : a < b;
-    });
+    std::sort(order, order + leaves,
+              [&](int a, int b) { return weights[a] != weights[b] ? weights[a] < weights[b] : a < b; });
     uint64_t weight[2 * kLiteralLengthSymbols];
     int parent[2 * kLiteralLengthSymbols];
     int depth[2 * kLiteralLengthSymbols];
@@ -205,12 +204,12 @@ void DeflateWriter::PutToken(uint32_t token) {
     // Each code goes out together with its extra bits: at most 15 + 13 of them.
     const int lengthCode = LengthCode(length);
     const int lengthSymbol = kFirstLengthSymbol + lengthCode;
-    PutBits(m_literals.codes[lengthSymbol] |
-                static_cast<uint64_t>(length - kLengthBase[lengthCode]) << m_literals.lengths[lengthSymbol],
+    PutBits(m_literals.codes[lengthSymbol] | static_cast<uint64_t>(length - kLengthBase[lengthCode])
+                                                 << m_literals.lengths[lengthSymbol],
             m_literals.lengths[lengthSymbol] + kLengthExtra[lengthCode]);
     const int distanceCode = DistanceCode(distance);
-    PutBits(m_distances.codes[distanceCode] |
-                static_cast<uint64_t>(distance - kDistanceBase[distanceCode]) << m_distances.lengths[distanceCode],
+    PutBits(m_distances.codes[distanceCode] | static_cast<uint64_t>(distance - kDistanceBase[distanceCode])
+                                                  << m_distances.lengths[distanceCode],
             m_distances.lengths[distanceCode] + kDistanceExtra[distanceCode]);
 }
 

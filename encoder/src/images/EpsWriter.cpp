@@ -76,8 +76,8 @@ int WriteEps(const unsigned char* modules, int rows, int width, std::ostream& ou
     AddColor(text, backColor);
     const std::string wide = FixedNumber(totalWidth, 2);
     const std::string high = FixedNumber(totalHeight, 2);
-    text += "0 0 moveto\n" + wide + " 0 rlineto\n0 " + high + " rlineto\n-" + wide + " 0 rlineto\n0 -" + high +
-            " rlineto\nfill\n";
+    text += "0 0 moveto\n" + wide + " 0 rlineto\n0 " + high + " rlineto\n-" + wide + " 0 rlineto\n0 -" +
+            high + " rlineto\nfill\n";
     AddColor(text, foreColor);
     TextSink sink(out);
     sink.Append(text);

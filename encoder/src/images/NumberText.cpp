@@ -16,10 +16,24 @@ constexpr int kMaxScale = 17;
 
 // 10^exponent for 0 <= exponent <= kMaxScale.
 uint64_t PowerOfTen(int exponent) {
-    static const uint64_t kPowers[kMaxScale + 1] = {
-        1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL, 100000000ULL,
-        1000000000ULL, 10000000000ULL, 100000000000ULL, 1000000000000ULL, 10000000000000ULL,
-        100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL, 100000000000000000ULL};
+    static const uint64_t kPowers[kMaxScale + 1] = {1ULL,
+                                                    10ULL,
+                                                    100ULL,
+                                                    1000ULL,
+                                                    10000ULL,
+                                                    100000ULL,
+                                                    1000000ULL,
+                                                    10000000ULL,
+                                                    100000000ULL,
+                                                    1000000000ULL,
+                                                    10000000000ULL,
+                                                    100000000000ULL,
+                                                    1000000000000ULL,
+                                                    10000000000000ULL,
+                                                    100000000000000ULL,
+                                                    1000000000000000ULL,
+                                                    10000000000000000ULL,
+                                                    100000000000000000ULL};
     return kPowers[exponent];
 }
 
@@ -68,9 +82,10 @@ bool ScaledRound(double value, int scale, uint64_t& rounded) {
 // Writes the decimal digits of a number, at least minDigits of them (zeros in front), ending at
 // end; returns where they start.
 char* PutDigits(char* end, uint64_t number, int minDigits) {
-    static const char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                                 "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                                 "8081828384858687888990919293949596979899";
+    static const char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     char* at = end;
     // Two digits a step while at least two are left to write.
     while (number >= 10 || end - at + 1 < minDigits) {
@@ -102,7 +117,7 @@ bool GeneralDigits(double value, int precision, uint64_t& digits, int& exponent)
     exponent = ((binaryExponent + 52) * 78913) >> 18;
     // Up by one where the value reaches the next power of ten, so that one exact rounding mostly
     // suffices; the checks below correct the guess near a power of ten either way.
-    static const double kPowers[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,
+    static const double kPowers[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
                                      1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
     const int next = exponent + 1;
     if (next >= -4 && next <= 17 && std::fabs(value) >= kPowers[next + 4])

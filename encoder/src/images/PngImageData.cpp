@@ -67,8 +67,8 @@ public:
     ImageWalker(const SymbolPixels& image, uint32_t* table, ImageTokens& tokens)
         : m_image(image), m_table(table), m_tokens(tokens),
           m_lineBytes(static_cast<int64_t>(image.width) * image.pixelsPerModule + 1),
-          m_rowBytes(m_lineBytes * image.rowHeight),
-          m_columnBits(BitsFor(image.width)), m_findCopies(m_columnBits + BitsFor(image.rows) < 32) {}
+          m_rowBytes(m_lineBytes * image.rowHeight), m_columnBits(BitsFor(image.width)),
+          m_findCopies(m_columnBits + BitsFor(image.rows) < 32) {}
 
     void Walk() {
         std::fill(m_table, m_table + kModuleMatchTableSize, 0);
@@ -85,7 +85,9 @@ public:
     }
 
 private:
-    const unsigned char* Row(int row) const { return m_image.modules + static_cast<size_t>(row) * m_image.width; }
+    const unsigned char* Row(int row) const {
+        return m_image.modules + static_cast<size_t>(row) * m_image.width;
+    }
     static unsigned Pixel(unsigned char module) { return (module & 1) ? kDarkPixel : kLightPixel; }
 
     // Joins touching runs of one value (a dark last module and the next filter byte None, say).
@@ -204,7 +206,9 @@ private:
             Slot(key) = (static_cast<uint32_t>(row) << m_columnBits | static_cast<uint32_t>(column)) + 1;
     }
 
-    int64_t Offset(int row, int column) const { return row * m_rowBytes + int64_t{column} * m_image.pixelsPerModule; }
+    int64_t Offset(int row, int column) const {
+        return row * m_rowBytes + int64_t{column} * m_image.pixelsPerModule;
+    }
 
     // Copies the modules from column on from where the same key was last seen, if they match far
     // enough within deflate's window; returns the modules copied, or 0.

@@ -31,13 +31,14 @@ struct PngJob {
     png_uint_32 imageWidth;
     png_uint_32 imageHeight;
     png_color palette[2];
-    ModuleBuffer* idat;        // compressed bytes waiting for their chunk
-    ModuleBuffer* work;        // room for the deflate search's table and a block's tokens
+    ModuleBuffer* idat; // compressed bytes waiting for their chunk
+    ModuleBuffer* work; // room for the deflate search's table and a block's tokens
     png_structp png;
 };
 
 void WriteIdat(void* context, const unsigned char* bytes, size_t size) {
-    png_write_chunk(static_cast<png_structp>(context), reinterpret_cast<png_const_bytep>("IDAT"), bytes, size);
+    png_write_chunk(static_cast<png_structp>(context), reinterpret_cast<png_const_bytep>("IDAT"), bytes,
+                    size);
 }
 
 bool WriteImageData(PngJob& job) {

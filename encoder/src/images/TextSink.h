@@ -82,4 +82,4 @@ private:
     std::vector<std::size_t> m_ends;
 };
 
-}  // namespace vantrel2::pdf417encode
+} // namespace vantrel2::pdf417encode

@@ -1,6 +1,6 @@
 // Windows-1252 (the ANSI code page here), Latin-1 and UTF-8 conversions to and from UTF-16.
-#include "quarry/com/CodePages.h"
 #include "ComText.h"
+#include "quarry/com/CodePages.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // The registrar: parses a registry script completely, then registers or removes what it says.
-#include "quarry/com/Registrar.h"
 #include "ComText.h"
 #include "RegistryStore.h"
+#include "quarry/com/Registrar.h"
 
 #include <memory>
 #include <string>

@@ -43,12 +43,8 @@ public:
     HRESULT STDMETHODCALLTYPE get_Handle(OLE_HANDLE* handle) override {
         return GiveValue(handle, reinterpret_cast<OLE_HANDLE>(m_metafile));
     }
-    HRESULT STDMETHODCALLTYPE get_hPal(OLE_HANDLE* palette) override {
-        return GiveValue(palette, 0);
-    }
-    HRESULT STDMETHODCALLTYPE get_Type(SHORT* type) override {
-        return GiveValue(type, m_type);
-    }
+    HRESULT STDMETHODCALLTYPE get_hPal(OLE_HANDLE* palette) override { return GiveValue(palette, 0); }
+    HRESULT STDMETHODCALLTYPE get_Type(SHORT* type) override { return GiveValue(type, m_type); }
     HRESULT STDMETHODCALLTYPE get_Width(OLE_XSIZE_HIMETRIC* width) override {
         return GiveValue(width, m_width);
     }
@@ -60,9 +56,7 @@ public:
         return E_NOTIMPL;
     }
     HRESULT STDMETHODCALLTYPE set_hPal(OLE_HANDLE) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_CurDC(HDC* dc) override {
-        return GiveValue(dc, nullptr);
-    }
+    HRESULT STDMETHODCALLTYPE get_CurDC(HDC* dc) override { return GiveValue(dc, nullptr); }
     HRESULT STDMETHODCALLTYPE SelectPicture(HDC, HDC* previous, OLE_HANDLE* bitmap) override {
         if (previous != nullptr)
             *previous = nullptr;
@@ -98,12 +92,11 @@ public:
         return FAILED(hr) ? hr : (written == bytes.size() ? S_OK : STG_E_MEDIUMFULL);
     }
     HRESULT STDMETHODCALLTYPE get_Attributes(DWORD* attributes) override {
-        return GiveValue(attributes, m_type == PICTYPE_ENHMETAFILE ? (PICTURE_SCALABLE | PICTURE_TRANSPARENT) : 0);
+        return GiveValue(attributes,
+                         m_type == PICTYPE_ENHMETAFILE ? (PICTURE_SCALABLE | PICTURE_TRANSPARENT) : 0);
     }
 
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-        return GiveValue(count, 0);
-    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override { return GiveValue(count, 0); }
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
         if (info != nullptr)
             *info = nullptr;

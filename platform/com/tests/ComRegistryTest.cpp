@@ -143,11 +143,11 @@ TEST(ComRegistry, SkipsDamagedLinesOfItsFile) {
         std::ofstream file(registry.File(), std::ios::binary);
         file << "QUARRYREG1\n"
              << "K HKEY_CLASSES_ROOT\\Good\n"
-             << "V @ 1 41004200000000\n"     // "AB"
-             << "V =broken 1 4\n"            // odd hex: skipped
-             << "K HKEY_NOWHERE\\Bad\n"      // unknown root: skipped
-             << "V @ 1 4300000000\n"         // belongs to no key
-             << "K HKEY_CLASSES_ROOT\\%ZZ\n" // bad escape: skipped
+             << "V @ 1 41004200000000\n"       // "AB"
+             << "V =broken 1 4\n"              // odd hex: skipped
+             << "K HKEY_NOWHERE\\Bad\n"        // unknown root: skipped
+             << "V @ 1 4300000000\n"           // belongs to no key
+             << "K HKEY_CLASSES_ROOT\\%ZZ\n"   // bad escape: skipped
              << "K HKEY_CLASSES_ROOT\\A%5CB\n" // a backslash inside a key name: skipped
              << "K HKEY_CLASSES_ROOT\\N%00L\n" // a NUL inside a key name: skipped
              << "garbage line\n";

@@ -47,7 +47,6 @@ TEST(ComBstr, KeepsLengthPrefixEmbeddedNulAndTerminator) {
     SysFreeString(nullptr);
 }
 
-
 TEST(ComVariant, ChangeTypeCoercesBetweenTheDispatchTypes) {
     struct Case {
         const char* what;

@@ -11,11 +11,12 @@ namespace {
 using namespace emf;
 
 constexpr uint32_t kEmfVersion = 0x00010000;
-constexpr uint32_t kHeaderSize = 108; // with the pixel-format and micrometre extensions
+constexpr uint32_t kHeaderSize = 108;      // with the pixel-format and micrometre extensions
 constexpr uint32_t kFloatOne = 0x3F800000; // 1.0f
 
 // AppendWords on any host: each word's bytes put in order, a chunk at a time.
-[[maybe_unused]] void AppendWordsByteByByte(std::vector<uint8_t>& bytes, const uint32_t* words, size_t count) {
+[[maybe_unused]] void AppendWordsByteByByte(std::vector<uint8_t>& bytes, const uint32_t* words,
+                                            size_t count) {
     constexpr size_t kChunk = 32;
     uint8_t ordered[4 * kChunk];
     for (size_t start = 0; start < count; start += kChunk) {
@@ -172,22 +173,36 @@ bool EnhMetaFileRecorder::OnFillRect(const RECT& logical, Brush& brush) {
     // them shows all of it.
     const RECT touched = TouchedPixels(logical);
     // (right - 1 only where right lies above left: a rectangle held at INT_MIN has none below it.)
-    const RECT inclusive{touched.left, touched.top, touched.right > touched.left ? touched.right - 1 : touched.left,
+    const RECT inclusive{touched.left, touched.top,
+                         touched.right > touched.left ? touched.right - 1 : touched.left,
                          touched.bottom > touched.top ? touched.bottom - 1 : touched.top};
     AddBounds(inclusive);
     // The whole record in one append: a drawing has one per rectangle, thousands of them.
-    const uint32_t record[kBitBltSize / 4] = {
-        kEmrBitBlt, kBitBltSize,
-        static_cast<uint32_t>(inclusive.left), static_cast<uint32_t>(inclusive.top),
-        static_cast<uint32_t>(inclusive.right), static_cast<uint32_t>(inclusive.bottom),
-        static_cast<uint32_t>(logical.left), static_cast<uint32_t>(logical.top),
-        static_cast<uint32_t>(logical.right - logical.left), static_cast<uint32_t>(logical.bottom - logical.top),
-        kPatCopy,
-        0, 0,                                   // source x and y
-        kFloatOne, 0, 0, kFloatOne, 0, 0,       // identity transform
-        0,                                      // source background colour
-        0,                                      // source colour usage
-        0, 0, 0, 0};                            // no source bitmap
+    const uint32_t record[kBitBltSize / 4] = {kEmrBitBlt,
+                                              kBitBltSize,
+                                              static_cast<uint32_t>(inclusive.left),
+                                              static_cast<uint32_t>(inclusive.top),
+                                              static_cast<uint32_t>(inclusive.right),
+                                              static_cast<uint32_t>(inclusive.bottom),
+                                              static_cast<uint32_t>(logical.left),
+                                              static_cast<uint32_t>(logical.top),
+                                              static_cast<uint32_t>(logical.right - logical.left),
+                                              static_cast<uint32_t>(logical.bottom - logical.top),
+                                              kPatCopy,
+                                              0,
+                                              0, // source x and y
+                                              kFloatOne,
+                                              0,
+                                              0,
+                                              kFloatOne,
+                                              0,
+                                              0, // identity transform
+                                              0, // source background colour
+                                              0, // source colour usage
+                                              0,
+                                              0,
+                                              0,
+                                              0}; // no source bitmap
     AppendWords(m_records, record, kBitBltSize / 4);
     ++m_recordCount;
     return true;

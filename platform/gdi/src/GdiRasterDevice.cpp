@@ -42,7 +42,7 @@ bool RasterDeviceContext::OnFillRect(const RECT& logical, Brush& brush) {
     return true;
 }
 
-}  // namespace quarry::gdi
+} // namespace quarry::gdi
 
 namespace {
 
@@ -54,7 +54,7 @@ RasterDeviceContext* FindRaster(HDC hdc) {
     return dynamic_cast<RasterDeviceContext*>(quarry::gdi::FindDeviceContext(hdc));
 }
 
-}  // namespace
+} // namespace
 
 HDC quarry::CreateRasterDC(int width, int height, int dotsPerInch, COLORREF background) {
     if (width < 1 || width > 20000 || height < 1 || height > 20000 || dotsPerInch < 1 || dotsPerInch > 100000)
@@ -87,5 +87,6 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
     const RasterDeviceContext* raster = FindRaster(hdc);
     if (!raster || x < 0 || y < 0 || x >= raster->Width() || y >= raster->Height())
         return CLR_INVALID;
-    return raster->Pixels()[static_cast<size_t>(y) * static_cast<size_t>(raster->Width()) + static_cast<size_t>(x)];
+    return raster
+        ->Pixels()[static_cast<size_t>(y) * static_cast<size_t>(raster->Width()) + static_cast<size_t>(x)];
 }

@@ -24,7 +24,7 @@ private:
 
     int m_width;
     int m_height;
-    std::vector<COLORREF> m_pixels;  // row after row from the top
+    std::vector<COLORREF> m_pixels; // row after row from the top
 };
 
-}  // namespace quarry::gdi
+} // namespace quarry::gdi

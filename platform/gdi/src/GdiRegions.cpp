@@ -21,7 +21,7 @@ public:
     RECT rect;
 };
 
-}  // namespace quarry::gdi
+} // namespace quarry::gdi
 
 namespace {
 
@@ -33,15 +33,20 @@ using quarry::gdi::ObjectKind;
 using quarry::gdi::Region;
 using quarry::gdi::TableLock;
 
-Region* FindRegion(const void* region) { return FindObject<Region>(region, ObjectKind::Region); }
+Region* FindRegion(const void* region) {
+    return FindObject<Region>(region, ObjectKind::Region);
+}
 
-int KindOf(const RECT& rect) { return rect.left < rect.right && rect.top < rect.bottom ? SIMPLEREGION : NULLREGION; }
+int KindOf(const RECT& rect) {
+    return rect.left < rect.right && rect.top < rect.bottom ? SIMPLEREGION : NULLREGION;
+}
 
-}  // namespace
+} // namespace
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom) {
     // Normalised as GDI does, so that a rectangle given upside down still names its area.
-    const RECT rect{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
+    const RECT rect{std::min(left, right), std::min(top, bottom), std::max(left, right),
+                    std::max(top, bottom)};
     try {
         return static_cast<HRGN>(HandleTable::Instance().Add(std::make_unique<Region>(rect)));
     } catch (...) {

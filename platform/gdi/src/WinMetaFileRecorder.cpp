@@ -39,7 +39,7 @@ void Put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
     Put16(bytes, at + 2, static_cast<uint16_t>(value >> 16));
 }
 
-}  // namespace
+} // namespace
 
 WinMetaFileRecorder::WinMetaFileRecorder() : DeviceContext(ScreenMetrics()), m_records(kHeaderBytes, 0) {}
 
@@ -68,11 +68,14 @@ uint16_t WinMetaFileRecorder::SlotOf(Brush& brush) {
     *freeSlot = &brush;
     const COLORREF color = brush.Color();
     // LOGBRUSH: style BS_SOLID (0), the colour reference, hatch 0.
-    Record(kMetaCreateBrushIndirect, {0, static_cast<uint16_t>(color), static_cast<uint16_t>(color >> 16), 0});
+    Record(kMetaCreateBrushIndirect,
+           {0, static_cast<uint16_t>(color), static_cast<uint16_t>(color >> 16), 0});
     return static_cast<uint16_t>(freeSlot - m_slots.begin());
 }
 
-void WinMetaFileRecorder::OnMapModeChanged(int mode) { Record(kMetaSetMapMode, {static_cast<uint16_t>(mode)}); }
+void WinMetaFileRecorder::OnMapModeChanged(int mode) {
+    Record(kMetaSetMapMode, {static_cast<uint16_t>(mode)});
+}
 
 void WinMetaFileRecorder::OnViewportOriginChanged(POINT origin) {
     Record(kMetaSetViewportOrg, {Coordinate(origin.y), Coordinate(origin.x)});
@@ -93,8 +96,8 @@ bool WinMetaFileRecorder::OnFillRect(const RECT& logical, Brush& brush) {
     if (width == 0 || height == 0)
         return true;
     // Parameters in the format's reverse order: raster operation, height, width, y, x.
-    Record(kMetaPatBlt, {static_cast<uint16_t>(kPatCopy), static_cast<uint16_t>(kPatCopy >> 16), Coordinate(height),
-                         Coordinate(width), Coordinate(top), Coordinate(left)});
+    Record(kMetaPatBlt, {static_cast<uint16_t>(kPatCopy), static_cast<uint16_t>(kPatCopy >> 16),
+                         Coordinate(height), Coordinate(width), Coordinate(top), Coordinate(left)});
     return true;
 }
 
@@ -126,9 +129,9 @@ void WinMetaFileRecorder::OnStateRestored(int levelsBack) {
 std::vector<uint8_t> WinMetaFileRecorder::Finish() {
     Record(kMetaEof, {});
     const uint32_t totalWords = static_cast<uint32_t>(m_records.size() / 2);
-    Put16(m_records, 0, 1);       // memory metafile
-    Put16(m_records, 2, 9);       // header size in words
-    Put16(m_records, 4, 0x0300);  // version 3
+    Put16(m_records, 0, 1);      // memory metafile
+    Put16(m_records, 2, 9);      // header size in words
+    Put16(m_records, 4, 0x0300); // version 3
     Put32(m_records, 6, totalWords);
     Put16(m_records, 10, static_cast<uint16_t>(std::max<size_t>(m_slots.size(), 1)));
     Put32(m_records, 12, m_largestRecord);
@@ -147,7 +150,7 @@ private:
     std::vector<uint8_t> m_bytes;
 };
 
-}  // namespace quarry::gdi
+} // namespace quarry::gdi
 
 namespace {
 
@@ -158,11 +161,11 @@ using quarry::gdi::ObjectKind;
 using quarry::gdi::TableLock;
 using quarry::gdi::WinMetaFileRecorder;
 
-}  // namespace
+} // namespace
 
 HDC CreateMetaFileW(LPCWSTR fileName) {
     if (fileName)
-        return nullptr;  // memory metafiles only
+        return nullptr; // memory metafiles only
     try {
         return static_cast<HDC>(HandleTable::Instance().Add(std::make_unique<WinMetaFileRecorder>()));
     } catch (...) {

@@ -35,11 +35,11 @@ private:
     uint16_t SlotOf(Brush& brush);
     void Record(uint16_t function, std::initializer_list<uint16_t> parameters);
 
-    std::vector<uint8_t> m_records;  // header space, then the records
-    uint32_t m_largestRecord = 0;    // in 16-bit words
-    std::vector<const Brush*> m_slots;  // index i holds m_slots[i]; null when free
-    int m_selectedSlot = -1;            // -1: the playback's default brush
+    std::vector<uint8_t> m_records;    // header space, then the records
+    uint32_t m_largestRecord = 0;      // in 16-bit words
+    std::vector<const Brush*> m_slots; // index i holds m_slots[i]; null when free
+    int m_selectedSlot = -1;           // -1: the playback's default brush
     std::vector<int> m_savedSelections;
 };
 
-}  // namespace quarry::gdi
+} // namespace quarry::gdi

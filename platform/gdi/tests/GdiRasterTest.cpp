@@ -33,18 +33,34 @@ TEST(GdiRasterTest, FillRectPaintsMappedPixelsInsideTheClip) {
         const char* what;
         int mapMode;
         POINT origin;
-        RECT rect;      // logical
-        bool clip;      // clip to device (2, 0)-(6, 4)
+        RECT rect; // logical
+        bool clip; // clip to device (2, 0)-(6, 4)
         std::vector<std::string> expected;
     } const cases[] = {
-        {"MM_TEXT from the origin", MM_TEXT, {0, 0}, {1, 1, 3, 2}, false,
+        {"MM_TEXT from the origin",
+         MM_TEXT,
+         {0, 0},
+         {1, 1, 3, 2},
+         false,
          {"......", ".##...", "......", "......"}},
-        {"MM_TEXT with a viewport origin", MM_TEXT, {2, 1}, {0, 0, 1, 3}, false,
+        {"MM_TEXT with a viewport origin",
+         MM_TEXT,
+         {2, 1},
+         {0, 0, 1, 3},
+         false,
          {"......", "..#...", "..#...", "..#..."}},
         // 2540 dpi: one hundredth of a millimetre is one pixel, y grows upward from the origin.
-        {"MM_HIMETRIC, y upward", MM_HIMETRIC, {1, 3}, {0, 2, 3, 0}, false,
+        {"MM_HIMETRIC, y upward",
+         MM_HIMETRIC,
+         {1, 3},
+         {0, 2, 3, 0},
+         false,
          {"......", ".###..", ".###..", "......"}},
-        {"clipped to the clip region", MM_TEXT, {0, 0}, {0, 1, 6, 3}, true,
+        {"clipped to the clip region",
+         MM_TEXT,
+         {0, 0},
+         {0, 1, 6, 3},
+         true,
          {"......", "..####", "..####", "......"}},
     };
     for (const Case& c : cases) {
@@ -146,15 +162,15 @@ TEST(GdiRasterTest, WindowsMetafileIsAStandardMemoryWmf) {
         uint16_t function;
         std::vector<int16_t> tail; // the last parameters, in file order
     } const expected[] = {
-        {0x001E, {}},                      // SaveDC
-        {0x0103, {MM_HIMETRIC}},           // SetMapMode
-        {0x02FC, {0, 0xFF, 0, 0}},         // CreateBrushIndirect: solid, red, hatch 0
-        {0x012D, {0}},                     // SelectObject 0
-        {0x061D, {300, 100, -320, 10}},    // PatBlt: height, width, y, x
-        {0x061D, {300, 100, -320, 10}},    // the brush stays selected
-        {0x01F0, {0}},                     // DeleteObject 0
-        {0x0127, {-1}},                    // RestoreDC -1
-        {0x0000, {}},                      // end
+        {0x001E, {}},                   // SaveDC
+        {0x0103, {MM_HIMETRIC}},        // SetMapMode
+        {0x02FC, {0, 0xFF, 0, 0}},      // CreateBrushIndirect: solid, red, hatch 0
+        {0x012D, {0}},                  // SelectObject 0
+        {0x061D, {300, 100, -320, 10}}, // PatBlt: height, width, y, x
+        {0x061D, {300, 100, -320, 10}}, // the brush stays selected
+        {0x01F0, {0}},                  // DeleteObject 0
+        {0x0127, {-1}},                 // RestoreDC -1
+        {0x0000, {}},                   // end
     };
     size_t at = 18;
     for (const Record& record : expected) {

@@ -252,11 +252,17 @@ TEST(GdiTest, FilledRectangleBoundsTakeEveryTouchedPixel) {
     };
     const Case cases[] = {
         {"pixels", MM_TEXT, {0, 0}, {10, 20, 106, 68}, {10, 20, 105, 67}},
-        {"pixels past both ends", MM_TEXT, {1000, -1000}, {kMax - 10, kMin + 10, kMax, kMin + 20},
+        {"pixels past both ends",
+         MM_TEXT,
+         {1000, -1000},
+         {kMax - 10, kMin + 10, kMax, kMin + 20},
          {kMax, kMin, kMax, kMin}},
         {"part of a pixel", MM_HIMETRIC, {0, 0}, {1, -1, 2, -2}, {0, 0, 0, 0}},
         {"part of a pixel below zero", MM_HIMETRIC, {0, 0}, {-3, 3, -1, 1}, {-1, -1, -1, -1}},
-        {"parts of pixels at the ends", MM_HIMETRIC, {kMax - 1, kMin + 1}, {1, -1, 2, -2},
+        {"parts of pixels at the ends",
+         MM_HIMETRIC,
+         {kMax - 1, kMin + 1},
+         {1, -1, 2, -2},
          {kMax - 1, kMin + 1, kMax - 1, kMin + 1}},
     };
     for (const Case& c : cases) {

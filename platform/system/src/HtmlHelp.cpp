@@ -49,7 +49,8 @@ std::string FindViewer() {
     size_t start = 0;
     while (start <= folders.size()) {
         const size_t end = folders.find(':', start);
-        const std::string folder = folders.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string folder =
+            folders.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (!folder.empty()) {
             const std::string candidate = folder + "/xdg-open";
             if (access(candidate.c_str(), X_OK) == 0)
@@ -80,7 +81,8 @@ HWND HtmlHelpW(HWND, LPCWSTR file, UINT command, DWORD_PTR) {
     // The path is one argument of a direct exec: no shell sees it. A path that starts with a dash
     // could read as an option, so such a path is made explicit.
     const std::string argument = path[0] == '-' ? "./" + path : path;
-    std::vector<char*> argv = {const_cast<char*>(viewer.c_str()), const_cast<char*>(argument.c_str()), nullptr};
+    std::vector<char*> argv = {const_cast<char*>(viewer.c_str()), const_cast<char*>(argument.c_str()),
+                               nullptr};
 
     // Two forks: the viewer is adopted by init and never left as a zombie of this program.
     const pid_t child = fork();

@@ -1,8 +1,8 @@
 #include <quarry/system/ModuleLoader.h>
 
 #include <dlfcn.h>
-#include <link.h>
 #include <limits.h>
+#include <link.h>
 #include <stdlib.h>
 #include <strings.h>
 #include <unistd.h>

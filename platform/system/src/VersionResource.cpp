@@ -15,8 +15,7 @@ const char kSectionName[] = ".quarry_version";
 // Version blocks are small; anything larger is not one of ours.
 const uint64_t kMaxBlockSize = 65536;
 
-template <typename Ehdr, typename Shdr>
-bool ReadSection(std::ifstream& file, std::vector<uint8_t>& block) {
+template <typename Ehdr, typename Shdr> bool ReadSection(std::ifstream& file, std::vector<uint8_t>& block) {
     Ehdr header;
     file.seekg(0);
     if (!file.read(reinterpret_cast<char*>(&header), sizeof(header)))
@@ -25,7 +24,8 @@ bool ReadSection(std::ifstream& file, std::vector<uint8_t>& block) {
         return false;
     std::vector<Shdr> sections(header.e_shnum);
     file.seekg(static_cast<std::streamoff>(header.e_shoff));
-    if (!file.read(reinterpret_cast<char*>(sections.data()), static_cast<std::streamsize>(sections.size() * sizeof(Shdr))))
+    if (!file.read(reinterpret_cast<char*>(sections.data()),
+                   static_cast<std::streamsize>(sections.size() * sizeof(Shdr))))
         return false;
     const Shdr& names = sections[header.e_shstrndx];
     if (names.sh_size == 0 || names.sh_size > (1u << 24))
@@ -41,7 +41,8 @@ bool ReadSection(std::ifstream& file, std::vector<uint8_t>& block) {
             return false;
         block.resize(section.sh_size);
         file.seekg(static_cast<std::streamoff>(section.sh_offset));
-        return static_cast<bool>(file.read(reinterpret_cast<char*>(block.data()), static_cast<std::streamsize>(block.size())));
+        return static_cast<bool>(
+            file.read(reinterpret_cast<char*>(block.data()), static_cast<std::streamsize>(block.size())));
     }
     return false;
 }
@@ -75,14 +76,16 @@ uint16_t WordAt(const uint8_t* data, size_t offset) {
     return static_cast<uint16_t>(data[offset] | (data[offset + 1] << 8));
 }
 
-size_t AlignUp(size_t offset) { return (offset + 3) & ~size_t(3); }
+size_t AlignUp(size_t offset) {
+    return (offset + 3) & ~size_t(3);
+}
 
 // One node of the block, bounded by its parent.
 struct Node {
     size_t start = 0;
-    size_t end = 0;          // one past the node's last byte
+    size_t end = 0; // one past the node's last byte
     size_t keyStart = 0;
-    size_t keyEnd = 0;       // offset of the key's NUL
+    size_t keyEnd = 0; // offset of the key's NUL
     size_t valueStart = 0;
     size_t valueBytes = 0;
     uint16_t valueLength = 0;

@@ -9,14 +9,14 @@ namespace quarry::testsupport {
 
 struct Decoded {
     bool ok = false;
-    std::string error;       // why nothing was decoded
-    std::string bytes;       // content bytes as the decoder hands them out (ECI markers removed)
-    std::string bytesEci;    // content following the ECI protocol (\NNNNNN markers), empty when no ECI
+    std::string error;    // why nothing was decoded
+    std::string bytes;    // content bytes as the decoder hands them out (ECI markers removed)
+    std::string bytesEci; // content following the ECI protocol (\NNNNNN markers), empty when no ECI
     bool hasEci = false;
-    std::string ecLevel;     // error-correction level as the decoder reports it
-    int sequenceIndex = -1;  // Macro PDF417 segment index, -1 when none
-    int sequenceSize = -1;   // Macro PDF417 segment count, -1 when none, 0 when unknown
-    std::string sequenceId;  // Macro PDF417 file id
+    std::string ecLevel;    // error-correction level as the decoder reports it
+    int sequenceIndex = -1; // Macro PDF417 segment index, -1 when none
+    int sequenceSize = -1;  // Macro PDF417 segment count, -1 when none, 0 when unknown
+    std::string sequenceId; // Macro PDF417 file id
 };
 
 // An 8-bit grey image, 0 black and 255 white, row after row.
@@ -44,4 +44,4 @@ bool ReadPngGray(const std::string& path, GrayImage& image, std::string* error =
 // Converts RGB(A) pixels (as 8-bit channels) into grey.
 GrayImage ToGray(const uint8_t* pixels, int width, int height, int channels);
 
-}  // namespace quarry::testsupport
+} // namespace quarry::testsupport

@@ -12,7 +12,7 @@ namespace quarry::testsupport {
 struct RgbImage {
     int width = 0;
     int height = 0;
-    std::vector<unsigned char> pixels;  // r, g, b for each pixel
+    std::vector<unsigned char> pixels; // r, g, b for each pixel
 };
 
 // libpng's simplified reader, any colour type to 8-bit RGB on white.
@@ -38,4 +38,4 @@ std::string DecodeBinarized(const GrayImage& image, int threshold = 128);
 // ReadBackRgb, then DecodeBinarized.
 std::string ReadBackAndDecode(const std::string& kind, const std::string& path);
 
-}  // namespace quarry::testsupport
+} // namespace quarry::testsupport

@@ -33,4 +33,4 @@ std::string ReadFileText(const std::string& path);
 void WriteFileBytes(const std::string& path, const void* bytes, size_t size);
 void WriteFileBytes(const std::string& path, const std::vector<unsigned char>& bytes);
 
-}  // namespace quarry::testsupport
+} // namespace quarry::testsupport

@@ -28,4 +28,4 @@ QUARRY_PLATFORM_API HDC CreateRasterDC(int width, int height, int dotsPerInch, C
 // Copies the pixels, row after row from the top, into pixels; false for another kind of DC.
 QUARRY_PLATFORM_API bool GetRasterPixels(HDC hdc, std::vector<COLORREF>& pixels, int& width, int& height);
 
-}  // namespace quarry
+} // namespace quarry

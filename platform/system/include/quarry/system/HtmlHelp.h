@@ -13,4 +13,3 @@ QUARRY_PLATFORM_API HWND HtmlHelpW(HWND caller, LPCWSTR file, UINT command, DWOR
 
 // TRUE when the path names an existing file or folder.
 QUARRY_PLATFORM_API BOOL PathFileExistsW(LPCWSTR path);
-
