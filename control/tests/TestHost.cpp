@@ -54,20 +54,6 @@ IPDF417Control* ControlHostTest::CreateControl(const char16_t* progId) {
     return control;
 }
 
-std::u16string Wide(const std::string& text) {
-    std::u16string wide;
-    for (unsigned char c : text)
-        wide.push_back(static_cast<char16_t>(c));
-    return wide;
-}
-
-std::string Narrow(const std::u16string& text) {
-    std::string narrow;
-    for (char16_t c : text)
-        narrow.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-    return narrow;
-}
-
 std::string GuidText(const GUID& guid) {
     OLECHAR buffer[40] = {};
     StringFromGUID2(guid, buffer, 40);

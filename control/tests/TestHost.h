@@ -7,6 +7,7 @@
 
 #include <quarry/StreamTestHelpers.h>
 #include <quarry/TestFiles.h>
+#include <quarry/TestText.h>
 #include <quarry/com/CodePages.h>
 #include <quarry/com/ComObjectImpl.h>
 #include <quarry/com/OleControl.h>
@@ -47,8 +48,8 @@ protected:
 };
 
 // Text helpers.
-std::u16string Wide(const std::string& text);
-std::string Narrow(const std::u16string& text);
+using quarry::testsupport::Narrow;
+using quarry::testsupport::Wide;
 std::string GuidText(const GUID& guid);
 
 // A BSTR owned by the test.

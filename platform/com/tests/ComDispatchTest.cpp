@@ -188,7 +188,7 @@ public:
     HRESULT STDMETHODCALLTYPE Mix(BSTR text, double scale, LONG count, BSTR* result) override {
         char numbers[64];
         std::snprintf(numbers, sizeof numbers, "|%g|%d", scale, static_cast<int>(count));
-        std::u16string mixed = FromBstr(text) + quarry::comtest::U16(numbers);
+        std::u16string mixed = FromBstr(text) + quarry::comtest::Wide(numbers);
         *result = SysAllocString(mixed.c_str());
         return S_OK;
     }

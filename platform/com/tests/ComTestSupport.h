@@ -3,6 +3,7 @@
 #pragma once
 
 #include <quarry/TestFiles.h>
+#include <quarry/TestText.h>
 #include <quarry/com/Com.h>
 
 #include <cstdio>
@@ -30,16 +31,8 @@ private:
     std::filesystem::path m_file;
 };
 
-inline std::u16string U16(const std::string& ascii) {
-    return std::u16string(ascii.begin(), ascii.end());
-}
-
-inline std::string Narrow(const std::u16string& text) {
-    std::string out;
-    for (char16_t c : text)
-        out += c < 0x80 ? static_cast<char>(c) : '?';
-    return out;
-}
+using quarry::testsupport::Narrow;
+using quarry::testsupport::Wide;
 
 inline std::u16string FromBstr(BSTR text) {
     return text ? std::u16string(text, SysStringLen(text)) : std::u16string();
