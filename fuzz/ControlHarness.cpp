@@ -4,6 +4,8 @@
 #include "QuarryWidgetIds.h"
 #include "QuarryWidgetObj.h"
 
+#include <quarry/TestBstr.h>
+#include <quarry/TestText.h>
 #include <quarry/clipboard/Clipboard.h>
 #include <quarry/clipboard/GlobalMemory.h>
 #include <quarry/gdi/GdiRaster.h>
@@ -16,21 +18,8 @@ namespace quarry::fuzz {
 
 namespace {
 
-// A BSTR owned by the harness.
-class OwnedBstr {
-public:
-    explicit OwnedBstr(const std::string& text) {
-        const std::u16string wide(text.begin(), text.end());
-        m_text = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
-    }
-    ~OwnedBstr() { SysFreeString(m_text); }
-    OwnedBstr(const OwnedBstr&) = delete;
-    OwnedBstr& operator=(const OwnedBstr&) = delete;
-    BSTR get() const { return m_text; }
-
-private:
-    BSTR m_text = nullptr;
-};
+using testsupport::Bstr;
+using testsupport::Wide;
 
 HDC CreateTarget(DrawTarget target) {
     switch (target) {
@@ -122,7 +111,7 @@ void CopyAndMeasure(IPDF417Control* control) {
 }
 
 void ExportFiles(IPDF417Control* control, LONG vectorType, LONG pixelsPerModule, LONG rasterType) {
-    const OwnedBstr file(TemporaryFolder() + "/export");
+    const Bstr file(Wide(TemporaryFolder() + "/export").c_str());
     control->ExportImageVector(file.get(), vectorType);
     double ratio = 0;
     control->get_YHeight(&ratio);

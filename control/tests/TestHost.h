@@ -6,6 +6,7 @@
 #include "IPDF417Control.h"
 
 #include <quarry/StreamTestHelpers.h>
+#include <quarry/TestBstr.h>
 #include <quarry/TestFiles.h>
 #include <quarry/TestText.h>
 #include <quarry/com/CodePages.h>
@@ -52,27 +53,7 @@ using quarry::testsupport::Narrow;
 using quarry::testsupport::Wide;
 std::string GuidText(const GUID& guid);
 
-// A BSTR owned by the test.
-class Bstr {
-public:
-    Bstr() = default;
-    explicit Bstr(const char16_t* text) : m_text(SysAllocString(text)) {}
-    ~Bstr() { SysFreeString(m_text); }
-    Bstr(const Bstr&) = delete;
-    Bstr& operator=(const Bstr&) = delete;
-    BSTR get() const { return m_text; }
-    BSTR* out() {
-        SysFreeString(m_text);
-        m_text = nullptr;
-        return &m_text;
-    }
-    std::u16string str() const {
-        return m_text ? std::u16string(m_text, SysStringLen(m_text)) : std::u16string();
-    }
-
-private:
-    BSTR m_text = nullptr;
-};
+using quarry::testsupport::Bstr;
 
 // The error information the thread holds after a failed call.
 struct ErrorInfoSeen {

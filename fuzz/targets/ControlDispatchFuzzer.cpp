@@ -16,9 +16,11 @@
 //   5 CopyToClipboard and GetActualAttributes
 //   6 file exports: vector type, pixels per module, raster type (bytes, signed)
 //   7 GetIDsOfNames of a name (text to NUL)
+// Texts become UTF-16 one byte to one Latin-1 character.
 #include "ControlHarness.h"
 #include "FuzzInput.h"
 
+#include <quarry/TestText.h>
 #include <quarry/com/ComTypes.h>
 
 #include <deque>
@@ -28,6 +30,7 @@
 namespace {
 
 using namespace quarry::fuzz;
+using quarry::testsupport::Wide;
 
 constexpr int kMaxOperations = 24;
 
@@ -110,8 +113,7 @@ private:
     static void ReadValue(FuzzInput& input, IPDF417Control* control, VARTYPE type, VARIANT& value) {
         value.vt = type;
         if (type == VT_BSTR) {
-            const std::string text = input.Text();
-            const std::u16string wide(text.begin(), text.end());
+            const std::u16string wide = Wide(input.Text());
             value.bstrVal = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
             if (!value.bstrVal)
                 value.vt = VT_EMPTY;
@@ -194,8 +196,7 @@ void SetExtent(FuzzInput& input, IPDF417Control* control) {
 }
 
 void GetNames(FuzzInput& input, IPDF417Control* control) {
-    const std::string text = input.Text();
-    std::u16string name(text.begin(), text.end());
+    std::u16string name = Wide(input.Text());
     LPOLESTR names[] = {name.data()};
     DISPID found = 0;
     control->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &found);

@@ -2,6 +2,7 @@
 // removed again, through the narrow and the wide entry, against a registry kept in memory.
 #include "FuzzInput.h"
 
+#include <quarry/TestText.h>
 #include <quarry/com/Registrar.h>
 #include <quarry/com/Registry.h>
 
@@ -35,9 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     registrar.StringRegister(script.c_str());
     registrar.StringUnregister(script.c_str());
     // The same bytes as Latin-1 characters for the wide entry.
-    std::u16string wide;
-    for (unsigned char c : script)
-        wide += static_cast<char16_t>(c);
+    const std::u16string wide = quarry::testsupport::Wide(script);
     registrar.StringRegister(wide.c_str());
     registrar.ClearReplacements();
     registrar.StringUnregister(wide.c_str());

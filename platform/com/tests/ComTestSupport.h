@@ -1,5 +1,6 @@
 // Test helpers for the COM runtime: a fresh registry file in a temporary folder for each test,
-// short conversions between UTF-16 and UTF-8 text, and a variant described as text.
+// short conversions between narrow and UTF-16 text (bytes widened as Latin-1, and back to ASCII
+// with '?' for every other character), and a variant described as text.
 #pragma once
 
 #include <quarry/TestFiles.h>
