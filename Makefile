@@ -57,7 +57,13 @@ test: test-plain test-asan test-fuzz
 fuzz: build-fuzz
 	bash fuzz/run-all.sh $(FUZZ_BUILD)/bin $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ_BUILD)/fuzz-logs $(FUZZ_TARGETS)
 
+# The side-by-side program is built only where CMake found zint's library (Debian's libzint-dev).
 bench: build
+	@if [ ! -x $(BUILD)/bin/quarry_side_by_side ]; then \
+		echo "make bench: $(BUILD)/bin/quarry_side_by_side was not built, as CMake found no zint library." >&2; \
+		echo "Install Debian's libzint-dev (scripts/install-deps.sh does) and run make bench again." >&2; \
+		exit 1; \
+	fi
 	$(BUILD)/bin/quarry_side_by_side $(REPETITIONS)
 
 clean:
