@@ -32,9 +32,17 @@ struct IPDF417Control : IDispatch {
     virtual HRESULT STDMETHODCALLTYPE put_YHeight(double newVal) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetActualAttributes(LONG* Rows, LONG* Cols, LONG* SecurityLevel,
                                                           double* AspectRatio) = 0;
+    // The outputs below return S_OK only when the picture is on the clipboard or the file written
+    // whole; otherwise a failing HRESULT with error information: CLIPBRD_E_CANT_OPEN (another owner
+    // holds the clipboard, which keeps its content), STG_E_WRITEFAULT (the file could not be
+    // created, written whole or closed), E_INVALIDARG (a pixelsPerModule that makes no image; no
+    // file touched), E_FAIL (an unknown vector type, before any file is opened; an image or picture
+    // that could not be made), E_ACCESSDENIED for untrusted callers, or the encode failure.
     virtual HRESULT STDMETHODCALLTYPE CopyToClipboard() = 0;
+    // imageType 0 writes PNG, any other value BMP.
     virtual HRESULT STDMETHODCALLTYPE ExportImageRaster(BSTR filename, LONG pixelsPerModule,
                                                         LONG imageType) = 0;
+    // imageType 1 SVG, 2 enhanced metafile, 3 EPS.
     virtual HRESULT STDMETHODCALLTYPE ExportImageVector(BSTR filename, LONG imageType) = 0;
 };
 

@@ -8,10 +8,9 @@
 #include "ModuleLength.h"
 #include "Pdf417Result.h"
 #include "SymbolLayout.h"
+#include "images/ImageFile.h"
 #include "images/ModuleSnap.h"
-#include "images/RasterWriters.h"
 #include "images/SymbolMetafile.h"
-#include "images/VectorWriters.h"
 #include "quarrycore4.h"
 
 #include <quarry/clipboard/Clipboard.h>
@@ -19,7 +18,8 @@
 #include <quarry/gdi/GdiRegions.h>
 #include <quarry/gdi/WinMetaFile.h>
 
-#include <fstream>
+#include <climits>
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -66,6 +66,16 @@ bool ReadModules(IPdf417Result* result, ModuleArray& array) {
                 .modules[static_cast<size_t>(r) * static_cast<size_t>(array.width) + static_cast<size_t>(c)] =
                 pattern->GetModule(r, c) ? 1 : 0;
     return true;
+}
+
+// The control's rule for raster sizes: every module at least one pixel wide and high, and the
+// image's sides within the int range. Anything else would give an empty image or, for BMP, the
+// kit's 1 x 1 stand-in.
+bool RasterFits(const ModuleArray& array, const writers::ImageModuleSize& size) {
+    if (size.wholeWidth < 1 || size.wholeHeight < 1)
+        return false;
+    return static_cast<int64_t>(array.width) * size.wholeWidth <= INT_MAX &&
+           static_cast<int64_t>(array.rows) * size.wholeHeight <= INT_MAX;
 }
 
 // Keeps a DC's clip region, clips to a rectangle, and puts the kept region back at the end.
@@ -248,17 +258,20 @@ HRESULT CQuarryWidgetObj::CopyToClipboard() {
             return ensured;
         HENHMETAFILE metafile = MakeSymbolMetafile();
         if (!metafile)
-            return E_FAIL;
-        bool taken = false;
-        if (OpenClipboard(nullptr)) {
-            EmptyClipboard();
-            taken = SetClipboardData(CF_ENHMETAFILE, metafile) != nullptr;
-            CloseClipboard();
-        }
-        // A busy clipboard is not an error of this call; the metafile is simply not placed.
-        if (!taken)
+            return ReportImageFileStatus(PDF417_ERR_METAFILE);
+        // A clipboard held by another owner is left as it is.
+        if (!OpenClipboard(nullptr)) {
             DeleteEnhMetaFile(metafile);
-        return S_OK;
+            return ReportOutputFailure(CLIPBRD_E_CANT_OPEN,
+                                       "The clipboard cannot be opened: another owner holds it.");
+        }
+        EmptyClipboard();
+        const bool taken = SetClipboardData(CF_ENHMETAFILE, metafile) != nullptr;
+        CloseClipboard();
+        if (taken)
+            return S_OK;
+        DeleteEnhMetaFile(metafile);
+        return ReportOutputFailure(E_FAIL, "The clipboard did not take the picture.");
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     } catch (...) {
@@ -286,6 +299,15 @@ HRESULT CQuarryWidgetObj::GetActualAttributes(LONG* Rows, LONG* Cols, LONG* Secu
 
 // ---------------------------------------------------------------- files
 
+HRESULT CQuarryWidgetObj::ReportImageFileStatus(int status) {
+    if (status == 0)
+        return S_OK;
+    // A file that could not be created, written whole or closed is the storage's fault; the other
+    // statuses are the image's own.
+    const HRESULT code = status == PDF417_ERR_FILE ? STG_E_WRITEFAULT : E_FAIL;
+    return ReportOutputFailure(code, writers::ImageFileStatusText(status));
+}
+
 // A host that marked the control safe for untrusted callers gets no file written, whatever the
 // writers can do.
 HRESULT CQuarryWidgetObj::ExportImageRaster(BSTR filename, LONG pixelsPerModule, LONG imageType) {
@@ -298,19 +320,18 @@ HRESULT CQuarryWidgetObj::ExportImageRaster(BSTR filename, LONG pixelsPerModule,
         ModuleArray array;
         if (!ReadModules(m_currentResult.Get(), array))
             return E_UNEXPECTED;
-        const double ratio = m_currentResult->GetYHeight();
-        const int foreColor = LibraryColor(ColorRef(m_foreColor, kBlack));
-        const int backColor = LibraryColor(ColorRef(m_backColor, kWhite));
-        const std::string name = NarrowFromBstr(filename);
-        const int rows = writers::TruncateToInt(static_cast<double>(pixelsPerModule) * ratio);
-        // The writers' status is not passed on: the call reports success once the symbol exists.
-        if (imageType == PDF417_RASTER_PNG)
-            writers::WritePng(array.modules.data(), array.rows, array.width, name.c_str(), pixelsPerModule,
-                              rows, foreColor, backColor);
-        else
-            writers::WriteBmp(array.modules.data(), array.rows, array.width, name.c_str(), pixelsPerModule,
-                              rows, foreColor, backColor);
-        return S_OK;
+        writers::ImageModuleSize size;
+        size.wholeWidth = pixelsPerModule;
+        size.wholeHeight =
+            writers::TruncateToInt(static_cast<double>(pixelsPerModule) * m_currentResult->GetYHeight());
+        if (!RasterFits(array, size))
+            return ReportOutputFailure(E_INVALIDARG,
+                                       "pixelsPerModule gives no image of whole pixels that fits.");
+        const int status = writers::WriteImageFile(
+            writers::RasterFileType(imageType), array.modules.data(), array.rows, array.width, size,
+            LibraryColor(ColorRef(m_foreColor, kBlack)), LibraryColor(ColorRef(m_backColor, kWhite)),
+            NarrowFromBstr(filename).c_str());
+        return ReportImageFileStatus(status);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     } catch (...) {
@@ -325,42 +346,32 @@ HRESULT CQuarryWidgetObj::ExportImageVector(BSTR filename, LONG imageType) {
         const HRESULT ensured = EnsureSymbol();
         if (FAILED(ensured))
             return ensured;
-        if (imageType < PDF417_VECTOR_SVG || imageType > PDF417_VECTOR_EPS)
-            return E_FAIL;
-        const ModuleSize size = IntegerModuleSize(m_currentResult->GetYHeight());
-        const int moduleWidth = size.width;
-        const int moduleHeight = size.height;
+        writers::ImageFileType type;
+        if (!writers::VectorFileType(imageType, type))
+            return ReportOutputFailure(E_FAIL, "imageType names no vector image type.");
+        const ModuleSize whole = IntegerModuleSize(m_currentResult->GetYHeight());
         const int dpi = m_targetDPI;
-        const int foreColor = LibraryColor(ColorRef(m_foreColor, kBlack));
-        const int backColor = LibraryColor(ColorRef(m_backColor, kWhite));
+        // SVG and EPS get the integer sizes snapped here (SVG in millimetres); the metafile writer
+        // snaps its own.
+        writers::ImageModuleSize size;
+        size.wholeWidth = whole.width;
+        size.wholeHeight = whole.height;
+        size.resolution = dpi;
+        if (type == writers::ImageFileType::Svg) {
+            size.width = static_cast<float>(writers::SnapModuleSize(whole.width, dpi) * 0.01);
+            size.height = static_cast<float>(writers::SnapModuleSize(whole.height, dpi) * 0.01);
+        } else {
+            size.width = static_cast<float>(writers::SnapModuleSize(whole.width, dpi));
+            size.height = static_cast<float>(writers::SnapModuleSize(whole.height, dpi));
+        }
         ModuleArray array;
         if (!ReadModules(m_currentResult.Get(), array))
             return E_UNEXPECTED;
-
-        std::ofstream out(NarrowFromBstr(filename), std::ios::binary | std::ios::out | std::ios::trunc);
-        if (!out.is_open())
-            return E_FAIL;
-        const unsigned char* modules = array.modules.data();
-        switch (imageType) {
-        case PDF417_VECTOR_SVG:
-            writers::WriteSvg(modules, array.rows, array.width, out,
-                              static_cast<float>(writers::SnapModuleSize(moduleWidth, dpi) * 0.01),
-                              static_cast<float>(writers::SnapModuleSize(moduleHeight, dpi) * 0.01), "mm",
-                              foreColor, backColor);
-            break;
-        case PDF417_VECTOR_EMF:
-            writers::WriteEmfBytes(modules, array.rows, array.width, out, moduleWidth, moduleHeight, dpi,
-                                   foreColor, backColor);
-            break;
-        case PDF417_VECTOR_EPS:
-            writers::WriteEps(modules, array.rows, array.width, out,
-                              static_cast<float>(writers::SnapModuleSize(moduleWidth, dpi)),
-                              static_cast<float>(writers::SnapModuleSize(moduleHeight, dpi)), foreColor,
-                              backColor, "PDF417Typerune", nullptr);
-            break;
-        }
-        out.close();
-        return S_OK;
+        const int status = writers::WriteImageFile(type, array.modules.data(), array.rows, array.width, size,
+                                                   LibraryColor(ColorRef(m_foreColor, kBlack)),
+                                                   LibraryColor(ColorRef(m_backColor, kWhite)),
+                                                   NarrowFromBstr(filename).c_str());
+        return ReportImageFileStatus(status);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     } catch (...) {

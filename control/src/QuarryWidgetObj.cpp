@@ -281,6 +281,11 @@ HRESULT CQuarryWidgetObj::ReportEncoderError(int status) {
     return static_cast<HRESULT>(code | vantrel2::pdf417encode::kStatusBase);
 }
 
+HRESULT CQuarryWidgetObj::ReportOutputFailure(HRESULT code, const char* description) {
+    SetControlErrorInfo(WideFromNarrow(description));
+    return code;
+}
+
 // ---------------------------------------------------------------- change announcement
 
 HRESULT CQuarryWidgetObj::AnnounceChange() {

@@ -281,6 +281,12 @@ private:
     ModuleSize IntegerModuleSize(double ratio) const;
     // The symbol as an enhanced metafile for the picture and the clipboard (the caller's), or null.
     HENHMETAFILE MakeSymbolMetafile() const;
+    // Sets the thread's error information with `description` and returns `code`, for an output
+    // that failed after the symbol existed (a file not written, a busy clipboard).
+    HRESULT ReportOutputFailure(HRESULT code, const char* description);
+    // The failure of an image file written with `status` (a status of the encoder's image-file
+    // writer): S_OK for 0, otherwise the reported failure.
+    HRESULT ReportImageFileStatus(int status);
 
     // Stores a new value of an encoding property, re-encodes, and puts the old value back when
     // the encode fails.

@@ -7,6 +7,7 @@
 #include <quarry/clipboard/Clipboard.h>
 #include <quarry/gdi/GdiDiagnostics.h>
 
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -93,33 +94,18 @@ TEST_F(OutputTest, PictureOwnsAnEnhancedMetafileOfTheSymbol) {
     EXPECT_EQ(m_control->get_Picture(nullptr), E_POINTER);
 }
 
-TEST_F(OutputTest, CopyToClipboardPlacesTheMetafileAndIgnoresABusyClipboard) {
+TEST_F(OutputTest, CopyToClipboardPlacesTheMetafile) {
     struct Case {
         const char* what;
-        bool busy; // another owner holds the clipboard open
         OLE_COLOR foreColor;
     } const cases[] = {
-        {"red bars on a free clipboard", false, 0x000000FF},
-        {"busy clipboard: S_OK, nothing placed, nothing leaked", true, 0},
+        {"black bars", 0},
+        {"red bars", 0x000000FF},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(m_control->put_ForeColor(c.foreColor), S_OK);
-        ASSERT_TRUE(OpenClipboard(nullptr));
-        EmptyClipboard();
-        CloseClipboard();
-        const size_t liveBefore = quarry::GdiLiveObjectCount();
-        HWND otherOwner = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x5150));
-        if (c.busy) {
-            ASSERT_TRUE(OpenClipboard(otherOwner));
-        }
         EXPECT_EQ(m_control->CopyToClipboard(), S_OK);
-        if (c.busy) {
-            EXPECT_EQ(quarry::GdiLiveObjectCount(), liveBefore);
-            EXPECT_FALSE(IsClipboardFormatAvailable(CF_ENHMETAFILE));
-            CloseClipboard();
-            continue;
-        }
         ASSERT_TRUE(OpenClipboard(nullptr));
         HENHMETAFILE metafile = static_cast<HENHMETAFILE>(GetClipboardData(CF_ENHMETAFILE));
         ASSERT_NE(metafile, nullptr);
@@ -127,8 +113,42 @@ TEST_F(OutputTest, CopyToClipboardPlacesTheMetafileAndIgnoresABusyClipboard) {
         WriteFileBytes(path, EnhMetaFileBytes(metafile));
         EmptyClipboard();
         CloseClipboard();
-        ExpectSymbolFile("emf", path, true);
+        ExpectSymbolFile("emf", path, c.foreColor != 0);
     }
+}
+
+// A clipboard that another owner holds open: the copy fails with error information, leaks
+// nothing, and the other owner's content stays.
+TEST_F(OutputTest, CopyToClipboardHeldByAnotherOwnerFails) {
+    const char kText[] = "the other owner's text";
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof kText);
+    ASSERT_NE(block, nullptr);
+    std::memcpy(GlobalLock(block), kText, sizeof kText);
+    GlobalUnlock(block);
+    ASSERT_NE(SetClipboardData(CF_TEXT, block), nullptr);
+    CloseClipboard();
+
+    const size_t liveBefore = quarry::GdiLiveObjectCount();
+    HWND otherOwner = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x5150));
+    ASSERT_TRUE(OpenClipboard(otherOwner));
+    EXPECT_EQ(m_control->CopyToClipboard(), CLIPBRD_E_CANT_OPEN);
+    const ErrorInfoSeen error = TakeErrorInfo();
+    EXPECT_TRUE(error.present);
+    EXPECT_EQ(error.description, u"The clipboard cannot be opened: another owner holds it.");
+    EXPECT_EQ(error.iid, IID_IPDF417Control);
+    EXPECT_EQ(quarry::GdiLiveObjectCount(), liveBefore);
+    CloseClipboard(); // the other owner lets go
+
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HGLOBAL text = static_cast<HGLOBAL>(GetClipboardData(CF_TEXT));
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(static_cast<const char*>(GlobalLock(text)), kText);
+    GlobalUnlock(text);
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_ENHMETAFILE));
+    EmptyClipboard();
+    CloseClipboard();
 }
 
 TEST_F(OutputTest, ExportImageRasterWritesPngForZeroAndBmpOtherwise) {
@@ -202,9 +222,82 @@ TEST_F(OutputTest, UnknownVectorTypeFailsBeforeTheFileIsOpened) {
         Bstr name(Wide(path).c_str());
         EXPECT_EQ(m_control->ExportImageVector(name.get(), c.imageType), E_FAIL);
         EXPECT_EQ(ReadFileBytes(path), original);
+        const ErrorInfoSeen error = TakeErrorInfo();
+        EXPECT_TRUE(error.present);
+        EXPECT_EQ(error.description, u"imageType names no vector image type.");
     }
-    Bstr unwritable(Wide(m_files.File("missing-folder/out.svg")).c_str());
-    EXPECT_EQ(m_control->ExportImageVector(unwritable.get(), 1), E_FAIL);
+}
+
+// Exports whose file cannot be written fail with error information; a raster size that makes no
+// image is refused before the file is touched.
+TEST_F(OutputTest, ExportsThatWriteNoWholeFileFail) {
+    const char16_t kNotWritten[] = u"The image file could not be created or written whole.";
+    const char16_t kPngNotWritten[] = u"libpng could not make or write the PNG image.";
+    const char16_t kNoImage[] = u"pixelsPerModule gives no image of whole pixels that fits.";
+    enum Target {
+        kMissingFolder, // a file in a folder that does not exist
+        kEmptyName,
+        kFullDevice,   // /dev/full: it opens, but takes no byte
+        kExistingFile, // a file that holds bytes of its own
+    };
+    struct Case {
+        const char* what;
+        Target target;
+        bool raster;
+        LONG pixelsPerModule; // raster exports only
+        LONG imageType;
+        HRESULT expected;
+        const char16_t* description;
+    } const cases[] = {
+        {"PNG in a missing folder", kMissingFolder, true, 3, 0, STG_E_WRITEFAULT, kNotWritten},
+        {"BMP in a missing folder", kMissingFolder, true, 3, 1, STG_E_WRITEFAULT, kNotWritten},
+        {"PNG with an empty name", kEmptyName, true, 3, 0, STG_E_WRITEFAULT, kNotWritten},
+        {"BMP (type 7) with an empty name", kEmptyName, true, 3, 7, STG_E_WRITEFAULT, kNotWritten},
+        {"PNG onto a full device: libpng's write fails", kFullDevice, true, 3, 0, E_FAIL, kPngNotWritten},
+        {"BMP onto a full device", kFullDevice, true, 3, 1, STG_E_WRITEFAULT, kNotWritten},
+        {"PNG with 0 pixels per module", kExistingFile, true, 0, 0, E_INVALIDARG, kNoImage},
+        {"BMP with 0 pixels per module", kExistingFile, true, 0, 1, E_INVALIDARG, kNoImage},
+        {"BMP with negative pixels per module", kExistingFile, true, -2, 1, E_INVALIDARG, kNoImage},
+        {"BMP wider than an int", kExistingFile, true, 0x7FFFFFFF, 1, E_INVALIDARG, kNoImage},
+        {"SVG in a missing folder", kMissingFolder, false, 0, 1, STG_E_WRITEFAULT, kNotWritten},
+        {"EPS with an empty name", kEmptyName, false, 0, 3, STG_E_WRITEFAULT, kNotWritten},
+        {"SVG onto a full device", kFullDevice, false, 0, 1, STG_E_WRITEFAULT, kNotWritten},
+        {"EMF onto a full device", kFullDevice, false, 0, 2, STG_E_WRITEFAULT, kNotWritten},
+        {"EPS onto a full device", kFullDevice, false, 0, 3, STG_E_WRITEFAULT, kNotWritten},
+    };
+    const std::vector<unsigned char> kept = {'k', 'e', 'e', 'p'};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string path;
+        switch (c.target) {
+        case kMissingFolder:
+            path = m_files.File("missing-folder/out.img");
+            break;
+        case kEmptyName:
+            break;
+        case kFullDevice:
+            path = "/dev/full";
+            break;
+        case kExistingFile:
+            path = m_files.File("existing.img");
+            WriteFileBytes(path, kept);
+            break;
+        }
+        Bstr name(Wide(path).c_str());
+        const HRESULT hr = c.raster ? m_control->ExportImageRaster(name.get(), c.pixelsPerModule, c.imageType)
+                                    : m_control->ExportImageVector(name.get(), c.imageType);
+        EXPECT_EQ(hr, c.expected);
+        const ErrorInfoSeen error = TakeErrorInfo();
+        EXPECT_TRUE(error.present);
+        EXPECT_EQ(error.description, c.description);
+        EXPECT_EQ(error.iid, IID_IPDF417Control);
+        if (c.target == kMissingFolder) {
+            EXPECT_FALSE(std::filesystem::exists(path));
+        }
+        if (c.target == kExistingFile) {
+            EXPECT_EQ(ReadFileBytes(path), kept);
+        }
+    }
 }
 
 TEST_F(OutputTest, UntrustedCallerGetsNoFile) {
@@ -335,9 +428,10 @@ TEST_F(OutputTest, LargeModuleWidthsAreHeldOnlyWhereTheSnapWouldOverflow) {
         const std::string path = m_files.File("large.svg");
         Bstr name(Wide(path).c_str());
         EXPECT_EQ(m_control->ExportImageVector(name.get(), 1), S_OK);
-        EXPECT_EQ(m_control->ExportImageVector(name.get(), 2), S_OK);
+        EXPECT_EQ(m_control->ExportImageVector(name.get(), 2), c.expected) << "no metafile, no file";
         EXPECT_EQ(m_control->ExportImageVector(name.get(), 3), S_OK);
         EXPECT_EQ(m_control->CopyToClipboard(), c.expected);
+        TakeErrorInfo();
     }
 }
 

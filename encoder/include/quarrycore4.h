@@ -89,7 +89,7 @@ QUARRYCORE4_API const char* PDF417ResultGetBarcodeString2(IPdf417Result* encodeR
 /* Plain statuses of the image exports (besides PDF417_ERR_INVALID_ARG for an unknown vector type
  * or a null result, which the image exports refuse without touching anything). */
 #define PDF417_ERR_CLIPBOARD 9        /* the clipboard cannot be opened */
-#define PDF417_ERR_FILE 10            /* the file cannot be created or written */
+#define PDF417_ERR_FILE 10            /* the file cannot be created, written whole or closed */
 #define PDF417_ERR_PNG 11             /* libpng cannot set up or write the image */
 #define PDF417_ERR_METAFILE 100       /* the metafile cannot be made */
 #define PDF417_ERR_METAFILE_BITS (-1) /* the metafile's bytes cannot be read */
@@ -110,9 +110,11 @@ QUARRYCORE4_API int PaintPDF417ImageRaster(IPdf417Result* encodeResult, const ch
 /*
  * Writes the symbol as a vector file at a physical size: moduleWidth in hundredths of a millimetre,
  * module sizes snapped to whole dots at resolution (dots per inch). imageType PDF417_VECTOR_SVG,
- * PDF417_VECTOR_EMF (enhanced-metafile bytes) or PDF417_VECTOR_EPS. Returns 0, PDF417_ERR_FILE
- * (file not opened), PDF417_ERR_INVALID_ARG (unknown type; the file is left empty),
- * PDF417_ERR_METAFILE or PDF417_ERR_METAFILE_BITS.
+ * PDF417_VECTOR_EMF (enhanced-metafile bytes) or PDF417_VECTOR_EPS. Returns 0 once every byte is
+ * in the file and it closed; PDF417_ERR_INVALID_ARG for any other type, before the file is opened
+ * (an existing file keeps its bytes); PDF417_ERR_FILE when the file cannot be opened, written whole
+ * or closed (what was written stays); PDF417_ERR_METAFILE or PDF417_ERR_METAFILE_BITS (the file is
+ * left empty).
  */
 QUARRYCORE4_API int PaintPDF417ImageVector(IPdf417Result* encodeResult, const char* filename, int moduleWidth,
                                            int resolution, int foreColor, int backColor, int imageType);

@@ -288,6 +288,7 @@ TEST(ImageRasterTest, FailuresGiveTheirStatus) {
         double ratio;
         int imageType;
         int expect;
+        const char* device = nullptr; // written in place of a file of the folder
     };
     const Case cases[] = {
         {"png in a missing folder", true, 2, 3.0, 0, PDF417_ERR_FILE},
@@ -296,14 +297,17 @@ TEST(ImageRasterTest, FailuresGiveTheirStatus) {
         {"png whose row height truncates to 0", false, 1, 0.5, 0, PDF417_ERR_PNG},
         {"png with negative pixels", false, -3, 3.0, 0, PDF417_ERR_PNG},
         {"bmp with 0 pixels: the kit's 1 x 1 image", false, 0, 3.0, 1, 0},
+        {"png onto a full device: libpng's write fails", false, 2, 3.0, 0, PDF417_ERR_PNG, "/dev/full"},
+        {"bmp onto a full device", false, 2, 3.0, 1, PDF417_ERR_FILE, "/dev/full"},
     };
     TempFolder folder;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EncodedSymbol symbol("fail", 0, 0, 2, c.ratio);
         ASSERT_EQ(symbol.status(), 0);
-        const std::string path =
-            c.missingFolder ? folder.File("missing/symbol.img") : folder.File("symbol.img");
+        const std::string path = c.device          ? std::string(c.device)
+                                 : c.missingFolder ? folder.File("missing/symbol.img")
+                                                   : folder.File("symbol.img");
         EXPECT_EQ(PaintPDF417ImageRaster(symbol.get(), path.c_str(), c.pixels, 0, 0xFFFFFF, c.imageType),
                   c.expect);
         if (c.imageType == 1 && c.expect == 0) {

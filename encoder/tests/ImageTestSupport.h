@@ -18,6 +18,7 @@ using testsupport::ReadBackAndDecode;
 using testsupport::ReadFileBytes;
 using testsupport::ReadFileText;
 using testsupport::TempFolder;
+using testsupport::WriteFileBytes;
 
 // An encoded symbol owned for the test's scope.
 class EncodedSymbol {

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -17,8 +18,10 @@ namespace {
 using quarry::imagetest::EncodedSymbol;
 using quarry::imagetest::ModulesOf;
 using quarry::imagetest::ReadBackAndDecode;
+using quarry::imagetest::ReadFileBytes;
 using quarry::imagetest::ReadFileText;
 using quarry::imagetest::TempFolder;
+using quarry::imagetest::WriteFileBytes;
 using vantrel2::pdf417encode::SnapModuleSize;
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -223,34 +226,47 @@ TEST(ImageVectorTest, ExportSnapsSizesAndWritesOneShapePerDarkModule) {
 }
 
 TEST(ImageVectorTest, FailuresGiveTheirStatus) {
+    enum Target {
+        kMissingFolder, // a file in a folder that does not exist
+        kExistingFile,  // a file that holds bytes of its own
+        kFullDevice,    // /dev/full: it opens, but takes no byte
+    };
     struct Case {
         const char* name;
-        bool missingFolder;
+        Target target;
         int imageType;
         int expect;
-        bool emptyFileLeft;
     };
     const Case cases[] = {
-        {"svg in a missing folder", true, PDF417_VECTOR_SVG, PDF417_ERR_FILE, false},
-        {"emf in a missing folder", true, PDF417_VECTOR_EMF, PDF417_ERR_FILE, false},
-        {"unknown type in a missing folder: the file comes first", true, 7, PDF417_ERR_FILE, false},
-        {"type 0 is no vector type", false, 0, PDF417_ERR_INVALID_ARG, true},
-        {"type 4 is no vector type", false, 4, PDF417_ERR_INVALID_ARG, true},
+        {"svg in a missing folder", kMissingFolder, PDF417_VECTOR_SVG, PDF417_ERR_FILE},
+        {"emf in a missing folder", kMissingFolder, PDF417_VECTOR_EMF, PDF417_ERR_FILE},
+        {"unknown type in a missing folder: the type comes first", kMissingFolder, 7, PDF417_ERR_INVALID_ARG},
+        {"type 0 is no vector type: the file keeps its bytes", kExistingFile, 0, PDF417_ERR_INVALID_ARG},
+        {"type 4 is no vector type: the file keeps its bytes", kExistingFile, 4, PDF417_ERR_INVALID_ARG},
+        {"svg onto a full device", kFullDevice, PDF417_VECTOR_SVG, PDF417_ERR_FILE},
+        {"emf onto a full device", kFullDevice, PDF417_VECTOR_EMF, PDF417_ERR_FILE},
+        {"eps onto a full device", kFullDevice, PDF417_VECTOR_EPS, PDF417_ERR_FILE},
     };
-    EncodedSymbol symbol("vector", 0, 0, 2, 3.0);
+    EncodedSymbol symbol("Full disk check", 0, 0, 2, 3.0);
     ASSERT_EQ(symbol.status(), 0);
     TempFolder folder;
+    const std::vector<unsigned char> kept = {'k', 'e', 'e', 'p'};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path =
-            c.missingFolder ? folder.File("missing/symbol.out") : folder.File("symbol.out");
+        std::string path = "/dev/full";
+        if (c.target == kMissingFolder)
+            path = folder.File("missing/symbol.out");
+        if (c.target == kExistingFile) {
+            path = folder.File("keep.svg");
+            WriteFileBytes(path, kept);
+        }
         EXPECT_EQ(PaintPDF417ImageVector(symbol.get(), path.c_str(), 33, 300, 0, 0xFFFFFF, c.imageType),
                   c.expect);
-        std::FILE* file = std::fopen(path.c_str(), "rb");
-        EXPECT_EQ(file != nullptr, c.emptyFileLeft);
-        if (file) {
-            EXPECT_EQ(std::fgetc(file), EOF);
-            std::fclose(file);
+        if (c.target == kMissingFolder) {
+            EXPECT_FALSE(std::filesystem::exists(path));
+        }
+        if (c.target == kExistingFile) {
+            EXPECT_EQ(ReadFileBytes(path), kept);
         }
     }
 }

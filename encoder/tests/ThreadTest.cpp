@@ -1,8 +1,14 @@
 // The library's thread contract: separate results on separate threads are safe. Threads that each
 // encode their own data and write every output of their own results, all at once, get exactly the
-// bytes that one thread alone gets.
+// bytes that one thread alone gets; and the library calls none of the C library's time functions
+// that share one static result between threads.
 #include <gtest/gtest.h>
 
+#include <elf.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -95,6 +101,58 @@ TEST(ThreadTest, SeparateResultsOnSeparateThreadsGiveTheSameBytes) {
     for (int t = 0; t < kThreads; ++t) {
         SCOPED_TRACE(t);
         EXPECT_EQ(mismatches[t], 0);
+    }
+}
+
+// The names a 64-bit shared object takes from other objects: the undefined entries of its dynamic
+// symbol table. Empty when the file is no such object.
+std::set<std::string> ImportedNames(const std::vector<unsigned char>& file) {
+    std::set<std::string> names;
+    Elf64_Ehdr header;
+    if (file.size() < sizeof header || std::memcmp(file.data(), ELFMAG, SELFMAG) != 0 ||
+        file[EI_CLASS] != ELFCLASS64)
+        return names;
+    std::memcpy(&header, file.data(), sizeof header);
+    auto sectionAt = [&](size_t index, Elf64_Shdr& section) {
+        const size_t offset = header.e_shoff + index * sizeof(Elf64_Shdr);
+        if (index >= header.e_shnum || offset + sizeof section > file.size())
+            return false;
+        std::memcpy(&section, file.data() + offset, sizeof section);
+        return section.sh_offset + section.sh_size <= file.size();
+    };
+    for (size_t index = 0; index < header.e_shnum; ++index) {
+        Elf64_Shdr symbols, strings;
+        if (!sectionAt(index, symbols) || symbols.sh_type != SHT_DYNSYM ||
+            !sectionAt(symbols.sh_link, strings))
+            continue;
+        for (size_t at = 0; at + sizeof(Elf64_Sym) <= symbols.sh_size; at += sizeof(Elf64_Sym)) {
+            Elf64_Sym symbol;
+            std::memcpy(&symbol, file.data() + symbols.sh_offset + at, sizeof symbol);
+            if (symbol.st_shndx != SHN_UNDEF || symbol.st_name >= strings.sh_size)
+                continue;
+            const char* name =
+                reinterpret_cast<const char*>(file.data() + strings.sh_offset + symbol.st_name);
+            names.insert(std::string(name, strnlen(name, strings.sh_size - symbol.st_name)));
+        }
+    }
+    return names;
+}
+
+TEST(ThreadTest, LibraryImportsNoTimeFunctionWithAStaticResult) {
+    const char* binDir = std::getenv("QUARRY_BIN_DIR");
+    const std::string path = std::string(binDir != nullptr ? binDir : ".") + "/libquarrycore4_x64.so";
+    const std::set<std::string> imported = ImportedNames(ReadFileBytes(path));
+    ASSERT_TRUE(imported.count("png_set_tIME")) << "the imports of " << path << " were not read";
+    const char* const unsafe[] = {
+        "gmtime",
+        "localtime",
+        "ctime",
+        "asctime",
+        "png_convert_from_time_t", // libpng's conversion calls gmtime
+    };
+    for (const char* name : unsafe) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(imported.count(name), 0u);
     }
 }
 

@@ -1,19 +1,17 @@
 // The image exports: each copies the result's module matrix into a module array (freed on every
-// path), derives the module height from the result's module height ratio and calls a writer.
+// path), derives the module sizes from the result's module height ratio and writes the image; the
+// files are written and checked by WriteImageFile.
 // No exception leaves an export; a null result is refused (PDF417_ERR_INVALID_ARG, or no metafile)
 // rather than read.
 #include "ModuleArray.h"
 #include "Pdf417Result.h"
 #include "SymbolLayout.h"
+#include "images/ImageFile.h"
 #include "images/ModuleSnap.h"
-#include "images/RasterWriters.h"
 #include "images/SymbolMetafile.h"
-#include "images/VectorWriters.h"
 #include "quarrycore4.h"
 
 #include <quarry/clipboard/Clipboard.h>
-
-#include <fstream>
 
 using vantrel2::pdf417encode::BuildModuleArray;
 using vantrel2::pdf417encode::ModuleBuffer;
@@ -33,46 +31,43 @@ int PaintRaster(IPdf417Result* encodeResult, const char* filename, int pixelsPer
     int rows = 0;
     int width = 0;
     BuildModuleArray(encodeResult, modules, rows, width);
-    const int rowHeight = ScaledLength(pixelsPerModule, encodeResult->GetYHeight());
-    if (imageType == PDF417_RASTER_PNG)
-        return WritePng(modules.get(), rows, width, filename, pixelsPerModule, rowHeight, foreColor,
-                        backColor);
-    return WriteBmp(modules.get(), rows, width, filename, pixelsPerModule, rowHeight, foreColor, backColor);
+    ImageModuleSize size;
+    size.wholeWidth = pixelsPerModule;
+    size.wholeHeight = ScaledLength(pixelsPerModule, encodeResult->GetYHeight());
+    return WriteImageFile(RasterFileType(imageType), modules.get(), rows, width, size, foreColor, backColor,
+                          filename);
+}
+
+// Module sizes of a vector file: SVG and EPS snapped here in single precision (SVG in
+// millimetres), the metafile's left for its writer to snap.
+vantrel2::pdf417encode::ImageModuleSize VectorModuleSize(vantrel2::pdf417encode::ImageFileType type,
+                                                         int moduleWidth, int resolution, double ratio) {
+    using namespace vantrel2::pdf417encode;
+    ImageModuleSize size;
+    if (type == ImageFileType::Emf) {
+        size.wholeWidth = moduleWidth;
+        size.wholeHeight = ScaledLength(moduleWidth, ratio);
+        size.resolution = resolution;
+        return size;
+    }
+    size.width = SnapModuleSize(static_cast<float>(moduleWidth), resolution);
+    size.height = SnapModuleSize(static_cast<float>(moduleWidth * ratio), resolution);
+    if (type == ImageFileType::Svg) {
+        size.width *= 0.01f;
+        size.height *= 0.01f;
+    }
+    return size;
 }
 
 int PaintVector(IPdf417Result* encodeResult, const char* filename, int moduleWidth, int resolution,
-                int foreColor, int backColor, int imageType) {
+                int foreColor, int backColor, vantrel2::pdf417encode::ImageFileType type) {
     using namespace vantrel2::pdf417encode;
     ModuleBuffer modules;
     int rows = 0;
     int width = 0;
     BuildModuleArray(encodeResult, modules, rows, width);
-    if (!filename)
-        return PDF417_ERR_FILE;
-    std::ofstream out(filename, std::ios::out | std::ios::binary | std::ios::trunc);
-    if (!out)
-        return PDF417_ERR_FILE;
-    const double ratio = encodeResult->GetYHeight();
-    switch (imageType) {
-    case PDF417_VECTOR_SVG: {
-        const float snappedWidth = SnapModuleSize(static_cast<float>(moduleWidth), resolution) * 0.01f;
-        const float snappedHeight =
-            SnapModuleSize(static_cast<float>(moduleWidth * ratio), resolution) * 0.01f;
-        return WriteSvg(modules.get(), rows, width, out, snappedWidth, snappedHeight, "mm", foreColor,
-                        backColor);
-    }
-    case PDF417_VECTOR_EMF:
-        return WriteEmfBytes(modules.get(), rows, width, out, moduleWidth, ScaledLength(moduleWidth, ratio),
-                             resolution, foreColor, backColor);
-    case PDF417_VECTOR_EPS: {
-        const float snappedWidth = SnapModuleSize(static_cast<float>(moduleWidth), resolution);
-        const float snappedHeight = SnapModuleSize(static_cast<float>(moduleWidth * ratio), resolution);
-        return WriteEps(modules.get(), rows, width, out, snappedWidth, snappedHeight, foreColor, backColor,
-                        "PDF417Typerune", nullptr);
-    }
-    default:
-        return PDF417_ERR_INVALID_ARG; // the file stays, empty
-    }
+    const ImageModuleSize size = VectorModuleSize(type, moduleWidth, resolution, encodeResult->GetYHeight());
+    return WriteImageFile(type, modules.get(), rows, width, size, foreColor, backColor, filename);
 }
 
 HENHMETAFILE MakeMetafile(IPdf417Result* encodeResult, int moduleWidth, int resolution, int foreColor,
@@ -102,10 +97,12 @@ int PaintPDF417ImageRaster(IPdf417Result* encodeResult, const char* filename, in
 
 int PaintPDF417ImageVector(IPdf417Result* encodeResult, const char* filename, int moduleWidth, int resolution,
                            int foreColor, int backColor, int imageType) {
-    if (!encodeResult)
+    // An unknown type is refused before the file is opened, so that an existing file keeps its bytes.
+    vantrel2::pdf417encode::ImageFileType type;
+    if (!encodeResult || !vantrel2::pdf417encode::VectorFileType(imageType, type))
         return PDF417_ERR_INVALID_ARG;
     try {
-        return PaintVector(encodeResult, filename, moduleWidth, resolution, foreColor, backColor, imageType);
+        return PaintVector(encodeResult, filename, moduleWidth, resolution, foreColor, backColor, type);
     } catch (...) {
         return PDF417_ERR_FILE;
     }

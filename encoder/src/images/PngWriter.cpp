@@ -64,9 +64,15 @@ bool RunPngWrite(png_structp png, png_infop info, std::FILE* file, PngJob& job) 
     png_set_IHDR(png, info, job.imageWidth, job.imageHeight, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, job.palette, 2);
-    png_time modified;
-    png_convert_from_time_t(&modified, std::time(nullptr));
-    png_set_tIME(png, info, &modified);
+    // gmtime_r, not libpng's png_convert_from_time_t: that one calls gmtime, whose one static
+    // result is shared by every thread that writes a PNG at the same time.
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    if (gmtime_r(&now, &utc)) {
+        png_time modified;
+        png_convert_from_struct_tm(&modified, &utc);
+        png_set_tIME(png, info, &modified);
+    }
     png_text texts[2];
     std::memset(texts, 0, sizeof texts);
     texts[0].compression = PNG_TEXT_COMPRESSION_NONE;

@@ -1,0 +1,102 @@
+#include "images/ImageFile.h"
+
+#include "images/RasterWriters.h"
+#include "images/SymbolMetafile.h"
+#include "images/VectorWriters.h"
+#include "quarrycore4.h"
+
+#include <fstream>
+
+namespace vantrel2::pdf417encode {
+
+namespace {
+
+const char kEpsCreator[] = "PDF417Typerune";
+
+int WriteVector(ImageFileType type, const unsigned char* modules, int rows, int width,
+                const ImageModuleSize& size, int foreColor, int backColor, std::ostream& out) {
+    switch (type) {
+    case ImageFileType::Svg:
+        return WriteSvg(modules, rows, width, out, size.width, size.height, "mm", foreColor, backColor);
+    case ImageFileType::Emf:
+        return WriteEmfBytes(modules, rows, width, out, size.wholeWidth, size.wholeHeight, size.resolution,
+                             foreColor, backColor);
+    case ImageFileType::Eps:
+        return WriteEps(modules, rows, width, out, size.width, size.height, foreColor, backColor, kEpsCreator,
+                        nullptr);
+    default:
+        return PDF417_ERR_INVALID_ARG;
+    }
+}
+
+// The vector writers do not look at their stream, so it is looked at here: a byte that could not
+// be written leaves the stream failed, and bytes still buffered that cannot be written make the
+// close fail.
+int WriteVectorFile(ImageFileType type, const unsigned char* modules, int rows, int width,
+                    const ImageModuleSize& size, int foreColor, int backColor, const char* filename) {
+    if (!filename)
+        return PDF417_ERR_FILE;
+    std::ofstream out(filename, std::ios::out | std::ios::binary | std::ios::trunc);
+    if (!out)
+        return PDF417_ERR_FILE;
+    const int status = WriteVector(type, modules, rows, width, size, foreColor, backColor, out);
+    const bool written = static_cast<bool>(out);
+    out.close();
+    if (status != kImageOk)
+        return status;
+    return written && !out.fail() ? kImageOk : PDF417_ERR_FILE;
+}
+
+} // namespace
+
+ImageFileType RasterFileType(int imageType) {
+    return imageType == PDF417_RASTER_PNG ? ImageFileType::Png : ImageFileType::Bmp;
+}
+
+bool VectorFileType(int imageType, ImageFileType& type) {
+    switch (imageType) {
+    case PDF417_VECTOR_SVG:
+        type = ImageFileType::Svg;
+        return true;
+    case PDF417_VECTOR_EMF:
+        type = ImageFileType::Emf;
+        return true;
+    case PDF417_VECTOR_EPS:
+        type = ImageFileType::Eps;
+        return true;
+    default:
+        return false;
+    }
+}
+
+int WriteImageFile(ImageFileType type, const unsigned char* modules, int rows, int width,
+                   const ImageModuleSize& size, int foreColor, int backColor, const char* filename) {
+    // The raster writers open, check and close their files themselves.
+    switch (type) {
+    case ImageFileType::Png:
+        return WritePng(modules, rows, width, filename, size.wholeWidth, size.wholeHeight, foreColor,
+                        backColor);
+    case ImageFileType::Bmp:
+        return WriteBmp(modules, rows, width, filename, size.wholeWidth, size.wholeHeight, foreColor,
+                        backColor);
+    default:
+        return WriteVectorFile(type, modules, rows, width, size, foreColor, backColor, filename);
+    }
+}
+
+const char* ImageFileStatusText(int status) {
+    switch (status) {
+    case PDF417_ERR_FILE:
+        return "The image file could not be created or written whole.";
+    case PDF417_ERR_PNG:
+        return "libpng could not make or write the PNG image.";
+    case PDF417_ERR_METAFILE:
+        return "The metafile could not be made.";
+    case PDF417_ERR_METAFILE_BITS:
+        return "The metafile's bytes could not be read.";
+    default:
+        return "Unspecified error.";
+    }
+}
+
+} // namespace vantrel2::pdf417encode
