@@ -5,7 +5,6 @@
 #include "AnsiText.h"
 #include "SymbolPainter.h"
 
-#include "ModuleLength.h"
 #include "Pdf417Result.h"
 #include "SymbolLayout.h"
 #include "images/ModuleSnap.h"
@@ -18,6 +17,7 @@
 #include <quarry/clipboard/GlobalMemory.h>
 #include <quarry/gdi/GdiRegions.h>
 #include <quarry/gdi/WinMetaFile.h>
+#include <quarry/lengthunits/ModuleLength.h>
 
 #include <fstream>
 #include <new>
