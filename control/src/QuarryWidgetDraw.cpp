@@ -5,7 +5,6 @@
 #include "AnsiText.h"
 #include "SymbolPainter.h"
 
-#include "ModuleLength.h"
 #include "Pdf417Result.h"
 #include "SymbolLayout.h"
 #include "images/ImageFile.h"
@@ -17,6 +16,7 @@
 #include <quarry/clipboard/GlobalMemory.h>
 #include <quarry/gdi/GdiRegions.h>
 #include <quarry/gdi/WinMetaFile.h>
+#include <quarry/lengthunits/ModuleLength.h>
 
 #include <climits>
 #include <cstdint>

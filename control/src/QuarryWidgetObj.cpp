@@ -7,11 +7,11 @@
 
 #include "EncodeDriver.h"
 #include "EncodeOptions.h"
-#include "LengthUnits.h"
 #include "Pdf417Result.h"
 #include "quarrycore4.h"
 
 #include <quarry/com/ComObjectImpl.h>
+#include <quarry/lengthunits/LengthUnits.h>
 
 #include <new>
 #include <utility>

@@ -1,5 +1,7 @@
 #include "DebugReport.h"
 
+#include <quarry/lengthunits/LengthUnits.h>
+
 #include <cstdio>
 #include <utility>
 
@@ -21,4 +23,9 @@ void QuarryDebugReport(const char* file, int line, const char* message) {
 std::function<void(const DebugReportEntry&)>
 SetDebugReportObserver(std::function<void(const DebugReportEntry&)> observer) {
     return std::exchange(Observer(), std::move(observer));
+}
+
+void InstallLengthUnitsDebugReport() {
+    if (kDebugReportsBuiltIn)
+        SetLengthUnitsMisuseObserver(&QuarryDebugReport);
 }

@@ -1,7 +1,8 @@
 // Debug assertion reports of the desktop program's internal operations: misuse of an operation
 // (a missing out-parameter, a conversion without a route, a version reader that holds nothing) is
 // reported here, after which the operation returns its neutral result. Builds without debug
-// checks (release builds of the program, the ActiveX control) do not compile the reports in at all.
+// checks (release builds of the program) do not compile the reports in at all. The length units,
+// a library of their own, report only to an observer that a program installs.
 #pragma once
 
 #include <functional>
@@ -22,6 +23,10 @@ void QuarryDebugReport(const char* file, int line, const char* message);
 // previous observer.
 std::function<void(const DebugReportEntry&)>
 SetDebugReportObserver(std::function<void(const DebugReportEntry&)> observer);
+
+// In a build with debug checks, installs QuarryDebugReport as the length units' misuse observer;
+// otherwise does nothing, and their misuse stays silent. The program calls it once at start.
+void InstallLengthUnitsDebugReport();
 
 #if defined(QUARRY_DEBUG_CHECKS)
 // Whether this build raises the reports at all.

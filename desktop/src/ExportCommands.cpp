@@ -1,8 +1,9 @@
 #include "ExportCommands.h"
 
 #include "FontModuleWidth.h"
-#include "ModuleLength.h"
 #include "quarrycore4.h"
+
+#include <quarry/lengthunits/ModuleLength.h>
 
 #include <boost/algorithm/string/predicate.hpp>
 #include <boost/tokenizer.hpp>

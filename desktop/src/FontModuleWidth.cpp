@@ -1,6 +1,6 @@
 #include "FontModuleWidth.h"
 
-#include "ClassicNumbers.h"
+#include <quarry/lengthunits/ClassicNumbers.h>
 
 #include <cstring>
 

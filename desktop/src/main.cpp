@@ -1,6 +1,7 @@
 // The desktop program's start and end. The entry runs the program body under ACE's main wrapper:
 // ACE is initialised before the body and finalised after it, so the settings store can use ACE
 // while the main dialog is built and destroyed.
+#include "DebugReport.h"
 #include "ui/BarcodeFonts.h"
 #include "ui/ClipboardBridge.h"
 #include "ui/DialogFont.h"
@@ -24,6 +25,7 @@ public:
 };
 
 int ProgramBody(int argc, char* argv[]) {
+    InstallLengthUnitsDebugReport();
     ACE::init();
     int result = 0;
     {

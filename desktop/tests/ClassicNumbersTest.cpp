@@ -1,6 +1,7 @@
-#include "ClassicNumbers.h"
 #include "FontModuleWidth.h"
-#include "LengthUnits.h"
+
+#include <quarry/lengthunits/ClassicNumbers.h>
+#include <quarry/lengthunits/LengthUnits.h>
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,10 @@
-// The desktop's length parser and unit converter, which the control runs on its ModuleWidth text.
+// The length parser and unit converter, which the control runs on its ModuleWidth text.
 //
 // Input: the target unit (byte, signed: codes outside 0 to 6 included), then the length text
 // (the rest, cut at a NUL).
 #include "FuzzInput.h"
-#include "LengthUnits.h"
+
+#include <quarry/lengthunits/LengthUnits.h>
 
 #include <string>
 

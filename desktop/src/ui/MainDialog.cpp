@@ -2,10 +2,11 @@
 
 #include "AboutDialog.h"
 #include "ClassicNumberLocale.h"
-#include "ClassicNumbers.h"
 #include "DecimalFieldValidator.h"
 #include "FontModuleWidth.h"
 #include "OptionsDialog.h"
+
+#include <quarry/lengthunits/ClassicNumbers.h>
 
 #include <QtGui/QFont>
 #include <QtGui/QFontMetrics>

@@ -1,8 +1,9 @@
 #include "OptionsDialog.h"
 
 #include "ClassicNumberLocale.h"
-#include "ClassicNumbers.h"
 #include "DecimalFieldValidator.h"
+
+#include <quarry/lengthunits/ClassicNumbers.h>
 
 #include <QtCore/QMetaObject>
 #include <QtGui/QIntValidator>

@@ -1,6 +1,6 @@
-#include "ModuleLength.h"
+#include <quarry/lengthunits/ModuleLength.h>
 
-#include "LengthUnits.h"
+#include <quarry/lengthunits/LengthUnits.h>
 
 #include <algorithm>
 #include <climits>

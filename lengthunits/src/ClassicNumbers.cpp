@@ -1,4 +1,4 @@
-#include "ClassicNumbers.h"
+#include <quarry/lengthunits/ClassicNumbers.h>
 
 #include <locale.h>
 #include <stdlib.h>

@@ -1,25 +1,26 @@
-#include "LengthUnits.h"
+#include <quarry/lengthunits/LengthUnits.h>
 
-#include "ClassicNumbers.h"
-
-#if defined(QUARRY_DEBUG_CHECKS)
-#include "DebugReport.h"
-#else
-#define QUARRY_ASSERT_REPORT(file, condition, message)                                                       \
-    do {                                                                                                     \
-    } while (0)
-#endif
+#include <quarry/lengthunits/ClassicNumbers.h>
 
 #include <boost/algorithm/string/trim.hpp>
 #include <boost/regex.hpp>
 
+#include <atomic>
 #include <locale>
 #include <string>
 
 namespace {
 
-// Named by the debug reports only, which the control builds without.
-[[maybe_unused]] const char kSourceName[] = "units";
+// The name under which misuse is reported.
+const char kSourceName[] = "units";
+
+// Atomic, as the functions may run on any thread while a program installs its observer.
+std::atomic<LengthUnitsMisuseObserver> g_misuseObserver{nullptr};
+
+void ReportMisuse(int line, const char* message) {
+    if (const LengthUnitsMisuseObserver observer = g_misuseObserver.load())
+        observer(kSourceName, line, message);
+}
 
 struct UnitPattern {
     const char* expression;
@@ -81,8 +82,10 @@ const ConversionRoute kConversionRoutes[] = {
 } // namespace
 
 bool ParseMeasurement(const char* text, float* result, UnitType* unit_type) {
-    QUARRY_ASSERT_REPORT(kSourceName, unit_type != nullptr, "unit_type");
-    QUARRY_ASSERT_REPORT(kSourceName, result != nullptr, "result");
+    if (unit_type == nullptr)
+        ReportMisuse(__LINE__, "unit_type");
+    if (result == nullptr)
+        ReportMisuse(__LINE__, "result");
     if (unit_type == nullptr || result == nullptr)
         return false;
     *unit_type = UNIT_UNKNOWN;
@@ -115,6 +118,10 @@ float ConvertUnits(float value, UnitType from, UnitType to) {
         if (route.from == from && route.to == to)
             return value * route.factor;
     }
-    QUARRY_ASSERT_REPORT(kSourceName, false, "no conversion route is defined. ");
+    ReportMisuse(__LINE__, "no conversion route is defined. ");
     return value;
+}
+
+LengthUnitsMisuseObserver SetLengthUnitsMisuseObserver(LengthUnitsMisuseObserver observer) {
+    return g_misuseObserver.exchange(observer);
 }

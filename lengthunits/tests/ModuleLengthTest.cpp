@@ -1,6 +1,7 @@
 // Whole module lengths: cut toward zero, and held only where the product with the resolution
 // would leave the int range.
-#include "ModuleLength.h"
+
+#include <quarry/lengthunits/ModuleLength.h>
 
 #include <gtest/gtest.h>
 

@@ -1,27 +1,35 @@
-#include "LengthUnits.h"
-#include "DebugReport.h"
+#include <quarry/lengthunits/LengthUnits.h>
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Collects the debug reports raised while it lives.
+// One misuse report as the observer received it.
+struct MisuseReport {
+    std::string file;
+    std::string message;
+};
+
+std::vector<MisuseReport> g_reports;
+
+void CollectReport(const char* file, int, const char* message) {
+    g_reports.push_back(MisuseReport{file, message});
+}
+
+// Installs an observer that collects the misuse reports while it lives.
 class ReportCollector {
 public:
-    ReportCollector() {
-        m_previous =
-            SetDebugReportObserver([this](const DebugReportEntry& entry) { m_reports.push_back(entry); });
-    }
-    ~ReportCollector() { SetDebugReportObserver(m_previous); }
-    const std::vector<DebugReportEntry>& Reports() const { return m_reports; }
+    ReportCollector() : m_previous(SetLengthUnitsMisuseObserver(&CollectReport)) { g_reports.clear(); }
+    ~ReportCollector() { SetLengthUnitsMisuseObserver(m_previous); }
+    ReportCollector(const ReportCollector&) = delete;
+    ReportCollector& operator=(const ReportCollector&) = delete;
+    const std::vector<MisuseReport>& Reports() const { return g_reports; }
 
 private:
-    std::vector<DebugReportEntry> m_reports;
-    std::function<void(const DebugReportEntry&)> m_previous;
+    LengthUnitsMisuseObserver m_previous;
 };
 
 TEST(LengthUnitsTest, ParsesTextsWithAndWithoutUnits) {
@@ -73,9 +81,7 @@ TEST(LengthUnitsTest, MissingPlacesAreReportedAndGiveFalse) {
     EXPECT_FALSE(ParseMeasurement("20 mils", &value, nullptr));
     EXPECT_FALSE(ParseMeasurement("20 mils", nullptr, &unit));
     EXPECT_EQ(unit, UNIT_MILS); // untouched: the call gave up before writing anything
-    ASSERT_EQ(collector.Reports().size(), static_cast<size_t>(DebugReportsRaised(2)));
-    if (!kDebugReportsBuiltIn)
-        return;
+    ASSERT_EQ(collector.Reports().size(), 2u);
     EXPECT_EQ(collector.Reports()[0].message, "unit_type");
     EXPECT_EQ(collector.Reports()[1].message, "result");
     EXPECT_EQ(collector.Reports()[0].file, "units");
@@ -106,12 +112,23 @@ TEST(LengthUnitsTest, ConvertsByTheRouteTable) {
         ReportCollector collector;
         EXPECT_FLOAT_EQ(ConvertUnits(c.value, static_cast<UnitType>(c.from), static_cast<UnitType>(c.to)),
                         c.expected);
-        ASSERT_EQ(collector.Reports().size(), static_cast<size_t>(DebugReportsRaised(c.reported ? 1 : 0)));
-        if (c.reported && kDebugReportsBuiltIn) {
+        ASSERT_EQ(collector.Reports().size(), c.reported ? 1u : 0u);
+        if (c.reported) {
+            EXPECT_EQ(collector.Reports()[0].file, "units");
             EXPECT_EQ(collector.Reports()[0].message, "no conversion route is defined. ");
         }
     }
     EXPECT_EQ(ConvertUnits(20.0f, UNIT_MILS, UNIT_HIMETRIC), 50.8f);
+}
+
+TEST(LengthUnitsTest, MisuseIsSilentUntilAnObserverIsInstalled) {
+    EXPECT_EQ(SetLengthUnitsMisuseObserver(nullptr), nullptr); // none installed to begin with
+    ReportCollector collector;
+    EXPECT_EQ(SetLengthUnitsMisuseObserver(nullptr), &CollectReport); // removed again
+    EXPECT_FLOAT_EQ(ConvertUnits(7.5f, UNIT_MILS, UNIT_UNKNOWN), 7.5f);
+    float value = 0.0f;
+    EXPECT_FALSE(ParseMeasurement("20 mils", &value, nullptr));
+    EXPECT_TRUE(collector.Reports().empty());
 }
 
 TEST(LengthUnitsTest, EveryRouteHasItsReverse) {
