@@ -3,6 +3,8 @@
 #include "RegistryStore.h"
 #include "quarry/com/CodePages.h"
 
+#include <quarry/system/ShellFolders.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -931,13 +933,10 @@ std::string RegistryFilePath() {
     const char* explicitPath = std::getenv("QUARRY_REGISTRY_FILE");
     if (explicitPath != nullptr && explicitPath[0] != 0)
         return explicitPath;
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config != nullptr && config[0] == '/')
-        return std::string(config) + "/zentrik/registry.dat";
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/')
-        return std::string(home) + "/.config/zentrik/registry.dat";
-    return std::string();
+    char folder[MAX_PATH];
+    if (SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder) != S_OK)
+        return std::string();
+    return std::string(folder) + "/zentrik/registry.dat";
 }
 
 LONG RegistryCreateKey(HKEY root, const std::u16string& path) {

@@ -2,9 +2,9 @@
 // further roots) kept in one file, which several processes may use at once. Every change is saved
 // at once (a temporary file renamed over the old one, so a crash never leaves half a file).
 //
-// The file is $QUARRY_REGISTRY_FILE when that is set, else $XDG_CONFIG_HOME/zentrik/registry.dat,
-// else $HOME/.config/zentrik/registry.dat (with no location at all the store lives in memory
-// only). When the variable names another file than the one in use, the
+// The file is $QUARRY_REGISTRY_FILE when that is set, else zentrik/registry.dat in the user's
+// application-data folder as SHGetFolderPathA(CSIDL_APPDATA) gives it (with no location at all
+// the store lives in memory only). When the variable names another file than the one in use, the
 // store starts afresh from that file (tests point it at a temporary folder). When the file is a
 // symbolic link, saves replace the link's target and the link stays; a link to nowhere has its
 // target created. A replaced file keeps its permissions, and its owner where the process may set
