@@ -3,7 +3,10 @@
 #include "RegistryStore.h"
 #include "quarry/com/CodePages.h"
 
+#include <quarry/system/ShellFolders.h>
+
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +37,27 @@ struct Key {
     std::u16string name;
     std::map<std::u16string, std::unique_ptr<Key>, NoCaseLess> children;
     std::map<std::u16string, Value, NoCaseLess> values;
+
+    Key() = default;
+    Key(Key&&) = default;
+    Key& operator=(Key&&) = default;
+    // Takes the tree apart level by level, so that no depth of keys deepens the stack.
+    ~Key() {
+        std::vector<std::unique_ptr<Key>> pending;
+        TakeChildren(*this, pending);
+        while (!pending.empty()) {
+            std::unique_ptr<Key> key = std::move(pending.back());
+            pending.pop_back();
+            TakeChildren(*key, pending);
+        }
+    }
+
+private:
+    static void TakeChildren(Key& key, std::vector<std::unique_ptr<Key>>& pending) {
+        for (auto& child : key.children)
+            pending.push_back(std::move(child.second));
+        key.children.clear();
+    }
 };
 
 using KeyPath = std::vector<std::u16string>;
@@ -53,43 +77,88 @@ const char16_t* RootName(HKEY key) {
     }
 }
 
+constexpr const char* kHexDigits = "0123456789ABCDEF";
+
 bool IsStringType(DWORD type) {
     return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
 }
 
-// Text of the file: keys and values one a line, names percent-escaped UTF-8, data in hex.
-std::string Escape(const std::u16string& text) {
-    static const char* kHex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : ToUtf8(text)) {
+bool IsSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDFFF;
+}
+
+// Text of the file: keys and values one a line, names percent-escaped UTF-8, data in hex. A
+// surrogate without its partner has no UTF-8 form; it is written "%u" and four hex digits, so
+// that every UTF-16 name comes back whole.
+void EscapeUtf8(const std::string& bytes, std::string& out) {
+    for (unsigned char c : bytes) {
         if (c <= 0x20 || c == '%' || c >= 0x7F) {
             out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
+            out += kHexDigits[c >> 4];
+            out += kHexDigits[c & 15];
         } else {
             out += static_cast<char>(c);
         }
     }
+}
+
+std::string Escape(const std::u16string& text) {
+    std::string out;
+    size_t runStart = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (!IsSurrogate(text[i]))
+            continue;
+        if (text[i] <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            ++i;
+            continue;
+        }
+        EscapeUtf8(ToUtf8(text.substr(runStart, i - runStart)), out);
+        out += "%u";
+        for (int shift = 12; shift >= 0; shift -= 4)
+            out += kHexDigits[(text[i] >> shift) & 15];
+        runStart = i + 1;
+    }
+    EscapeUtf8(ToUtf8(text.substr(runStart)), out);
     return out;
 }
 
+// The hex number of text[at, at + digits); -1 when one of them is no hex digit or missing.
+int HexNumber(const std::string& text, size_t at, size_t digits) {
+    if (text.size() < at + digits)
+        return -1;
+    int number = 0;
+    for (size_t i = at; i < at + digits; ++i) {
+        const int digit = HexDigitValue(text[i]);
+        if (digit < 0)
+            return -1;
+        number = number * 16 + digit;
+    }
+    return number;
+}
+
 bool Unescape(const std::string& text, std::u16string& out) {
+    out.clear();
     std::string bytes;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '%') {
             bytes += text[i];
-            continue;
+        } else if (i + 1 < text.size() && text[i + 1] == 'u') {
+            const int unit = HexNumber(text, i + 2, 4);
+            if (unit < 0 || !IsSurrogate(static_cast<char16_t>(unit)))
+                return false;
+            out += FromUtf8(bytes);
+            bytes.clear();
+            out += static_cast<char16_t>(unit);
+            i += 5;
+        } else {
+            const int byte = HexNumber(text, i + 1, 2);
+            if (byte < 0)
+                return false;
+            bytes += static_cast<char>(byte);
+            i += 2;
         }
-        if (i + 2 >= text.size())
-            return false;
-        const int high = HexDigitValue(text[i + 1]);
-        const int low = HexDigitValue(text[i + 2]);
-        if (high < 0 || low < 0)
-            return false;
-        bytes += static_cast<char>(high * 16 + low);
-        i += 2;
     }
-    out = FromUtf8(bytes);
+    out += FromUtf8(bytes);
     return true;
 }
 
@@ -155,6 +224,42 @@ bool ReadAll(int descriptor, std::string& text) {
     }
 }
 
+// Writes all of bytes; false when a write fails (a full disk, a file size limit).
+bool WriteAll(int descriptor, const std::string& bytes) {
+    size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = write(descriptor, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        written += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The file that a save of the store at path replaces: path with the symbolic links at its end
+// followed, so that a linked store is written through to its target and the link stays a link.
+// A link to nowhere names the file that the save creates. False for a loop of links.
+bool WriteTarget(const std::string& path, std::string& target) {
+    constexpr int kMaxLinks = 40; // as many as the kernel follows in one path
+    target = path;
+    for (int followed = 0; followed <= kMaxLinks; ++followed) {
+        struct stat info {};
+        if (lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return true;
+        char link[PATH_MAX];
+        const ssize_t length = readlink(target.c_str(), link, sizeof link);
+        if (length <= 0 || static_cast<size_t>(length) >= sizeof link)
+            return false;
+        const size_t slash = target.rfind('/');
+        const std::string linked(link, static_cast<size_t>(length));
+        target =
+            linked[0] == '/' || slash == std::string::npos ? linked : target.substr(0, slash + 1) + linked;
+    }
+    return false;
+}
+
 class Store {
 public:
     static Store& Instance() {
@@ -181,17 +286,19 @@ public:
     // Before a change: takes the exclusive lock on the file, for this call (into `lock`) or for
     // the rest of the outermost batch, then reads the file again if another process replaced
     // it, so that the save that follows keeps that process's keys. ERROR_CANTWRITE when the
-    // lock cannot be had, ERROR_BADDB when the file is there but could not be read.
+    // lock cannot be had, ERROR_BADDB when the file is there but is no store this one may replace.
     LONG BeginChange(FileDescriptor& lock) {
         FollowConfiguredPath();
         if (m_path.empty())
             return ERROR_SUCCESS;
         FileDescriptor& held = m_batchDepth > 0 ? m_batchLock : lock;
-        if (!held.IsOpen() && !LockFile(held, true))
-            return ERROR_CANTWRITE;
+        if (!held.IsOpen()) {
+            if (const LONG status = LockFile(held, true); status != ERROR_SUCCESS)
+                return status;
+        }
         if (!m_unsaved)
             ReadIfChanged();
-        return m_unreadable ? ERROR_BADDB : ERROR_SUCCESS;
+        return m_refusesChanges ? ERROR_BADDB : ERROR_SUCCESS;
     }
 
     // The key path an open handle or root stands for; false for an unknown handle.
@@ -265,7 +372,9 @@ public:
         return status;
     }
 
-    // Writes the whole tree to a temporary file beside the store and renames it over the store.
+    // Writes the whole tree to the temporary file beside the store and renames it over the store.
+    // A save that fails undoes the change as well: the store reads the file again, so that this
+    // process sees what the file holds and no later save writes the change that failed.
     LONG Save() {
         if (m_batchDepth > 0) {
             m_unsaved = true;
@@ -274,40 +383,12 @@ public:
         m_unsaved = false;
         if (m_path.empty())
             return ERROR_SUCCESS;
-        if (m_unreadable)
-            return ERROR_BADDB;
-        std::ostringstream text;
-        text << kFileHeader << '\n';
-        for (const auto& root : m_root.children)
-            Write(text, *root.second, Escape(root.second->name));
-        MakeParentFolders(m_path);
-        const std::string temporary = m_path + ".tmp." + std::to_string(getpid());
-        // A stale temporary (or a link planted in its place) is removed, never followed.
-        unlink(temporary.c_str());
-        FileDescriptor file(
-            open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (!file.IsOpen())
-            return ERROR_CANTWRITE;
-        const std::string bytes = text.str();
-        size_t written = 0;
-        while (written < bytes.size()) {
-            const ssize_t n = write(file.Get(), bytes.data() + written, bytes.size() - written);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            written += static_cast<size_t>(n);
+        const LONG status = WriteFile();
+        if (status != ERROR_SUCCESS) {
+            Forget();
+            ReadIfChanged();
         }
-        struct stat info {};
-        const bool complete =
-            written == bytes.size() && fsync(file.Get()) == 0 && fstat(file.Get(), &info) == 0;
-        if (!complete || rename(temporary.c_str(), m_path.c_str()) != 0) {
-            unlink(temporary.c_str());
-            return ERROR_CANTWRITE;
-        }
-        // What this process wrote is what it holds: no need to read it back.
-        KeepReadFile(file, FileStamp::Of(info));
-        return ERROR_SUCCESS;
+        return status;
     }
 
 private:
@@ -316,19 +397,81 @@ private:
             mkdir(path.substr(0, slash).c_str(), 0700);
     }
 
-    static void Write(std::ostringstream& text, const Key& key, const std::string& path) {
-        static const char* kHex = "0123456789ABCDEF";
+    LONG WriteFile() {
+        if (m_refusesChanges)
+            return ERROR_BADDB;
+        std::string target;
+        if (!WriteTarget(m_path, target))
+            return ERROR_CANTWRITE;
+        struct stat old {};
+        const bool replaces = stat(target.c_str(), &old) == 0;
+        if (replaces && !S_ISREG(old.st_mode))
+            return ERROR_BADDB;
+        const std::string bytes = Text();
+        MakeParentFolders(m_path);
+        // Every save holds the exclusive lock, so one temporary name serves them all, and whatever a
+        // killed writer left there is replaced. A link planted in its place is removed, never followed.
+        const std::string temporary = target + ".tmp";
+        unlink(temporary.c_str());
+        FileDescriptor file(
+            open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!file.IsOpen())
+            return ERROR_CANTWRITE;
+        struct stat info {};
+        const bool complete = (!replaces || KeepOwnerAndMode(file.Get(), old)) &&
+                              WriteAll(file.Get(), bytes) && fsync(file.Get()) == 0 &&
+                              fstat(file.Get(), &info) == 0;
+        if (!complete || rename(temporary.c_str(), target.c_str()) != 0) {
+            unlink(temporary.c_str());
+            return ERROR_CANTWRITE;
+        }
+        // What this process wrote is what it holds: no need to read it back.
+        KeepReadFile(file, FileStamp::Of(info));
+        return ERROR_SUCCESS;
+    }
+
+    // The replacement keeps the old file's permissions, and its owner where this process may set
+    // it (the owner first: a change of owner may clear mode bits).
+    static bool KeepOwnerAndMode(int descriptor, const struct stat& old) {
+        if (old.st_uid != geteuid() || old.st_gid != getegid())
+            (void)!fchown(descriptor, old.st_uid, old.st_gid);
+        return fchmod(descriptor, old.st_mode & 07777) == 0;
+    }
+
+    // The file's text: the header, then every key in name order, each line followed by its values.
+    // The tree is walked with a list of its own, so that no depth of keys deepens the stack.
+    std::string Text() const {
+        struct Pending {
+            const Key* key;
+            std::string path;
+        };
+        std::vector<Pending> pending;
+        auto pushChildren = [&pending](const Key& key, const std::string& prefix) {
+            for (auto child = key.children.rbegin(); child != key.children.rend(); ++child)
+                pending.push_back({child->second.get(), prefix + Escape(child->second->name)});
+        };
+        std::ostringstream text;
+        text << kFileHeader << '\n';
+        pushChildren(m_root, std::string());
+        while (!pending.empty()) {
+            const Pending next = std::move(pending.back());
+            pending.pop_back();
+            WriteKey(text, *next.key, next.path);
+            pushChildren(*next.key, next.path + "\\");
+        }
+        return text.str();
+    }
+
+    static void WriteKey(std::ostringstream& text, const Key& key, const std::string& path) {
         text << "K " << path << '\n';
         for (const auto& entry : key.values) {
             const Value& value = entry.second;
             text << "V " << (value.name.empty() ? std::string("@") : "=" + Escape(value.name)) << ' '
                  << value.type << ' ';
             for (BYTE b : value.data)
-                text << kHex[b >> 4] << kHex[b & 15];
+                text << kHexDigits[b >> 4] << kHexDigits[b & 15];
             text << '\n';
         }
-        for (const auto& child : key.children)
-            Write(text, *child.second, path + "\\" + Escape(child.second->name));
     }
 
     // Another file than the one in use starts the store afresh (handles stay: they name paths).
@@ -346,36 +489,50 @@ private:
     void Forget() {
         m_root = Key();
         m_stampKnown = false;
-        m_unreadable = false;
+        m_refusesChanges = false;
         m_readFile.Reset();
     }
 
-    // Waits for the exclusive lock on "<file>.lock". The lock file stays: were it removed, a
-    // process still waiting on it would lock a file that the next one no longer sees.
-    bool LockFile(FileDescriptor& lock, bool makeFolders) const {
+    // Waits for the exclusive lock on "<file>.lock", beside the file that saves replace. The lock
+    // file stays: were it removed, a process still waiting on it would lock a file that the next
+    // one no longer sees. No lock is made beside a target that is no regular file (a FIFO, a
+    // device): ERROR_BADDB, as such a file is never replaced. Only a regular file is locked, and
+    // opening it never waits: a FIFO or a device in its place fails the change (ERROR_CANTWRITE)
+    // instead of hanging it.
+    LONG LockFile(FileDescriptor& lock, bool makeFolders) const {
         if (makeFolders)
             MakeParentFolders(m_path);
-        const std::string lockPath = m_path + ".lock";
-        lock.Reset(open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-        if (!lock.IsOpen())
-            return false;
+        std::string target;
+        if (!WriteTarget(m_path, target))
+            return ERROR_CANTWRITE;
+        struct stat info {};
+        if (stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+            return ERROR_BADDB;
+        const std::string lockPath = target + ".lock";
+        lock.Reset(open(lockPath.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW, 0600));
+        if (!lock.IsOpen() || fstat(lock.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+            lock.Reset();
+            return ERROR_CANTWRITE;
+        }
         while (flock(lock.Get(), LOCK_EX) != 0) {
             if (errno != EINTR) {
                 lock.Reset();
-                return false;
+                return ERROR_CANTWRITE;
             }
         }
-        return true;
+        return ERROR_SUCCESS;
     }
 
-    // Reads the file when it is not the version read last. A file that is there but cannot be
-    // read, or does not start with the header, leaves the store empty and refusing every change:
-    // replacing it would lose whatever it holds.
+    // Reads the file when it is not the version read last. Only a regular file is read, and
+    // opening it never waits (a FIFO would block the open, so it is opened non-blocking). A file
+    // that is anything else, cannot be read, or does not start with the header leaves the store
+    // empty and refusing every change; one with damaged lines leaves what parsed, refusing every
+    // change as well: replacing either would lose whatever the file holds.
     void ReadIfChanged() {
-        FileDescriptor file(open(m_path.c_str(), O_RDONLY | O_CLOEXEC));
+        FileDescriptor file(open(m_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
         const bool missing = !file.IsOpen() && (errno == ENOENT || errno == ENOTDIR);
         struct stat info {};
-        if (!missing && (!file.IsOpen() || fstat(file.Get(), &info) != 0)) {
+        if (!missing && (!file.IsOpen() || fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))) {
             MarkUnreadable();
             return;
         }
@@ -388,9 +545,10 @@ private:
             return;
         }
         m_root = Key();
-        m_unreadable = !Parse(text);
-        if (m_unreadable)
+        const Reading reading = Parse(text);
+        if (reading == Reading::Unrecognised)
             m_root = Key();
+        m_refusesChanges = reading != Reading::Whole;
         KeepReadFile(file, stamp);
     }
 
@@ -405,39 +563,56 @@ private:
     // Tried again at the next call: the fault may pass.
     void MarkUnreadable() {
         Forget();
-        m_unreadable = true;
+        m_refusesChanges = true;
     }
 
-    // Fills the empty tree from the file's text; false when the text does not start with the
-    // header (an empty file is an empty store). Lines may end in CR LF, as a Windows editor saves
-    // them; lines that do not parse are skipped, so a damaged file loses only them.
-    bool Parse(const std::string& text) {
+    // How much of a file's text the store took in.
+    enum class Reading { Whole, Damaged, Unrecognised };
+
+    // Fills the empty tree from the file's text. Unrecognised when the text does not start with
+    // the header (an empty file is an empty store). Lines may end in CR LF, as a Windows editor
+    // saves them, and blank lines hold nothing. A line that does not parse makes the file
+    // damaged; the values after a key line that does not parse belong to no key.
+    Reading Parse(const std::string& text) {
         std::istringstream lines(text);
         std::string line;
-        Key* current = nullptr;
-        bool first = true;
-        while (std::getline(lines, line)) {
+        auto nextLine = [&] {
+            if (!std::getline(lines, line))
+                return false;
             if (!line.empty() && line.back() == '\r')
                 line.pop_back();
-            if (first) {
-                first = false;
-                if (line != kFileHeader)
-                    return false;
+            return true;
+        };
+        if (!nextLine())
+            return Reading::Whole;
+        if (line != kFileHeader)
+            return Reading::Unrecognised;
+        Key* current = nullptr;
+        bool damaged = false;
+        while (nextLine()) {
+            if (line.empty())
                 continue;
-            }
-            if (line.size() > 2 && line.compare(0, 2, "K ") == 0) {
+            if (line.compare(0, 2, "K ") == 0) {
                 current = LoadKey(line.substr(2));
-            } else if (line.size() > 2 && line.compare(0, 2, "V ") == 0 && current != nullptr) {
-                LoadValue(*current, line.substr(2));
+                damaged = damaged || current == nullptr;
+            } else if (line.compare(0, 2, "V ") == 0 && current != nullptr) {
+                damaged = !LoadValue(*current, line.substr(2)) || damaged;
+            } else {
+                current = nullptr;
+                damaged = true;
             }
         }
-        return true;
+        return damaged ? Reading::Damaged : Reading::Whole;
     }
 
+    // The key of a key line, created with the keys above it; null for a line that names no key
+    // this store could hold (too deep, a bad name or an unknown root).
     Key* LoadKey(const std::string& escapedPath) {
         KeyPath path;
         size_t start = 0;
         while (start <= escapedPath.size()) {
+            if (path.size() > kRegistryMaxDepth)
+                return nullptr;
             size_t end = escapedPath.find('\\', start);
             if (end == std::string::npos)
                 end = escapedPath.size();
@@ -459,29 +634,30 @@ private:
         return Create(path, created);
     }
 
-    static void LoadValue(Key& key, const std::string& text) {
+    // Adds the value of a value line to key; false for a line that does not parse.
+    static bool LoadValue(Key& key, const std::string& text) {
         std::istringstream fields(text);
-        std::string name, hex;
+        std::string name, hex, rest;
         unsigned long type = 0;
         if (!(fields >> name >> type))
-            return;
+            return false;
         fields >> hex;
         Value value;
         if (name != "@") {
             if (name.empty() || name[0] != '=' || !Unescape(name.substr(1), value.name))
-                return;
+                return false;
         }
-        if (hex.size() % 2 != 0 || type > 0xFFFFFFFFul)
-            return;
+        if (fields >> rest || hex.size() % 2 != 0 || type > 0xFFFFFFFFul)
+            return false;
         value.type = static_cast<DWORD>(type);
         for (size_t i = 0; i < hex.size(); i += 2) {
-            const int high = HexDigitValue(hex[i]);
-            const int low = HexDigitValue(hex[i + 1]);
-            if (high < 0 || low < 0)
-                return;
-            value.data.push_back(static_cast<BYTE>(high * 16 + low));
+            const int byte = HexNumber(hex, i, 2);
+            if (byte < 0)
+                return false;
+            value.data.push_back(static_cast<BYTE>(byte));
         }
         key.values[value.name] = value;
+        return true;
     }
 
     std::recursive_mutex m_mutex;
@@ -491,7 +667,7 @@ private:
     FileStamp m_stamp;
     bool m_stampKnown = false;
     FileDescriptor m_readFile;
-    bool m_unreadable = false;
+    bool m_refusesChanges = false;
     std::map<ULONG_PTR, KeyPath> m_handles;
     ULONG_PTR m_nextHandle = kFirstOpenHandle;
     int m_batchDepth = 0;
@@ -499,10 +675,13 @@ private:
     FileDescriptor m_batchLock;
 };
 
-// Splits "a\b\c" into its parts; false for a part longer than a key name may be.
+// Appends the parts of "a\b\c" to parts; false for a part longer than a key name may be, or
+// a key deeper below its root than the registry goes.
 bool SplitPath(const std::u16string& text, KeyPath& parts) {
     size_t start = 0;
     while (start <= text.size()) {
+        if (parts.size() > kRegistryMaxDepth)
+            return false;
         size_t end = text.find(u'\\', start);
         if (end == std::u16string::npos)
             end = text.size();
@@ -513,7 +692,7 @@ bool SplitPath(const std::u16string& text, KeyPath& parts) {
         }
         start = end + 1;
     }
-    return true;
+    return parts.size() <= kRegistryMaxDepth + 1;
 }
 
 std::u16string FromAnsi(LPCSTR text) {
@@ -754,13 +933,10 @@ std::string RegistryFilePath() {
     const char* explicitPath = std::getenv("QUARRY_REGISTRY_FILE");
     if (explicitPath != nullptr && explicitPath[0] != 0)
         return explicitPath;
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config != nullptr && config[0] == '/')
-        return std::string(config) + "/zentrik/registry.dat";
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/')
-        return std::string(home) + "/.config/zentrik/registry.dat";
-    return std::string();
+    char folder[MAX_PATH];
+    if (SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder) != S_OK)
+        return std::string();
+    return std::string(folder) + "/zentrik/registry.dat";
 }
 
 LONG RegistryCreateKey(HKEY root, const std::u16string& path) {

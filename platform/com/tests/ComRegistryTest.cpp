@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -15,6 +18,7 @@ using quarry::comtest::ClassesKeyExists;
 using quarry::comtest::ReadClassesString;
 using quarry::comtest::ReadRegistryString;
 using quarry::comtest::TemporaryRegistry;
+using quarry::comtest::Wide;
 
 namespace {
 
@@ -137,32 +141,6 @@ TEST(ComRegistry, ChecksSizesHandlesAndKeyDeletion) {
               ERROR_INVALID_PARAMETER);
 }
 
-TEST(ComRegistry, SkipsDamagedLinesOfItsFile) {
-    TemporaryRegistry registry;
-    {
-        std::ofstream file(registry.File(), std::ios::binary);
-        file << "QUARRYREG1\n"
-             << "K HKEY_CLASSES_ROOT\\Good\n"
-             << "V @ 1 41004200000000\n"       // "AB"
-             << "V =broken 1 4\n"              // odd hex: skipped
-             << "K HKEY_NOWHERE\\Bad\n"        // unknown root: skipped
-             << "V @ 1 4300000000\n"           // belongs to no key
-             << "K HKEY_CLASSES_ROOT\\%ZZ\n"   // bad escape: skipped
-             << "K HKEY_CLASSES_ROOT\\A%5CB\n" // a backslash inside a key name: skipped
-             << "K HKEY_CLASSES_ROOT\\N%00L\n" // a NUL inside a key name: skipped
-             << "garbage line\n";
-    }
-    EXPECT_EQ(ReadClassesString("Good"), "AB");
-    EXPECT_EQ(ReadClassesString("Good", "broken"), "<missing>");
-    EXPECT_FALSE(ClassesKeyExists("Bad"));
-
-    // Saved again, the file holds only what loaded: no key splits in two, none is unreachable.
-    WriteValue("Good", "more", REG_SZ, "C", 2);
-    const std::string saved = FileText(registry.File());
-    EXPECT_EQ(saved.find("A\\B"), std::string::npos) << saved;
-    EXPECT_EQ(saved.find("N%00L"), std::string::npos) << saved;
-}
-
 TEST(ComRegistry, ReportsAnUnwritableFileAndNeverFollowsALinkInPlaceOfItsTemporary) {
     TemporaryRegistry registry;
     const std::filesystem::path victim = registry.Folder() / "victim.txt";
@@ -170,7 +148,7 @@ TEST(ComRegistry, ReportsAnUnwritableFileAndNeverFollowsALinkInPlaceOfItsTempora
         std::ofstream file(victim);
         file << "keep me";
     }
-    const std::string temporary = registry.File().string() + ".tmp." + std::to_string(getpid());
+    const std::string temporary = registry.File().string() + ".tmp";
     std::filesystem::create_symlink(victim, temporary);
     WriteValue("Linked", nullptr, REG_SZ, "x", 2);
     EXPECT_EQ(FileText(victim), "keep me");
@@ -183,6 +161,173 @@ TEST(ComRegistry, ReportsAnUnwritableFileAndNeverFollowsALinkInPlaceOfItsTempora
     EXPECT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, "Lost", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
               ERROR_CANTWRITE);
     EXPECT_EQ(key, nullptr);
+}
+
+// A path of `levels` keys: first, then keys named "a".
+std::string LevelsPath(size_t levels, const std::string& first = "a") {
+    std::string path = first;
+    for (size_t level = 1; level < levels; ++level)
+        path += "\\a";
+    return path;
+}
+
+TEST(ComRegistry, RefusesKeysDeeperOrLongerThanTheRegistryHolds) {
+    struct Case {
+        const char* what;
+        size_t handleLevels; // the depth of the key the call starts from (0: the root)
+        size_t levels;       // levels the call adds below it
+        size_t nameLength;   // of its first new key
+        LONG status;
+    };
+    const Case cases[] = {
+        {"as deep as the registry goes", 0, kRegistryMaxDepth, 1, ERROR_SUCCESS},
+        {"one level deeper", 0, kRegistryMaxDepth + 1, 1, ERROR_INVALID_PARAMETER},
+        {"600 levels", 0, 600, 1, ERROR_INVALID_PARAMETER},
+        {"deeper below an open key", 500, 13, 1, ERROR_INVALID_PARAMETER},
+        {"to the depth below an open key", 500, 12, 1, ERROR_SUCCESS},
+        {"the longest name", 0, 1, kRegistryMaxKeyName, ERROR_SUCCESS},
+        {"a longer name", 0, 1, kRegistryMaxKeyName + 1, ERROR_INVALID_PARAMETER},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemporaryRegistry registry;
+        HKEY start = HKEY_CLASSES_ROOT;
+        if (c.handleLevels > 0) {
+            ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, LevelsPath(c.handleLevels).c_str(), 0, nullptr, 0,
+                                      KEY_WRITE, nullptr, &start, nullptr),
+                      ERROR_SUCCESS);
+        }
+        WriteValue("Other", nullptr, REG_SZ, "o", 2);
+        const std::string before = FileText(registry.File());
+        const std::string first(c.nameLength, 'b');
+        const std::string path = LevelsPath(c.levels, first);
+        HKEY key = nullptr;
+        EXPECT_EQ(RegCreateKeyExA(start, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+                  c.status);
+        RegCloseKey(key);
+        if (c.status != ERROR_SUCCESS) {
+            EXPECT_EQ(key, nullptr);
+            EXPECT_TRUE(FileText(registry.File()) == before) << "the file stays as it was";
+            EXPECT_EQ(RegOpenKeyExA(start, first.substr(0, 1).c_str(), 0, KEY_READ, &key),
+                      ERROR_FILE_NOT_FOUND);
+        } else {
+            // Read again from the file, the key is there.
+            setenv("QUARRY_REGISTRY_FILE", (registry.Folder() / "other.dat").c_str(), 1);
+            EXPECT_EQ(ReadClassesString("Other"), "<missing>");
+            setenv("QUARRY_REGISTRY_FILE", registry.File().c_str(), 1);
+            EXPECT_EQ(RegOpenKeyExA(start, path.c_str(), 0, KEY_READ, &key), ERROR_SUCCESS);
+            RegCloseKey(key);
+        }
+        RegCloseKey(start);
+    }
+}
+
+TEST(ComRegistry, KeepsNamesThatDifferOnlyInAnUnpairedSurrogate) {
+    const std::u16string names[] = {
+        u"\xD800",       // a lone high surrogate
+        u"\xDC00",       // a lone low surrogate
+        u"\xFFFD",       // the replacement character itself
+        u"x\xD800y",     // inside a name
+        u"\xDC00\xD800", // a pair in the wrong order is two lone ones
+        u"\xD83D\xDE00", // a valid pair
+    };
+    TemporaryRegistry registry;
+    for (size_t i = 0; i < std::size(names); ++i) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, (u"Sur\\" + names[i]).c_str(), 0, nullptr, 0, KEY_WRITE,
+                                  nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const std::u16string value = Wide(std::to_string(i));
+        ASSERT_EQ(RegSetValueExW(key, names[i].c_str(), 0, REG_SZ,
+                                 reinterpret_cast<const BYTE*>(value.c_str()),
+                                 static_cast<DWORD>(2 * value.size() + 2)),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
+    const std::string saved = FileText(registry.File());
+    EXPECT_NE(saved.find("K HKEY_CLASSES_ROOT\\Sur\\%F0%9F%98%80\n"), std::string::npos)
+        << "valid UTF-16 is written as UTF-8";
+
+    // Read again from the file, every key and value is its own.
+    setenv("QUARRY_REGISTRY_FILE", (registry.Folder() / "other.dat").c_str(), 1);
+    EXPECT_FALSE(ClassesKeyExists("Sur"));
+    setenv("QUARRY_REGISTRY_FILE", registry.File().c_str(), 1);
+    HKEY sur = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, u"Sur", 0, KEY_READ, &sur), ERROR_SUCCESS);
+    DWORD subKeys = 0;
+    WCHAR name[16];
+    for (DWORD length = 16;
+         RegEnumKeyExW(sur, subKeys, name, &length, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+         length = 16)
+        ++subKeys;
+    EXPECT_EQ(subKeys, std::size(names));
+    RegCloseKey(sur);
+    for (size_t i = 0; i < std::size(names); ++i) {
+        SCOPED_TRACE(i);
+        HKEY key = nullptr;
+        ASSERT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, (u"Sur\\" + names[i]).c_str(), 0, KEY_READ, &key),
+                  ERROR_SUCCESS);
+        char16_t value[8] = {};
+        DWORD size = sizeof value;
+        EXPECT_EQ(
+            RegQueryValueExW(key, names[i].c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size),
+            ERROR_SUCCESS);
+        EXPECT_EQ(std::u16string(value), Wide(std::to_string(i)));
+        RegCloseKey(key);
+    }
+    EXPECT_TRUE(FileText(registry.File()) == saved) << "reading does not rewrite the file";
+}
+
+// The kind and permissions of a path, not following a link.
+mode_t LinkMode(const std::filesystem::path& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 ? info.st_mode : 0;
+}
+
+TEST(ComRegistry, WritesALinkedStoreThroughToItsTargetAndKeepsItsMode) {
+    struct Case {
+        const char* what;
+        const char* link;  // where registry.dat links to (relative to the folder); null: no link
+        bool targetExists; // with a key Old
+        mode_t mode;       // of the target before and after the write
+    };
+    const Case cases[] = {
+        {"a link to a store in another folder", "elsewhere/real.dat", true, 0600},
+        {"an absolute link", "/", true, 0600},
+        {"a link to nowhere: the target is created", "elsewhere/new.dat", false, 0600},
+        {"a link to a link", "second.lnk", true, 0640},
+        {"a store others may read", nullptr, true, 0644},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemporaryRegistry registry;
+        std::filesystem::create_directory(registry.Folder() / "elsewhere");
+        std::filesystem::path target = registry.File();
+        if (c.link != nullptr) {
+            std::string link = c.link;
+            if (link == "/") {
+                link = (registry.Folder() / "elsewhere" / "absolute.dat").string();
+            } else if (link == "second.lnk") {
+                std::filesystem::create_symlink("elsewhere/real.dat", registry.Folder() / link);
+            }
+            std::filesystem::create_symlink(link, registry.File());
+            target = registry.Folder() / (link == "second.lnk" ? "elsewhere/real.dat" : link);
+        }
+        if (c.targetExists) {
+            std::ofstream(target, std::ios::binary) << "QUARRYREG1\nK HKEY_CLASSES_ROOT\\Old\n";
+            ASSERT_EQ(chmod(target.c_str(), c.mode), 0);
+        }
+        const mode_t linkMode = LinkMode(registry.File());
+
+        WriteValue("New", nullptr, REG_SZ, "n", 2);
+        EXPECT_EQ(LinkMode(registry.File()), linkMode) << "a link stays a link";
+        EXPECT_EQ(LinkMode(target), S_IFREG | c.mode);
+        const std::string saved = FileText(target);
+        EXPECT_NE(saved.find("K HKEY_CLASSES_ROOT\\New\n"), std::string::npos) << saved;
+        EXPECT_EQ(saved.find("K HKEY_CLASSES_ROOT\\Old\n") != std::string::npos, c.targetExists) << saved;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(registry.Folder()))
+            EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+    }
 }
 
 // Processes that share the store: a child calls only the registry (as is safe after fork in a
@@ -207,6 +352,195 @@ void Signal(int pipeEnd) {
 void Await(int pipeEnd) {
     char byte = 0;
     (void)!read(pipeEnd, &byte, 1);
+}
+
+// A child that cannot hang the test: a call that blocks ends it with SIGALRM, which fails the test.
+template <class Body> pid_t StartGuardedProcess(Body body) {
+    return StartProcess([&] {
+        alarm(20);
+        return body();
+    });
+}
+
+TEST(ComRegistry, TakesAFifoOrADeviceForAFileItCannotRead) {
+    struct Case {
+        const char* what;
+        const char* store; // in place of the store: "fifo", or a link's target
+        const char* lock;  // in place of its lock file: "fifo" or nothing
+        const char* good;  // what reads see of the key Good
+        LONG writeStatus;
+    };
+    const Case cases[] = {
+        // every call, reads included, would wait for a writer
+        {"a FIFO", "fifo", nullptr, "<missing>", ERROR_BADDB},
+        // a read would never end
+        {"a link to /dev/zero", "/dev/zero", nullptr, "<missing>", ERROR_BADDB},
+        // changes are refused, reads go on
+        {"a FIFO for the lock", nullptr, "fifo", "AB", ERROR_CANTWRITE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemporaryRegistry registry;
+        const std::string lock = registry.File().string() + ".lock";
+        const std::string content = "QUARRYREG1\nK HKEY_CLASSES_ROOT\\Good\nV @ 1 41004200000000\n";
+        if (c.store == nullptr) {
+            std::ofstream(registry.File(), std::ios::binary) << content;
+        } else if (std::string(c.store) == "fifo") {
+            ASSERT_EQ(mkfifo(registry.File().c_str(), 0600), 0);
+        } else {
+            std::filesystem::create_symlink(c.store, registry.File());
+        }
+        if (c.lock != nullptr) {
+            ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0);
+        }
+        const mode_t storeMode = LinkMode(registry.File());
+
+        const pid_t child = StartGuardedProcess([&] {
+            HKEY key = nullptr;
+            return ReadClassesString("Good") == c.good &&
+                   RegCreateKeyExA(HKEY_CLASSES_ROOT, "New", 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                                   nullptr) == c.writeStatus &&
+                   RegSetValueExA(HKEY_CLASSES_ROOT, "Set", 0, REG_SZ, reinterpret_cast<const BYTE*>("x"),
+                                  2) == c.writeStatus &&
+                   !ClassesKeyExists("New") && ReadClassesString("Good") == c.good;
+        });
+        EXPECT_TRUE(Succeeded(child)) << "the calls answer at once, with the statuses expected";
+        EXPECT_EQ(LinkMode(registry.File()), storeMode) << "nothing is replaced";
+        if (c.store == nullptr) {
+            EXPECT_EQ(FileText(registry.File()), content);
+        }
+        EXPECT_FALSE(std::filesystem::exists(registry.File().string() + ".tmp"));
+        if (c.store != nullptr && c.store[0] == '/') {
+            EXPECT_FALSE(std::filesystem::exists(std::string(c.store) + ".lock"))
+                << "no lock beside a device";
+        }
+    }
+}
+
+// A child whose files may grow to `limit` bytes at most. With `killed`, the write that goes beyond
+// kills it (SIGXFSZ, no core file); else the write fails.
+template <class Body> pid_t StartLimitedProcess(rlim_t limit, bool killed, Body body) {
+    return StartProcess([&] {
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        signal(SIGXFSZ, killed ? SIG_DFL : SIG_IGN);
+        rlimit size{};
+        getrlimit(RLIMIT_FSIZE, &size);
+        const rlim_t unlimited = size.rlim_cur;
+        size.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &size);
+        return body(unlimited);
+    });
+}
+
+// The subkeys of HKEY_CLASSES_ROOT\Base with their default values, as text.
+std::string BaseListing() {
+    std::string listing;
+    HKEY base = nullptr;
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, "Base", 0, KEY_READ, &base) != ERROR_SUCCESS)
+        return "<missing>";
+    char name[64];
+    for (DWORD index = 0, length = sizeof name;
+         RegEnumKeyExA(base, index, name, &length, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+         ++index, length = sizeof name)
+        listing += std::string(name) + "=" + ReadClassesString(std::string("Base\\") + name) + ";";
+    RegCloseKey(base);
+    return listing;
+}
+
+bool SetDefault(const char* path, const char* text) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, path, 0, KEY_WRITE, &key) != ERROR_SUCCESS)
+        return false;
+    const LONG status = RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), 2);
+    RegCloseKey(key);
+    return status == ERROR_CANTWRITE;
+}
+
+TEST(ComRegistry, UndoesAChangeThatFailedToSave) {
+    struct Case {
+        const char* what;
+        bool (*change)(); // true when it failed as a failed save does
+    };
+    const Case cases[] = {
+        {"delete a key", [] { return RegDeleteKeyA(HKEY_CLASSES_ROOT, "Base\\k3") == ERROR_CANTWRITE; }},
+        {"delete a tree", [] { return RegDeleteTreeA(HKEY_CLASSES_ROOT, "Base") == ERROR_CANTWRITE; }},
+        {"create a key",
+         [] {
+             HKEY key = nullptr;
+             return RegCreateKeyExA(HKEY_CLASSES_ROOT, "Base\\k4", 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                                    nullptr) == ERROR_CANTWRITE &&
+                    key == nullptr;
+         }},
+        {"set a value", [] { return SetDefault("Base\\k1", "x"); }},
+        {"delete a value",
+         [] {
+             HKEY key = nullptr;
+             RegOpenKeyExA(HKEY_CLASSES_ROOT, "Base\\k2", 0, KEY_WRITE, &key);
+             const LONG status = RegDeleteValueA(key, nullptr);
+             RegCloseKey(key);
+             return status == ERROR_CANTWRITE;
+         }},
+        // a registration script is one batch: undone whole
+        {"a registration script",
+         [] {
+             Registrar registrar;
+             return registrar.StringRegister("HKCR { NoRemove Base { k4 = s 'four' k5 = s 'five' "
+                                             "ForceRemove k1 = s 'one again' } }") ==
+                    HRESULT_FROM_WIN32(ERROR_CANTWRITE);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemporaryRegistry registry;
+        WriteValue("Base\\k1", nullptr, REG_SZ, "1", 2);
+        WriteValue("Base\\k2", nullptr, REG_SZ, "2", 2);
+        WriteValue("Base\\k3", nullptr, REG_SZ, "3", 2);
+        const std::string before = FileText(registry.File());
+
+        // The change fails to save; the same process then saves another change.
+        const pid_t child = StartLimitedProcess(16, false, [&](rlim_t unlimited) {
+            const std::string listing = BaseListing();
+            const bool failed = c.change() && BaseListing() == listing;
+            rlimit size{};
+            getrlimit(RLIMIT_FSIZE, &size);
+            size.rlim_cur = unlimited;
+            setrlimit(RLIMIT_FSIZE, &size);
+            HKEY key = nullptr;
+            return failed && RegCreateKeyExA(HKEY_CLASSES_ROOT, "Base\\zz", 0, nullptr, 0, KEY_WRITE, nullptr,
+                                             &key, nullptr) == ERROR_SUCCESS;
+        });
+        EXPECT_TRUE(Succeeded(child)) << "the change fails, and this process no longer sees it";
+        EXPECT_EQ(FileText(registry.File()), before + "K HKEY_CLASSES_ROOT\\Base\\zz\n")
+            << "the later save holds only the later change";
+    }
+}
+
+TEST(ComRegistry, WritersKilledMidSaveLeaveAtMostOneTemporaryFile) {
+    TemporaryRegistry registry;
+    WriteValue("Base\\k1", nullptr, REG_SZ, "1", 2);
+    const std::string before = FileText(registry.File());
+    auto temporaries = [&] {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(registry.Folder()))
+            count += entry.path().filename().string().find(".tmp") != std::string::npos;
+        return count;
+    };
+    for (int writer = 0; writer < 3; ++writer) {
+        SCOPED_TRACE(writer);
+        const pid_t child = StartLimitedProcess(16, true, [](rlim_t) {
+            WriteValue("Base\\k2", nullptr, REG_SZ, "2", 2);
+            return true;
+        });
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "killed in the middle of its save";
+        EXPECT_LE(temporaries(), 1);
+        EXPECT_EQ(FileText(registry.File()), before);
+    }
+    WriteValue("Base\\k3", nullptr, REG_SZ, "3", 2);
+    EXPECT_EQ(temporaries(), 0) << "the next save replaces what a killed writer left";
+    EXPECT_EQ(ReadClassesString("Base\\k3"), "3");
 }
 
 bool WriteUserValue(const std::string& path, const std::string& text) {
@@ -333,32 +667,70 @@ TEST(ComRegistry, KeepsAKeyWrittenWhileAnotherProcessHoldsTheFile) {
     }
 }
 
+// A key line of the given depth below HKEY_CLASSES_ROOT\Deep.
+std::string DeepKeyLine(size_t levels) {
+    std::string line = "K HKEY_CLASSES_ROOT\\Deep";
+    line.reserve(line.size() + 2 * levels + 1);
+    for (size_t level = 1; level < levels; ++level)
+        line += "\\a";
+    return line + "\n";
+}
+
 TEST(ComRegistry, ReadsCrLfLinesAndNeverReplacesAFileItDoesNotRecognise) {
+    const std::string good = "K HKEY_CLASSES_ROOT\\Good\nV @ 1 41004200000000\n";
     struct Case {
         const char* what;
         std::string content;
         const char* good; // the value the store reads from the file
         LONG writeStatus;
-        const char* kept; // what a saved file still holds of the old one
+        const char* kept;   // what a saved file still holds of the old one
+        const char* absent; // a key the file names in a line that does not parse
     };
     const Case cases[] = {
         // saved by a Windows editor: its keys are read, and kept by the next write
         {"CR LF", "QUARRYREG1\r\nK HKEY_CLASSES_ROOT\\Good\r\nV @ 1 41004200000000\r\n", "AB", ERROR_SUCCESS,
-         "K HKEY_CLASSES_ROOT\\Good\nV @ 1 41004200000000\n"},
+         "K HKEY_CLASSES_ROOT\\Good\nV @ 1 41004200000000\n", nullptr},
         // another program's file: left as it is
         {"unknown header", "[Good]\nK HKEY_CLASSES_ROOT\\Good\nV @ 1 41004200000000\n", "<missing>",
-         ERROR_BADDB, ""},
+         ERROR_BADDB, "", nullptr},
         // a later format of this one: left as it is
         {"later format", "QUARRYREG2\nK HKEY_CLASSES_ROOT\\Good\nV @ 1 41004200000000\n", "<missing>",
-         ERROR_BADDB, ""},
+         ERROR_BADDB, "", nullptr},
         // nothing to lose
-        {"empty file", "", "<missing>", ERROR_SUCCESS, ""},
+        {"empty file", "", "<missing>", ERROR_SUCCESS, "", nullptr},
+        // lines that do not parse: what parses is read, and the file is left as it is
+        {"damaged lines",
+         "QUARRYREG1\n" + good +
+             "V =broken 1 4\n"              // odd hex
+             "K HKEY_NOWHERE\\Bad\n"        // unknown root
+             "V @ 1 4300000000\n"           // belongs to no key
+             "K HKEY_CLASSES_ROOT\\%ZZ\n"   // bad escape
+             "K HKEY_CLASSES_ROOT\\A%5CB\n" // a backslash inside a key name
+             "K HKEY_CLASSES_ROOT\\N%00L\n" // a NUL inside a key name
+             "garbage line\n",
+         "AB", ERROR_BADDB, "", "Bad"},
+        // the values after a key line that does not parse join no key
+        {"value after an empty key line", "QUARRYREG1\n" + good + "K \nV =Secret 1 5300000000\n", "AB",
+         ERROR_BADDB, "", nullptr},
+        // one level deeper than the registry goes: the line is damaged, its keys are not made
+        {"513 levels", "QUARRYREG1\n" + good + DeepKeyLine(kRegistryMaxDepth + 1), "AB", ERROR_BADDB, "",
+         "Deep"},
+        // read without a crash
+        {"300,000 levels", "QUARRYREG1\n" + good + DeepKeyLine(300000), "AB", ERROR_BADDB, "", "Deep"},
+        // as deep as the registry goes: a whole file
+        {"512 levels", "QUARRYREG1\n" + good + DeepKeyLine(kRegistryMaxDepth), "AB", ERROR_SUCCESS,
+         "K HKEY_CLASSES_ROOT\\Deep\\a\n", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TemporaryRegistry registry;
         std::ofstream(registry.File(), std::ios::binary) << c.content;
         EXPECT_EQ(ReadClassesString("Good"), c.good);
+        EXPECT_EQ(ReadClassesString("Good", "Secret"), "<missing>");
+        EXPECT_EQ(ReadClassesString("Good", "broken"), "<missing>");
+        if (c.absent != nullptr) {
+            EXPECT_FALSE(ClassesKeyExists(c.absent));
+        }
 
         HKEY key = nullptr;
         EXPECT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, "New", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
@@ -369,12 +741,12 @@ TEST(ComRegistry, ReadsCrLfLinesAndNeverReplacesAFileItDoesNotRecognise) {
         if (c.writeStatus == ERROR_SUCCESS) {
             RegCloseKey(key);
             const std::string saved = FileText(registry.File());
-            EXPECT_NE(saved.find(c.kept), std::string::npos) << saved;
-            EXPECT_NE(saved.find("K HKEY_CLASSES_ROOT\\New\n"), std::string::npos) << saved;
+            EXPECT_NE(saved.find(c.kept), std::string::npos);
+            EXPECT_NE(saved.find("K HKEY_CLASSES_ROOT\\New\n"), std::string::npos);
         } else {
             EXPECT_EQ(key, nullptr);
-            EXPECT_FALSE(ClassesKeyExists("New")) << "reads see an empty store";
-            EXPECT_EQ(FileText(registry.File()), c.content) << "the file is left byte for byte";
+            EXPECT_FALSE(ClassesKeyExists("New")) << "the change was refused";
+            EXPECT_TRUE(FileText(registry.File()) == c.content) << "the file is left byte for byte";
         }
     }
 }

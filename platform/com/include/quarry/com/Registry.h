@@ -2,29 +2,36 @@
 // further roots) kept in one file, which several processes may use at once. Every change is saved
 // at once (a temporary file renamed over the old one, so a crash never leaves half a file).
 //
-// The file is $QUARRY_REGISTRY_FILE when that is set, else $XDG_CONFIG_HOME/zentrik/registry.dat,
-// else $HOME/.config/zentrik/registry.dat (with no location at all the store lives in memory
-// only). When the variable names another file than the one in use, the store starts afresh from
-// that file (tests point it at a temporary folder).
+// The file is $QUARRY_REGISTRY_FILE when that is set, else zentrik/registry.dat in the user's
+// application-data folder as SHGetFolderPathA(CSIDL_APPDATA) gives it (with no location at all
+// the store lives in memory only). When the variable names another file than the one in use, the
+// store starts afresh from that file (tests point it at a temporary folder). When the file is a
+// symbolic link, saves replace the link's target and the link stays; a link to nowhere has its
+// target created. A replaced file keeps its permissions, and its owner where the process may set
+// it; a new one is readable by its owner only.
 //
 // Other processes: a change is made under an exclusive lock (flock) on "<file>.lock" beside the
 // file, which stays there. Holding it, the store reads the file again if another process replaced
-// it since this one last read it, makes the change and saves, so no process's keys are lost.
-// Reads take no lock (the file is only ever replaced whole) but likewise read the file again
-// when it was replaced. The internal batches that registration uses (many changes, one save) hold
-// the lock from their first call to their end, so other processes' changes wait for them. Open
-// handles stay valid across a new read, as they name key paths.
+// it since this one last read it, makes the change and saves through "<file>.tmp", so no process's
+// keys are lost and a writer killed mid-save leaves at most that one temporary file, which the
+// next save replaces. Reads take no lock (the file is only ever replaced whole) but likewise read
+// the file again when it was replaced. The internal batches that registration uses (many changes,
+// one save) hold the lock from their first call to their end, so other processes' changes wait
+// for them. Open handles stay valid across a new read, as they name key paths.
 //
-// Errors: a change that cannot be saved, or whose lock cannot be taken, fails with
-// ERROR_CANTWRITE; a change that was made but not saved stays in this process's store until the
-// file is read again. A file that is there but cannot be read, or whose first line is not the
-// format's header, is never replaced: reads see an empty store and every change fails with
-// ERROR_BADDB, the file left as it is. Lines may end in LF or CR LF; an empty file is an empty
-// store, and a missing one is created by the first change. Lines after the header that do not
-// parse are skipped.
+// Errors: a call that returns an error changes nothing. A change that cannot be saved, or whose
+// lock cannot be taken, fails with ERROR_CANTWRITE, and the store reads the file again, so the
+// change is gone from this process as well (in a batch, the whole batch). Only a regular file is
+// read, and opening it never waits. A file that is anything else or cannot be read, or whose first
+// line is not the format's header, is never replaced: reads see an empty store and every change
+// fails with ERROR_BADDB, the file left as it is. A file with lines after the header that do not
+// parse is kept as well: reads see what parsed (the values after a key line that does not parse
+// belong to no key), and every change fails with ERROR_BADDB. Lines may end in LF or CR LF; an
+// empty file is an empty store, and a missing one is created by the first change.
 //
-// Key and value names compare without regard to ASCII case. The A functions take and give text in
-// the ANSI code page (Windows-1252); REG_SZ data set through them is kept as UTF-16. Handles from
+// Key and value names compare without regard to ASCII case, and every UTF-16 name comes back from
+// the file whole, unpaired surrogates included. The A functions take and give text in the ANSI
+// code page (Windows-1252); REG_SZ data set through them is kept as UTF-16. Handles from
 // RegCreateKeyEx / RegOpenKeyEx are closed with RegCloseKey; a handle names a key path, so a key
 // deleted under an open handle makes later calls on it fail with ERROR_BADKEY.
 #pragma once
@@ -56,8 +63,11 @@ inline constexpr DWORD REG_OPTION_NON_VOLATILE = 0;
 inline constexpr DWORD REG_CREATED_NEW_KEY = 1;
 inline constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 
-// Registry keys names are at most this many characters (as on Windows).
+// Registry keys names are at most this many characters, and a key lies at most this many levels
+// below its root (as on Windows). A call that names a longer name or a deeper key fails with
+// ERROR_INVALID_PARAMETER and changes nothing.
 inline constexpr DWORD kRegistryMaxKeyName = 255;
+inline constexpr DWORD kRegistryMaxDepth = 512;
 
 extern "C" {
 
