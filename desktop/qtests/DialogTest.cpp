@@ -877,12 +877,17 @@ private slots:
         QVERIFY(IsClipboardFormatAvailable(CF_ENHMETAFILE));
     }
 
-    void helpWithoutAFileDoesNothing() {
+    void helpWithoutAFileSaysWhereItLooked() {
+        const QString helpFile = QCoreApplication::applicationDirPath() + "/PDF417Typerune.chm";
+        QVERIFY(!QFile::exists(helpFile));
         MainDialog dialog;
         ModalAnswerer answerer;
         QMetaObject::invokeMethod(&dialog, "OnBtnHelp");
         QTest::qWait(30);
-        QVERIFY(answerer.messages.isEmpty());
+        QCOMPARE(answerer.messages,
+                 QStringList(QStringLiteral("Quarry Desk 4|The help could not be shown: no help file is "
+                                            "installed at %1.|")
+                                 .arg(helpFile)));
     }
 
     void optionsDialogShowsTheDefaults() {

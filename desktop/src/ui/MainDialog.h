@@ -41,6 +41,7 @@ private:
     void DrawPreview(const char* barcodeString, const QString& fontName, int pointSize);
     void ShowEncodeError(int status);
     // Tells the user in a warning box what failed (a sentence without its full stop) and why.
+    void ShowCommandFailure(const QString& what, const QString& reason);
     void ShowCommandFailure(const QString& what, const std::string& reason);
     // The module width of exports and clipboard pictures at a resolution, in hundredths of a
     // millimetre.

@@ -117,7 +117,7 @@ void MainDialog::OnCopyRTF() {
     HGLOBAL textBlock = TextBlock(barcode);
     if (textBlock == nullptr) {
         CloseClipboard();
-        ShowCommandFailure(textFailure, std::strerror(ENOMEM));
+        ShowCommandFailure(textFailure, std::string(std::strerror(ENOMEM)));
         return;
     }
     EmptyClipboard();
@@ -131,7 +131,7 @@ void MainDialog::OnCopyRTF() {
         QString::fromLatin1("The barcode string was copied as plain text, but not as rich text");
     HGLOBAL richBlock = TextBlock(BarcodeRichText(fontName.constData(), pointSize, barcode));
     if (richBlock == nullptr) {
-        ShowCommandFailure(richFailure, std::strerror(ENOMEM));
+        ShowCommandFailure(richFailure, std::string(std::strerror(ENOMEM)));
         return;
     }
     if (!OpenClipboard(nullptr)) {
@@ -144,10 +144,12 @@ void MainDialog::OnCopyRTF() {
     CloseClipboard();
 }
 
+void MainDialog::ShowCommandFailure(const QString& what, const QString& reason) {
+    QMessageBox::warning(this, windowTitle(), what + QString::fromLatin1(": ") + reason + QLatin1Char('.'));
+}
+
 void MainDialog::ShowCommandFailure(const QString& what, const std::string& reason) {
-    QMessageBox::warning(this, windowTitle(),
-                         what + QString::fromLatin1(": ") + QString::fromLocal8Bit(reason.c_str()) +
-                             QLatin1Char('.'));
+    ShowCommandFailure(what, QString::fromLocal8Bit(reason.c_str()));
 }
 
 void MainDialog::OnBtnHelp() {
@@ -159,6 +161,12 @@ void MainDialog::OnBtnHelp() {
     const std::u16string::size_type slash = path.find_last_of(u'/');
     path = (slash == std::u16string::npos ? std::u16string() : path.substr(0, slash + 1)) +
            u"PDF417Typerune.chm";
-    if (PathFileExistsW(path.c_str()))
-        HtmlHelpW(reinterpret_cast<HWND>(winId()), path.c_str(), HH_DISPLAY_TOPIC, 0);
+    if (!PathFileExistsW(path.c_str())) {
+        // The project builds no help file; the user is told where it would have to lie.
+        ShowCommandFailure(QString::fromLatin1("The help could not be shown"),
+                           QString::fromLatin1("no help file is installed at ") +
+                               QDir::toNativeSeparators(QString::fromStdU16String(path)));
+        return;
+    }
+    HtmlHelpW(reinterpret_cast<HWND>(winId()), path.c_str(), HH_DISPLAY_TOPIC, 0);
 }
