@@ -670,14 +670,58 @@ private slots:
 
     void dataReachesTheEncoderAsLatin1() {
         MainDialog dialog;
-        Make(dialog, QString::fromUtf8("A\u20ac\u00e9\nB"));
+        Make(dialog, QString::fromUtf8("A\u00ff\u00e9\nB"));
         const QString png = m_files.filePath(QStringLiteral("latin1.png"));
         ModalAnswerer answerer(png);
         QMetaObject::invokeMethod(&dialog, "onExport");
         QCOMPARE(answerer.fileDialogs, 1);
         const quarry::testsupport::Decoded decoded = DecodePng(png);
         QVERIFY2(decoded.ok, decoded.error.c_str());
-        QCOMPARE(QByteArray::fromStdString(decoded.bytes), QByteArray("A?\xe9\nB"));
+        QCOMPARE(QByteArray::fromStdString(decoded.bytes), QByteArray("A\xff\xe9\nB"));
+    }
+
+    void charactersOutsideLatin1AreNamedAndNothingIsMade() {
+        MainDialog dialog;
+        Make(dialog, QStringLiteral("first"));
+        const QString summary = Child<QLabel>(&dialog, "lblResultText")->text();
+        const QImage preview = Child<QLabel>(&dialog, "lblBarcode")->pixmap().toImage();
+        QMetaObject::invokeMethod(&dialog, "OnCopyRTF");
+        const std::string barcode = ClipboardText(CF_TEXT);
+        QVERIFY(!barcode.empty());
+        struct Case {
+            const char* data;  // UTF-8
+            const char* named; // UTF-8: the characters named in the message
+        };
+        const Case cases[] = {
+            // Cyrillic, CJK and the euro sign, each named once; the Latin-1 letters are not named.
+            {"\u041f\u0440\u0438\u0432\u0435\u0442, \u043c\u0438\u0440! \u4f60\u597d "
+             "\u00c4\u00d6\u00dc\u00df \u20ac",
+             "\u041f (U+041F), \u0440 (U+0440), \u0438 (U+0438), \u0432 (U+0432), \u0435 (U+0435), "
+             "\u0442 (U+0442), \u043c (U+043C), \u4f60 (U+4F60), \u597d (U+597D) and \u20ac (U+20AC) are"},
+            // One character alone.
+            {"5 \u20ac\u2029", "\u20ac (U+20AC) is"},
+            // Beyond the 16-bit range: one character, not two halves.
+            {"\U0001f600 x", "\U0001f600 (U+1F600) is"},
+            // Past ten, the rest are counted.
+            {"\u0410\u0411\u0412\u0413\u0414\u0415\u0416\u0417\u0418\u0419\u041a\u041b\u0410",
+             "\u0410 (U+0410), \u0411 (U+0411), \u0412 (U+0412), \u0413 (U+0413), \u0414 (U+0414), "
+             "\u0415 (U+0415), \u0416 (U+0416), \u0417 (U+0417), \u0418 (U+0418), \u0419 (U+0419) and "
+             "2 more are"},
+        };
+        for (const Case& c : cases) {
+            ModalAnswerer answerer;
+            Make(dialog, QString::fromUtf8(c.data));
+            QCOMPARE(
+                answerer.messages,
+                QStringList(QStringLiteral("Quarry Desk 4|The barcode could not be made: the symbol takes "
+                                           "Latin-1 (ISO 8859-1) characters only, and %1 not among them.|")
+                                .arg(QString::fromUtf8(c.named))));
+            // Nothing was made: the previous barcode is still current and shown.
+            QCOMPARE(Child<QLabel>(&dialog, "lblResultText")->text(), summary);
+            QCOMPARE(Child<QLabel>(&dialog, "lblBarcode")->pixmap().toImage(), preview);
+            QMetaObject::invokeMethod(&dialog, "OnCopyRTF");
+            QCOMPARE(ClipboardText(CF_TEXT), barcode);
+        }
     }
 
     void choicesAreStoredAtTheEnd() {

@@ -58,6 +58,14 @@ private:
 // baselines drawn.
 std::vector<int> PaintBarcodeLines(QPainter& painter, const char* barcodeString, int lineHeight);
 
-// The data as the encoder takes it: Latin-1 bytes, "?" for characters outside it, line breaks
-// as single line feeds.
-std::string DataToLatin1(const QString& text);
+// The data as the encoder takes it, or the characters that keep it from being taken.
+struct Latin1Data {
+    std::string bytes;             // Latin-1 bytes, line breaks as single line feeds
+    std::vector<char32_t> outside; // characters Latin-1 has not, each once, in the order of their
+                                   // first appearance; when there are any, `bytes` lacks them
+};
+Latin1Data DataToLatin1(const QString& text);
+
+// Names characters for the user, each as itself followed by its code point (the euro sign with
+// "(U+20AC)"), the last joined with "and"; past the first ten, the rest are counted ("and 2 more").
+QString CharacterList(const std::vector<char32_t>& characters);
