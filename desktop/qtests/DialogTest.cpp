@@ -47,7 +47,8 @@ namespace {
 
 // Answers the next modal dialog that opens: message boxes are recorded and closed, file dialogs
 // get the given name and are accepted. A name in a folder that does not exist is typed as the user
-// would, relative to the nearest folder that does.
+// would, relative to the nearest folder that does. The file dialog's question about replacing a
+// file is left out unless an answer to it is given.
 class ModalAnswerer : public QObject {
 public:
     explicit ModalAnswerer(QString fileName = QString()) : m_fileName(std::move(fileName)) {
@@ -62,6 +63,11 @@ public:
     // The whole name is typed in the folder where the dialog opened, and the dialog never shows the
     // name's folder: it reads the files of a folder it shows, and some in /proc never answer.
     bool typeWholeName = false;
+    // The type chosen in the file dialog before the name is typed; empty leaves the first.
+    QString nameFilter;
+    // The answer to the question whether to replace a file; No leaves the file dialog open, and it
+    // is then cancelled.
+    QMessageBox::StandardButton replaceAnswer = QMessageBox::NoButton;
 
 private:
     void Answer() {
@@ -70,7 +76,13 @@ private:
             return;
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             messages << box->windowTitle() + "|" + box->text() + "|" + box->informativeText();
-            box->done(QMessageBox::Ok);
+            if (QAbstractButton* answer = box->button(replaceAnswer)) {
+                if (replaceAnswer == QMessageBox::No)
+                    m_answered = nullptr; // the file dialog stays open: met again and cancelled
+                answer->click();
+            } else {
+                box->done(QMessageBox::Ok);
+            }
         } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
             if (dialog == m_answered)
                 return; // answered already; it is on its way out
@@ -80,11 +92,18 @@ private:
             m_ticks = 0;
             ++fileDialogs;
             m_answered = dialog;
-            dialog->setOption(QFileDialog::DontConfirmOverwrite);
+            if (replaceAnswer == QMessageBox::NoButton)
+                dialog->setOption(QFileDialog::DontConfirmOverwrite);
             // The name is given once; a dialog that stays open after that is cancelled.
             if (m_fileName.isEmpty() || fileDialogs > 1) {
                 dialog->reject();
                 return;
+            }
+            if (!nameFilter.isEmpty()) {
+                // Chosen from the keyboard, as a user does, so that the dialog hears of the choice.
+                auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+                while (types->currentText() != nameFilter && types->currentIndex() + 1 < types->count())
+                    QTest::keyClick(types, Qt::Key_Down);
             }
             if (typeWholeName) {
                 auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -107,7 +126,11 @@ private:
             if (auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
                 nameBox->setText(typed);
             chosen = dialog->selectedFiles().join(",");
-            QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+            // A question the dialog asks while it accepts is answered by this timer, which cannot
+            // fire while it is still in this call: the dialog then accepts from the event loop.
+            QMetaObject::invokeMethod(dialog, "accept",
+                                      replaceAnswer == QMessageBox::NoButton ? Qt::DirectConnection
+                                                                             : Qt::QueuedConnection);
             if (afterFileChosen)
                 afterFileChosen();
         }
@@ -756,9 +779,10 @@ private slots:
             const char* decodeAs; // ImageMagick format to decode through, or null
         };
         const Case cases[] = {
-            {"code.PNG", QByteArray("\x89PNG", 4), "png"},           // upper-case ending
-            {"code.Png", QByteArray("\x89PNG", 4), "png"},           // mixed case
-            {"testemf", QByteArray("\x01\x00\x00\x00", 4), nullptr}, // no dot needed: an EMF header record
+            {"code.PNG", QByteArray("\x89PNG", 4), "png"}, // upper-case ending
+            {"code.Png", QByteArray("\x89PNG", 4), "png"}, // mixed case
+            {"code.testemf", QByteArray("\x01\x00\x00\x00", 4),
+             nullptr},                                 // no dot needed: an EMF header record
             {"code.jpg", QByteArray("BM"), "bmp"},     // other endings: BMP under the name given
             {"code.bmp", QByteArray("BM"), "bmp"},     // BMP by name
             {"code.svg", QByteArray("<"), nullptr},    // SVG text
@@ -783,8 +807,76 @@ private slots:
                 QCOMPARE(QByteArray::fromStdString(decoded.bytes), QByteArray("export 123"));
             }
         }
-        const QByteArray emf = FileStart(m_files.filePath(QStringLiteral("export3/testemf")), 44);
+        const QByteArray emf = FileStart(m_files.filePath(QStringLiteral("export3/code.testemf")), 44);
         QCOMPARE(emf.mid(40, 4), QByteArray(" EMF"));
+    }
+
+    void nameWithoutExtensionGetsTheSelectedType() {
+        // A file of the bare name lies there already: it is neither asked about nor touched.
+        MainDialog dialog;
+        Make(dialog, QStringLiteral("label 22"));
+        struct Case {
+            const char* typed;
+            const char* nameFilter; // the type selected in the dialog; null leaves the first
+            const char* written;    // the file that results
+            const char* readAs;     // the independent reader that takes it
+        };
+        const Case cases[] = {
+            {"label", nullptr, "label.emf", "emf"},                 // the first type, Windows metafile
+            {"label", "PNG files (*.png)", "label.png", "png"},     // another type selected
+            {"label", "SVG files (*.svg)", "label.svg", "svg"},     // and another
+            {"label.eps", "PNG files (*.png)", "label.eps", "eps"}, // a typed extension picks the type
+            {"label.v2", nullptr, "label.v2", "bmp"},               // any extension: BMP under that name
+        };
+        int index = 0;
+        for (const Case& c : cases) {
+            const QString folder = m_files.filePath(QStringLiteral("bare%1").arg(++index));
+            QVERIFY(QDir().mkpath(folder));
+            QFile bare(folder + "/label");
+            QVERIFY(bare.open(QIODevice::WriteOnly));
+            bare.write("keep");
+            bare.close();
+            ModalAnswerer answerer(folder + "/" + QString::fromLatin1(c.typed));
+            answerer.nameFilter = QString::fromLatin1(c.nameFilter);
+            answerer.replaceAnswer = QMessageBox::No; // a question would be recorded
+            QMetaObject::invokeMethod(&dialog, "onExport");
+            QVERIFY2(answerer.messages.isEmpty(), qPrintable(answerer.messages.join(" / ")));
+            QCOMPARE(answerer.fileDialogs, 1);
+            const QString written = folder + "/" + QString::fromLatin1(c.written);
+            QCOMPARE(QString::fromStdString(
+                         quarry::testsupport::ReadBackAndDecode(c.readAs, written.toStdString())),
+                     QStringLiteral("label 22"));
+            QCOMPARE(FileStart(folder + "/label", 100), QByteArray("keep"));
+        }
+    }
+
+    void replacingTheExtendedNameIsAskedAbout() {
+        MainDialog dialog;
+        Make(dialog, QStringLiteral("replace me"));
+        struct Case {
+            QMessageBox::StandardButton answer;
+            int fileDialogs; // No leaves the dialog open for another name
+            bool replaced;
+        };
+        const Case cases[] = {{QMessageBox::Yes, 1, true}, {QMessageBox::No, 2, false}};
+        for (const Case& c : cases) {
+            const QString folder = m_files.filePath(QStringLiteral("replace%1").arg(int(c.answer)));
+            QVERIFY(QDir().mkpath(folder));
+            QFile old(folder + "/label.emf");
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old");
+            old.close();
+            ModalAnswerer answerer(folder + "/label");
+            answerer.replaceAnswer = c.answer;
+            QMetaObject::invokeMethod(&dialog, "onExport");
+            QTest::qWait(50);
+            QCOMPARE(answerer.messages, QStringList(QStringLiteral(
+                                            "Export As...|label.emf already exists.\nDo you want to replace "
+                                            "it?|")));
+            QCOMPARE(answerer.fileDialogs, c.fileDialogs);
+            QCOMPARE(FileStart(folder + "/label.emf", 4) == QByteArray("\x01\x00\x00\x00", 4), c.replaced);
+            QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList(QStringLiteral("label.emf")));
+        }
     }
 
     void failedExportSaysWhatAndWhy() {

@@ -43,6 +43,9 @@ private:
     // Tells the user in a warning box what failed (a sentence without its full stop) and why.
     void ShowCommandFailure(const QString& what, const QString& reason);
     void ShowCommandFailure(const QString& what, const std::string& reason);
+    // Asks for the name of an image file to export to; a name without an extension gets that of
+    // the type selected in the dialog. Empty when the user cancels.
+    QString ChooseExportFileName();
     // The module width of exports and clipboard pictures at a resolution, in hundredths of a
     // millimetre.
     int ModuleWidthHimetric(int resolution);

@@ -10,6 +10,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QMessageBox>
@@ -38,7 +39,32 @@ HGLOBAL TextBlock(const std::string& text) {
     return block;
 }
 
+// The extension of a save dialog's type, "png" for "PNG files (*.png)"; empty when it names none.
+QString TypeExtension(const QString& nameFilter) {
+    static const QRegularExpression kPattern(QString::fromLatin1("\\(\\*\\.(\\w+)\\)"));
+    return kPattern.match(nameFilter).captured(1);
+}
+
 } // namespace
+
+QString MainDialog::ChooseExportFileName() {
+    QFileDialog dialog(this, QApplication::translate("MainDialog", "Export As..."), QDir::homePath(),
+                       QApplication::translate(
+                           "MainDialog", "Windows Enhanced MetaFile (*.emf);;PNG files (*.png);;EPS files "
+                                         "(*.eps);;BMP files (*.bmp);;SVG files (*.svg)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without an extension gets that of the selected type, as the save dialogs of
+    // other systems add it: the dialog then asks about replacing the file that will be written,
+    // not about a file of the bare name, which stays untouched.
+    const auto followType = [&dialog](const QString& nameFilter) {
+        dialog.setDefaultSuffix(TypeExtension(nameFilter));
+    };
+    followType(dialog.selectedNameFilter());
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, followType);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
+}
 
 int MainDialog::ModuleWidthHimetric(int resolution) {
     const QByteArray fontName = ui.cmbFontName->currentText().toLocal8Bit();
@@ -50,11 +76,7 @@ int MainDialog::ModuleWidthHimetric(int resolution) {
 void MainDialog::onExport() {
     if (m_result == nullptr)
         return;
-    const QString fileName = QFileDialog::getSaveFileName(
-        this, QApplication::translate("MainDialog", "Export As..."), QDir::homePath(),
-        QApplication::translate("MainDialog",
-                                "Windows Enhanced MetaFile (*.emf);;PNG files (*.png);;EPS files "
-                                "(*.eps);;BMP files (*.bmp);;SVG files (*.svg)"));
+    const QString fileName = ChooseExportFileName();
     if (fileName.isEmpty())
         return;
     const int resolution = static_cast<int>(m_settings.getResolution());
