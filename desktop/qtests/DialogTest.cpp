@@ -47,7 +47,8 @@ namespace {
 
 // Answers the next modal dialog that opens: message boxes are recorded and closed, file dialogs
 // get the given name and are accepted. A name in a folder that does not exist is typed as the user
-// would, relative to the nearest folder that does.
+// would, relative to the nearest folder that does. The file dialog's question about replacing a
+// file is left out unless an answer to it is given.
 class ModalAnswerer : public QObject {
 public:
     explicit ModalAnswerer(QString fileName = QString()) : m_fileName(std::move(fileName)) {
@@ -62,6 +63,11 @@ public:
     // The whole name is typed in the folder where the dialog opened, and the dialog never shows the
     // name's folder: it reads the files of a folder it shows, and some in /proc never answer.
     bool typeWholeName = false;
+    // The type chosen in the file dialog before the name is typed; empty leaves the first.
+    QString nameFilter;
+    // The answer to the question whether to replace a file; No leaves the file dialog open, and it
+    // is then cancelled.
+    QMessageBox::StandardButton replaceAnswer = QMessageBox::NoButton;
 
 private:
     void Answer() {
@@ -70,7 +76,13 @@ private:
             return;
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             messages << box->windowTitle() + "|" + box->text() + "|" + box->informativeText();
-            box->done(QMessageBox::Ok);
+            if (QAbstractButton* answer = box->button(replaceAnswer)) {
+                if (replaceAnswer == QMessageBox::No)
+                    m_answered = nullptr; // the file dialog stays open: met again and cancelled
+                answer->click();
+            } else {
+                box->done(QMessageBox::Ok);
+            }
         } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
             if (dialog == m_answered)
                 return; // answered already; it is on its way out
@@ -80,11 +92,18 @@ private:
             m_ticks = 0;
             ++fileDialogs;
             m_answered = dialog;
-            dialog->setOption(QFileDialog::DontConfirmOverwrite);
+            if (replaceAnswer == QMessageBox::NoButton)
+                dialog->setOption(QFileDialog::DontConfirmOverwrite);
             // The name is given once; a dialog that stays open after that is cancelled.
             if (m_fileName.isEmpty() || fileDialogs > 1) {
                 dialog->reject();
                 return;
+            }
+            if (!nameFilter.isEmpty()) {
+                // Chosen from the keyboard, as a user does, so that the dialog hears of the choice.
+                auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+                while (types->currentText() != nameFilter && types->currentIndex() + 1 < types->count())
+                    QTest::keyClick(types, Qt::Key_Down);
             }
             if (typeWholeName) {
                 auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -107,7 +126,11 @@ private:
             if (auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
                 nameBox->setText(typed);
             chosen = dialog->selectedFiles().join(",");
-            QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+            // A question the dialog asks while it accepts is answered by this timer, which cannot
+            // fire while it is still in this call: the dialog then accepts from the event loop.
+            QMetaObject::invokeMethod(dialog, "accept",
+                                      replaceAnswer == QMessageBox::NoButton ? Qt::DirectConnection
+                                                                             : Qt::QueuedConnection);
             if (afterFileChosen)
                 afterFileChosen();
         }
@@ -670,14 +693,58 @@ private slots:
 
     void dataReachesTheEncoderAsLatin1() {
         MainDialog dialog;
-        Make(dialog, QString::fromUtf8("A\u20ac\u00e9\nB"));
+        Make(dialog, QString::fromUtf8("A\u00ff\u00e9\nB"));
         const QString png = m_files.filePath(QStringLiteral("latin1.png"));
         ModalAnswerer answerer(png);
         QMetaObject::invokeMethod(&dialog, "onExport");
         QCOMPARE(answerer.fileDialogs, 1);
         const quarry::testsupport::Decoded decoded = DecodePng(png);
         QVERIFY2(decoded.ok, decoded.error.c_str());
-        QCOMPARE(QByteArray::fromStdString(decoded.bytes), QByteArray("A?\xe9\nB"));
+        QCOMPARE(QByteArray::fromStdString(decoded.bytes), QByteArray("A\xff\xe9\nB"));
+    }
+
+    void charactersOutsideLatin1AreNamedAndNothingIsMade() {
+        MainDialog dialog;
+        Make(dialog, QStringLiteral("first"));
+        const QString summary = Child<QLabel>(&dialog, "lblResultText")->text();
+        const QImage preview = Child<QLabel>(&dialog, "lblBarcode")->pixmap().toImage();
+        QMetaObject::invokeMethod(&dialog, "OnCopyRTF");
+        const std::string barcode = ClipboardText(CF_TEXT);
+        QVERIFY(!barcode.empty());
+        struct Case {
+            const char* data;  // UTF-8
+            const char* named; // UTF-8: the characters named in the message
+        };
+        const Case cases[] = {
+            // Cyrillic, CJK and the euro sign, each named once; the Latin-1 letters are not named.
+            {"\u041f\u0440\u0438\u0432\u0435\u0442, \u043c\u0438\u0440! \u4f60\u597d "
+             "\u00c4\u00d6\u00dc\u00df \u20ac",
+             "\u041f (U+041F), \u0440 (U+0440), \u0438 (U+0438), \u0432 (U+0432), \u0435 (U+0435), "
+             "\u0442 (U+0442), \u043c (U+043C), \u4f60 (U+4F60), \u597d (U+597D) and \u20ac (U+20AC) are"},
+            // One character alone.
+            {"5 \u20ac\u2029", "\u20ac (U+20AC) is"},
+            // Beyond the 16-bit range: one character, not two halves.
+            {"\U0001f600 x", "\U0001f600 (U+1F600) is"},
+            // Past ten, the rest are counted.
+            {"\u0410\u0411\u0412\u0413\u0414\u0415\u0416\u0417\u0418\u0419\u041a\u041b\u0410",
+             "\u0410 (U+0410), \u0411 (U+0411), \u0412 (U+0412), \u0413 (U+0413), \u0414 (U+0414), "
+             "\u0415 (U+0415), \u0416 (U+0416), \u0417 (U+0417), \u0418 (U+0418), \u0419 (U+0419) and "
+             "2 more are"},
+        };
+        for (const Case& c : cases) {
+            ModalAnswerer answerer;
+            Make(dialog, QString::fromUtf8(c.data));
+            QCOMPARE(
+                answerer.messages,
+                QStringList(QStringLiteral("Quarry Desk 4|The barcode could not be made: the symbol takes "
+                                           "Latin-1 (ISO 8859-1) characters only, and %1 not among them.|")
+                                .arg(QString::fromUtf8(c.named))));
+            // Nothing was made: the previous barcode is still current and shown.
+            QCOMPARE(Child<QLabel>(&dialog, "lblResultText")->text(), summary);
+            QCOMPARE(Child<QLabel>(&dialog, "lblBarcode")->pixmap().toImage(), preview);
+            QMetaObject::invokeMethod(&dialog, "OnCopyRTF");
+            QCOMPARE(ClipboardText(CF_TEXT), barcode);
+        }
     }
 
     void choicesAreStoredAtTheEnd() {
@@ -712,9 +779,10 @@ private slots:
             const char* decodeAs; // ImageMagick format to decode through, or null
         };
         const Case cases[] = {
-            {"code.PNG", QByteArray("\x89PNG", 4), "png"},           // upper-case ending
-            {"code.Png", QByteArray("\x89PNG", 4), "png"},           // mixed case
-            {"testemf", QByteArray("\x01\x00\x00\x00", 4), nullptr}, // no dot needed: an EMF header record
+            {"code.PNG", QByteArray("\x89PNG", 4), "png"}, // upper-case ending
+            {"code.Png", QByteArray("\x89PNG", 4), "png"}, // mixed case
+            {"code.testemf", QByteArray("\x01\x00\x00\x00", 4),
+             nullptr},                                 // no dot needed: an EMF header record
             {"code.jpg", QByteArray("BM"), "bmp"},     // other endings: BMP under the name given
             {"code.bmp", QByteArray("BM"), "bmp"},     // BMP by name
             {"code.svg", QByteArray("<"), nullptr},    // SVG text
@@ -739,8 +807,76 @@ private slots:
                 QCOMPARE(QByteArray::fromStdString(decoded.bytes), QByteArray("export 123"));
             }
         }
-        const QByteArray emf = FileStart(m_files.filePath(QStringLiteral("export3/testemf")), 44);
+        const QByteArray emf = FileStart(m_files.filePath(QStringLiteral("export3/code.testemf")), 44);
         QCOMPARE(emf.mid(40, 4), QByteArray(" EMF"));
+    }
+
+    void nameWithoutExtensionGetsTheSelectedType() {
+        // A file of the bare name lies there already: it is neither asked about nor touched.
+        MainDialog dialog;
+        Make(dialog, QStringLiteral("label 22"));
+        struct Case {
+            const char* typed;
+            const char* nameFilter; // the type selected in the dialog; null leaves the first
+            const char* written;    // the file that results
+            const char* readAs;     // the independent reader that takes it
+        };
+        const Case cases[] = {
+            {"label", nullptr, "label.emf", "emf"},                 // the first type, Windows metafile
+            {"label", "PNG files (*.png)", "label.png", "png"},     // another type selected
+            {"label", "SVG files (*.svg)", "label.svg", "svg"},     // and another
+            {"label.eps", "PNG files (*.png)", "label.eps", "eps"}, // a typed extension picks the type
+            {"label.v2", nullptr, "label.v2", "bmp"},               // any extension: BMP under that name
+        };
+        int index = 0;
+        for (const Case& c : cases) {
+            const QString folder = m_files.filePath(QStringLiteral("bare%1").arg(++index));
+            QVERIFY(QDir().mkpath(folder));
+            QFile bare(folder + "/label");
+            QVERIFY(bare.open(QIODevice::WriteOnly));
+            bare.write("keep");
+            bare.close();
+            ModalAnswerer answerer(folder + "/" + QString::fromLatin1(c.typed));
+            answerer.nameFilter = QString::fromLatin1(c.nameFilter);
+            answerer.replaceAnswer = QMessageBox::No; // a question would be recorded
+            QMetaObject::invokeMethod(&dialog, "onExport");
+            QVERIFY2(answerer.messages.isEmpty(), qPrintable(answerer.messages.join(" / ")));
+            QCOMPARE(answerer.fileDialogs, 1);
+            const QString written = folder + "/" + QString::fromLatin1(c.written);
+            QCOMPARE(QString::fromStdString(
+                         quarry::testsupport::ReadBackAndDecode(c.readAs, written.toStdString())),
+                     QStringLiteral("label 22"));
+            QCOMPARE(FileStart(folder + "/label", 100), QByteArray("keep"));
+        }
+    }
+
+    void replacingTheExtendedNameIsAskedAbout() {
+        MainDialog dialog;
+        Make(dialog, QStringLiteral("replace me"));
+        struct Case {
+            QMessageBox::StandardButton answer;
+            int fileDialogs; // No leaves the dialog open for another name
+            bool replaced;
+        };
+        const Case cases[] = {{QMessageBox::Yes, 1, true}, {QMessageBox::No, 2, false}};
+        for (const Case& c : cases) {
+            const QString folder = m_files.filePath(QStringLiteral("replace%1").arg(int(c.answer)));
+            QVERIFY(QDir().mkpath(folder));
+            QFile old(folder + "/label.emf");
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old");
+            old.close();
+            ModalAnswerer answerer(folder + "/label");
+            answerer.replaceAnswer = c.answer;
+            QMetaObject::invokeMethod(&dialog, "onExport");
+            QTest::qWait(50);
+            QCOMPARE(answerer.messages, QStringList(QStringLiteral(
+                                            "Export As...|label.emf already exists.\nDo you want to replace "
+                                            "it?|")));
+            QCOMPARE(answerer.fileDialogs, c.fileDialogs);
+            QCOMPARE(FileStart(folder + "/label.emf", 4) == QByteArray("\x01\x00\x00\x00", 4), c.replaced);
+            QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList(QStringLiteral("label.emf")));
+        }
     }
 
     void failedExportSaysWhatAndWhy() {
@@ -877,12 +1013,17 @@ private slots:
         QVERIFY(IsClipboardFormatAvailable(CF_ENHMETAFILE));
     }
 
-    void helpWithoutAFileDoesNothing() {
+    void helpWithoutAFileSaysWhereItLooked() {
+        const QString helpFile = QCoreApplication::applicationDirPath() + "/PDF417Typerune.chm";
+        QVERIFY(!QFile::exists(helpFile));
         MainDialog dialog;
         ModalAnswerer answerer;
         QMetaObject::invokeMethod(&dialog, "OnBtnHelp");
         QTest::qWait(30);
-        QVERIFY(answerer.messages.isEmpty());
+        QCOMPARE(answerer.messages,
+                 QStringList(QStringLiteral("Quarry Desk 4|The help could not be shown: no help file is "
+                                            "installed at %1.|")
+                                 .arg(helpFile)));
     }
 
     void optionsDialogShowsTheDefaults() {

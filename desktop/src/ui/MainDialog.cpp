@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <vector>
 
 namespace {
@@ -47,17 +48,37 @@ double AspectRatioOf(const QString& text) {
 
 } // namespace
 
-std::string DataToLatin1(const QString& text) {
-    std::string bytes;
-    bytes.reserve(static_cast<size_t>(text.size()));
-    for (QChar c : text) {
-        const char16_t code = c.unicode();
+Latin1Data DataToLatin1(const QString& text) {
+    Latin1Data data;
+    data.bytes.reserve(static_cast<size_t>(text.size()));
+    std::set<char32_t> named;
+    for (const char32_t code : text.toUcs4()) {
         if (code == QChar::ParagraphSeparator || code == QChar::LineSeparator)
-            bytes.push_back('\n');
-        else
-            bytes.push_back(code <= 0xFF ? static_cast<char>(code) : '?');
+            data.bytes.push_back('\n');
+        else if (code <= 0xFF)
+            data.bytes.push_back(static_cast<char>(code));
+        else if (named.insert(code).second)
+            data.outside.push_back(code);
     }
-    return bytes;
+    return data;
+}
+
+QString CharacterList(const std::vector<char32_t>& characters) {
+    const size_t kNamed = 10;
+    QStringList names;
+    for (size_t index = 0; index < characters.size() && index < kNamed; ++index) {
+        const char32_t code = characters[index];
+        names << QString::fromUcs4(&code, 1) + QString::fromLatin1(" (U+") +
+                     QString::number(code, 16).toUpper().rightJustified(4, QLatin1Char('0')) +
+                     QLatin1Char(')');
+    }
+    if (characters.size() > kNamed)
+        return names.join(QString::fromLatin1(", ")) +
+               QString::fromLatin1(" and %1 more").arg(characters.size() - kNamed);
+    if (names.size() < 2)
+        return names.join(QString());
+    const QString last = names.takeLast();
+    return names.join(QString::fromLatin1(", ")) + QString::fromLatin1(" and ") + last;
 }
 
 MainDialog::MainDialog()
@@ -159,10 +180,19 @@ void MainDialog::onMakeBarcode() {
     const int level = ui.cmbSecurityLevel->currentData().toInt();
     const double aspectRatio = AspectRatioOf(ui.leAspectRatio->text());
     const int fullSymbol = ui.cbCompactPDF->isChecked() ? 0 : 1;
-    const std::string data = DataToLatin1(text);
+    const Latin1Data data = DataToLatin1(text);
+    if (!data.outside.empty()) {
+        // A character the symbol cannot hold is not replaced: the user is told, and nothing is made.
+        ShowCommandFailure(
+            QString::fromLatin1("The barcode could not be made"),
+            QString::fromLatin1("the symbol takes Latin-1 (ISO 8859-1) characters only, and ") +
+                CharacterList(data.outside) +
+                QString::fromLatin1(data.outside.size() == 1 ? " is not among them" : " are not among them"));
+        return;
+    }
 
     EncoderResult result = nullptr;
-    const int status = m_encoder.Encode(data.c_str(), rows, cols, level, fullSymbol, aspectRatio,
+    const int status = m_encoder.Encode(data.bytes.c_str(), rows, cols, level, fullSymbol, aspectRatio,
                                         kModuleHeightRatio, &result);
     if (status != 0 || result == nullptr) {
         ShowEncodeError(status);

@@ -41,7 +41,11 @@ private:
     void DrawPreview(const char* barcodeString, const QString& fontName, int pointSize);
     void ShowEncodeError(int status);
     // Tells the user in a warning box what failed (a sentence without its full stop) and why.
+    void ShowCommandFailure(const QString& what, const QString& reason);
     void ShowCommandFailure(const QString& what, const std::string& reason);
+    // Asks for the name of an image file to export to; a name without an extension gets that of
+    // the type selected in the dialog. Empty when the user cancels.
+    QString ChooseExportFileName();
     // The module width of exports and clipboard pictures at a resolution, in hundredths of a
     // millimetre.
     int ModuleWidthHimetric(int resolution);
@@ -57,6 +61,14 @@ private:
 // baselines drawn.
 std::vector<int> PaintBarcodeLines(QPainter& painter, const char* barcodeString, int lineHeight);
 
-// The data as the encoder takes it: Latin-1 bytes, "?" for characters outside it, line breaks
-// as single line feeds.
-std::string DataToLatin1(const QString& text);
+// The data as the encoder takes it, or the characters that keep it from being taken.
+struct Latin1Data {
+    std::string bytes;             // Latin-1 bytes, line breaks as single line feeds
+    std::vector<char32_t> outside; // characters Latin-1 has not, each once, in the order of their
+                                   // first appearance; when there are any, `bytes` lacks them
+};
+Latin1Data DataToLatin1(const QString& text);
+
+// Names characters for the user, each as itself followed by its code point (the euro sign with
+// "(U+20AC)"), the last joined with "and"; past the first ten, the rest are counted ("and 2 more").
+QString CharacterList(const std::vector<char32_t>& characters);

@@ -10,6 +10,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QMessageBox>
@@ -38,7 +39,32 @@ HGLOBAL TextBlock(const std::string& text) {
     return block;
 }
 
+// The extension of a save dialog's type, "png" for "PNG files (*.png)"; empty when it names none.
+QString TypeExtension(const QString& nameFilter) {
+    static const QRegularExpression kPattern(QString::fromLatin1("\\(\\*\\.(\\w+)\\)"));
+    return kPattern.match(nameFilter).captured(1);
+}
+
 } // namespace
+
+QString MainDialog::ChooseExportFileName() {
+    QFileDialog dialog(this, QApplication::translate("MainDialog", "Export As..."), QDir::homePath(),
+                       QApplication::translate(
+                           "MainDialog", "Windows Enhanced MetaFile (*.emf);;PNG files (*.png);;EPS files "
+                                         "(*.eps);;BMP files (*.bmp);;SVG files (*.svg)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without an extension gets that of the selected type, as the save dialogs of
+    // other systems add it: the dialog then asks about replacing the file that will be written,
+    // not about a file of the bare name, which stays untouched.
+    const auto followType = [&dialog](const QString& nameFilter) {
+        dialog.setDefaultSuffix(TypeExtension(nameFilter));
+    };
+    followType(dialog.selectedNameFilter());
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, followType);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
+}
 
 int MainDialog::ModuleWidthHimetric(int resolution) {
     const QByteArray fontName = ui.cmbFontName->currentText().toLocal8Bit();
@@ -50,11 +76,7 @@ int MainDialog::ModuleWidthHimetric(int resolution) {
 void MainDialog::onExport() {
     if (m_result == nullptr)
         return;
-    const QString fileName = QFileDialog::getSaveFileName(
-        this, QApplication::translate("MainDialog", "Export As..."), QDir::homePath(),
-        QApplication::translate("MainDialog",
-                                "Windows Enhanced MetaFile (*.emf);;PNG files (*.png);;EPS files "
-                                "(*.eps);;BMP files (*.bmp);;SVG files (*.svg)"));
+    const QString fileName = ChooseExportFileName();
     if (fileName.isEmpty())
         return;
     const int resolution = static_cast<int>(m_settings.getResolution());
@@ -117,7 +139,7 @@ void MainDialog::OnCopyRTF() {
     HGLOBAL textBlock = TextBlock(barcode);
     if (textBlock == nullptr) {
         CloseClipboard();
-        ShowCommandFailure(textFailure, std::strerror(ENOMEM));
+        ShowCommandFailure(textFailure, std::string(std::strerror(ENOMEM)));
         return;
     }
     EmptyClipboard();
@@ -131,7 +153,7 @@ void MainDialog::OnCopyRTF() {
         QString::fromLatin1("The barcode string was copied as plain text, but not as rich text");
     HGLOBAL richBlock = TextBlock(BarcodeRichText(fontName.constData(), pointSize, barcode));
     if (richBlock == nullptr) {
-        ShowCommandFailure(richFailure, std::strerror(ENOMEM));
+        ShowCommandFailure(richFailure, std::string(std::strerror(ENOMEM)));
         return;
     }
     if (!OpenClipboard(nullptr)) {
@@ -144,10 +166,12 @@ void MainDialog::OnCopyRTF() {
     CloseClipboard();
 }
 
+void MainDialog::ShowCommandFailure(const QString& what, const QString& reason) {
+    QMessageBox::warning(this, windowTitle(), what + QString::fromLatin1(": ") + reason + QLatin1Char('.'));
+}
+
 void MainDialog::ShowCommandFailure(const QString& what, const std::string& reason) {
-    QMessageBox::warning(this, windowTitle(),
-                         what + QString::fromLatin1(": ") + QString::fromLocal8Bit(reason.c_str()) +
-                             QLatin1Char('.'));
+    ShowCommandFailure(what, QString::fromLocal8Bit(reason.c_str()));
 }
 
 void MainDialog::OnBtnHelp() {
@@ -159,6 +183,12 @@ void MainDialog::OnBtnHelp() {
     const std::u16string::size_type slash = path.find_last_of(u'/');
     path = (slash == std::u16string::npos ? std::u16string() : path.substr(0, slash + 1)) +
            u"PDF417Typerune.chm";
-    if (PathFileExistsW(path.c_str()))
-        HtmlHelpW(reinterpret_cast<HWND>(winId()), path.c_str(), HH_DISPLAY_TOPIC, 0);
+    if (!PathFileExistsW(path.c_str())) {
+        // The project builds no help file; the user is told where it would have to lie.
+        ShowCommandFailure(QString::fromLatin1("The help could not be shown"),
+                           QString::fromLatin1("no help file is installed at ") +
+                               QDir::toNativeSeparators(QString::fromStdU16String(path)));
+        return;
+    }
+    HtmlHelpW(reinterpret_cast<HWND>(winId()), path.c_str(), HH_DISPLAY_TOPIC, 0);
 }
