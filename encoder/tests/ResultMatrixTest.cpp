@@ -125,7 +125,7 @@ TEST(ResultMatrix, EmptySymbolRowsModuleExact) {
 }
 
 TEST(ResultMatrix, EmptyDataThroughTheLayout) {
-    int codewords[928] = {};
+    int codewords[kMaxCodewords] = {};
     IPdf417Result* result = nullptr;
     SymbolLayout layout(9, 0, 0, 0.0, 3.0, false);
     ASSERT_EQ(layout.Build(codewords, 1, nullptr, 0, &result), 0);
