@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 namespace vantrel2::pdf417encode {
 
@@ -165,9 +166,12 @@ EncoderStatus SymbolLayout::Build(int* codewords, int count, const int* macro, i
     codewords[0] = dataTotal;
     ComputeErrorCorrection(codewords, dataTotal, level);
 
-    auto* result = new Pdf417Result(securityLevel, numRows, numCols, aspectRatio, compact, yHeight);
+    // Until the caller's reference is taken the new result has none: it is deleted as a plain object
+    // if building its matrix throws.
+    auto result =
+        std::make_unique<Pdf417Result>(securityLevel, numRows, numCols, aspectRatio, compact, yHeight);
     result->BuildModuleMatrix(codewords);
-    result->QueryInterface(IID_IPdf417Result, reinterpret_cast<void**>(encodeResult));
+    result.release()->QueryInterface(IID_IPdf417Result, reinterpret_cast<void**>(encodeResult));
     return kStatusOk;
 }
 
