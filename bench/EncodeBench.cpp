@@ -46,8 +46,8 @@ void Encode(benchmark::State& state, const std::string& input) {
 
 // The stage before the layout alone: escapes, segmentation and compaction.
 void Scan(benchmark::State& state, const std::string& input) {
-    int codewords[vantrel2::pdf417encode::kCodewordSlots];
-    int macro[vantrel2::pdf417encode::kCodewordSlots];
+    int codewords[vantrel2::pdf417encode::kMaxCodewords];
+    int macro[vantrel2::pdf417encode::kMaxCodewords];
     const int length = static_cast<int>(input.size());
     const auto* data = reinterpret_cast<const unsigned char*>(input.c_str());
     for (auto _ : state) {

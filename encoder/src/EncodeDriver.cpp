@@ -10,11 +10,11 @@ int EncodeCodewords(const unsigned char* data, int length, const EncodeOptions* 
                     IPdf417Result** encodeResult) {
     // The codeword array has exactly the room of the largest symbol: after the layout it holds
     // every codeword of the symbol.
-    int codewords[kCodewordSlots];
-    int macro[kCodewordSlots];
+    int codewords[kMaxCodewords];
+    int macro[kMaxCodewords];
     int count = 1;
     int macroCount = 0;
-    const int scanStatus = ScanInput(data, length, codewords, count, macro, macroCount);
+    const EncoderStatus scanStatus = ScanInput(data, length, codewords, count, macro, macroCount);
     if (scanStatus != kStatusOk)
         return PublicStatus(scanStatus);
     SymbolLayout layout(options->securityLevel, options->numCols, options->numRows, options->aspectRatio,

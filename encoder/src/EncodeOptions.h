@@ -1,4 +1,5 @@
-// The option record every front end hands to the encoder, and the encoder's status numbers.
+// The option record every front end hands to the encoder, the encoder's status numbers and the
+// symbol's codeword capacity, which its stages share.
 #pragma once
 
 #include "quarrycore4.h"
@@ -15,8 +16,13 @@ struct EncodeOptions {
     bool compact;       // no right row indicators, one dark module in place of the stop pattern
 };
 
+// The most codewords a symbol holds, the length descriptor, pads, Macro block and error correction
+// included (ISO/IEC 15438). Every codeword array the stages fill has this many slots.
+constexpr int kMaxCodewords = 928;
+
 // Bare status numbers of the encoder's stages; EncodeCodewords makes them public statuses at the
-// boundary (PublicStatus).
+// boundary (PublicStatus). kStatusOk is also the success of the image writers, whose failures are
+// the image exports' own PDF417_ERR_ numbers.
 enum EncoderStatus : int {
     kStatusOk = 0,
     kStatusCapacity = 1,
@@ -33,7 +39,7 @@ enum EncoderStatus : int {
 constexpr unsigned kStatusBase = 0x80000000u | (static_cast<unsigned>(FACILITY_PDF417) << 16);
 
 // The public status of a stage's number: 0 for kStatusOk, otherwise kStatusBase | number.
-constexpr int PublicStatus(int number) {
+constexpr int PublicStatus(EncoderStatus number) {
     return number == kStatusOk ? 0 : static_cast<int>(kStatusBase | static_cast<unsigned>(number));
 }
 static_assert(PublicStatus(kStatusCapacity) == PDF417_E_CAPACITY);

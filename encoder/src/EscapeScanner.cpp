@@ -47,7 +47,7 @@ public:
     }
 
     bool Append(int codeword) {
-        if (m_count + 1 > kCodewordSlots)
+        if (m_count + 1 > kMaxCodewords)
             return false;
         m_codewords[m_count++] = codeword;
         return true;
@@ -55,7 +55,7 @@ public:
 
     // Compacts the gathered run and appends its codewords. The compaction mode carries over from
     // run to run, except where a decoder could not tell how to read on (see CloseBeforeEci).
-    int CutRun() {
+    EncoderStatus CutRun() {
         if (m_runLength == 0)
             return kStatusOk;
         SegmentEncoder encoder(m_run, m_runLength, false);
@@ -68,7 +68,7 @@ public:
         const Segment& last = encoder.segments.back();
         m_textLeftOpen = last.kind == 'T' && encoder.textLeftOpen;
         m_byteTail = mode == kLatchByte ? (last.end - last.start) % 6 : 0;
-        if (encoder.count > kCodewordSlots - m_count)
+        if (encoder.count > kMaxCodewords - m_count)
             return kStatusCapacity;
         for (int i = 0; i < encoder.count; ++i)
             m_codewords[m_count++] = encoder.codewords[i];
@@ -83,7 +83,7 @@ public:
     // decoder tells them from a group of five codewords only by the end of the stretch: a stretch
     // that ends in five single bytes is closed with the latch 901 before the ECI, and after a
     // shorter tail the next run latches anew.
-    int CloseBeforeEci(bool eciFollows) {
+    EncoderStatus CloseBeforeEci(bool eciFollows) {
         if (eciFollows && m_byteTail == 5) {
             if (!Append(kLatchByte))
                 return kStatusCapacity;
@@ -98,7 +98,7 @@ public:
     }
 
     // Appends the ECI codewords of `value` (0 to 811799).
-    int AppendEci(int value) {
+    EncoderStatus AppendEci(int value) {
         bool fits;
         if (value < 900)
             fits = Append(kEciCharacterSet) && Append(value);
@@ -122,8 +122,8 @@ private:
 
 } // namespace
 
-int ScanInput(const unsigned char* data, int length, int* codewords, int& count, int* macro,
-              int& macroCount) {
+EncoderStatus ScanInput(const unsigned char* data, int length, int* codewords, int& count, int* macro,
+                        int& macroCount) {
     count = 1;
     macroCount = 0;
     Scanner scanner(codewords, count);
@@ -145,7 +145,7 @@ int ScanInput(const unsigned char* data, int length, int* codewords, int& count,
                 continue;
             }
             if (c == '2') {
-                const int status = scanner.CutRun();
+                const EncoderStatus status = scanner.CutRun();
                 if (status != kStatusOk)
                     return status;
                 // The block runs to the end of the input; nothing after "~2" is data.
@@ -155,7 +155,7 @@ int ScanInput(const unsigned char* data, int length, int* codewords, int& count,
             }
             if (c == '7' && i + 7 < length && AllDigits(data + i + 2, 6)) {
                 const int value = DecimalValue(data + i + 2, 6);
-                int status = scanner.CutRun();
+                EncoderStatus status = scanner.CutRun();
                 if (status == kStatusOk)
                     status = scanner.CloseBeforeEci(value <= kMaxEciValue);
                 if (status != kStatusOk)

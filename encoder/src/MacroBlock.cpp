@@ -14,7 +14,6 @@ namespace vantrel2::pdf417encode {
 
 namespace {
 
-constexpr int kMacroSlots = 928;
 constexpr int kBeginMacro = 928;
 constexpr int kOptionalField = 923;
 constexpr int kMacroTerminator = 922;
@@ -78,7 +77,7 @@ public:
     MacroWriter(int* codewords, int* count) : m_codewords(codewords), m_count(count) {}
 
     bool Append(int codeword) {
-        if (*m_count + 1 > kMacroSlots)
+        if (*m_count + 1 > kMaxCodewords)
             return false;
         m_codewords[(*m_count)++] = codeword;
         return true;
@@ -113,7 +112,7 @@ void ReadOptionalFields(const std::string& items, std::string (&values)[kFieldCo
     }
 }
 
-int AppendOptionalFields(const std::string& items, MacroWriter& writer) {
+EncoderStatus AppendOptionalFields(const std::string& items, MacroWriter& writer) {
     std::string values[kFieldCount];
     ReadOptionalFields(items, values);
     for (int field = 0; field < kFieldCount; ++field)
@@ -149,7 +148,7 @@ void FitToWidth(std::string& text, int width) {
         text.insert(0, wanted - text.size(), '0');
 }
 
-int EncodeMacroBlock(std::string_view block, int* codewords, int* count) {
+EncoderStatus EncodeMacroBlock(std::string_view block, int* codewords, int* count) {
     const size_t nul = block.find('\0');
     const std::string text(block.substr(0, nul));
     Tokenizer tokenizer(text, boost::char_separator<char>("[]", "", boost::drop_empty_tokens));
@@ -185,7 +184,7 @@ int EncodeMacroBlock(std::string_view block, int* codewords, int* count) {
         return kStatusCapacity;
 
     if (tokenCount >= kTokensUsed) {
-        const int status = AppendOptionalFields(tokens[4], writer);
+        const EncoderStatus status = AppendOptionalFields(tokens[4], writer);
         if (status != kStatusOk)
             return status;
     }

@@ -3,6 +3,8 @@
 
 #include "Pdf417Result.h"
 
+#include <quarry/com/ComObjectImpl.h>
+
 #include <array>
 #include <cstddef>
 #include <cstring>
@@ -53,22 +55,22 @@ void BuildModuleArray(IPdf417Result* encodeResult, ModuleBuffer& buffer, int& ro
     if (encodeResult == nullptr)
         return;
 
-    I2DBitPattern* pattern = nullptr;
-    encodeResult->QueryInterface(IID_I2DBitPattern, reinterpret_cast<void**>(&pattern));
-    if (pattern == nullptr)
+    // The query's reference is dropped however the copy ends, a failed allocation included.
+    ComPtr<I2DBitPattern> pattern;
+    encodeResult->QueryInterface(IID_I2DBitPattern, pattern.ReceiveVoid());
+    if (!pattern)
         return;
     const int height = pattern->GetHeight();
     const int modulesPerRow = pattern->GetWidth();
-    if (height > 0 && modulesPerRow > 0) {
-        buffer.reset(new unsigned char[static_cast<std::size_t>(height) * modulesPerRow]);
-        if (const auto* result = dynamic_cast<const Pdf417Result*>(pattern))
-            UnpackMatrix(*result, height, modulesPerRow, buffer.get());
-        else
-            CopyModules(*pattern, height, modulesPerRow, buffer.get());
-        rows = height;
-        width = modulesPerRow;
-    }
-    pattern->Release();
+    if (height <= 0 || modulesPerRow <= 0)
+        return;
+    buffer.reset(new unsigned char[static_cast<std::size_t>(height) * modulesPerRow]);
+    if (const auto* result = dynamic_cast<const Pdf417Result*>(pattern.Get()))
+        UnpackMatrix(*result, height, modulesPerRow, buffer.get());
+    else
+        CopyModules(*pattern.Get(), height, modulesPerRow, buffer.get());
+    rows = height;
+    width = modulesPerRow;
 }
 
 } // namespace vantrel2::pdf417encode

@@ -197,7 +197,7 @@ void SegmentEncoder::MergeIntoBytes() {
         [](const Segment& s) { return s.kind == 'B' || (s.kind == 'T' && Length(s) <= 4); });
 }
 
-int SegmentEncoder::Encode(int* mode) {
+EncoderStatus SegmentEncoder::Encode(int* mode) {
     count = 0;
     for (const Segment& segment : segments) {
         const int segmentLength = Length(segment);

@@ -2,6 +2,8 @@
 // and compacts them into PDF417 codewords, with a mode latch wherever the compaction mode changes.
 #pragma once
 
+#include "EncodeOptions.h"
+
 #include <vector>
 
 namespace vantrel2::pdf417encode {
@@ -12,10 +14,9 @@ constexpr int kLatchByte = 901;
 constexpr int kLatchNumeric = 902;
 constexpr int kLatchByteSix = 924; // byte stretch whose length is a multiple of 6
 
-// Room of a segment encoder's codeword array, and what one compaction may fill of it: a latch
-// written after a successful compaction then still fits.
-constexpr int kSegmentCodewordSlots = 928;
-constexpr int kSegmentCodewordLimit = 926;
+// What one compaction may fill of a segment encoder's codeword array (kMaxCodewords slots): a
+// latch written after a successful compaction then still fits.
+constexpr int kSegmentCodewordLimit = kMaxCodewords - 2;
 
 // One stretch of a run, [start, end), compacted in one mode: 'T' text, 'N' numeric, 'B' byte.
 struct Segment {
@@ -47,7 +48,7 @@ public:
     // Compacts every segment into `codewords` (count restarts at 0), writing a latch wherever the
     // segment's mode differs from *mode, which it updates. Returns kStatusOk, or kStatusCapacity once
     // a segment overflowed.
-    int Encode(int* mode);
+    EncoderStatus Encode(int* mode);
 
     // Each appends the codewords of data[start, start + length) and advances count, or sets overflow
     // and appends nothing when they would take count past kSegmentCodewordLimit. No latch is written.
@@ -58,7 +59,7 @@ public:
     int length;
     const unsigned char* data;
     std::vector<Segment> segments;
-    int codewords[kSegmentCodewordSlots];
+    int codewords[kMaxCodewords];
     int count;
     int overflow;
     // Set by CompactText: the stretch left a decoder outside the alpha sub-mode or with a pending

@@ -1,6 +1,7 @@
 // Symbol layout: level and size choice, pads, Macro block, length descriptor, error correction.
 #include "SymbolLayout.h"
 
+#include "CodewordPatterns.h"
 #include "EncodeOptions.h"
 #include "ErrorCorrection.h"
 #include "Pdf417Result.h"
@@ -8,12 +9,12 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 namespace vantrel2::pdf417encode {
 
 namespace {
 
-constexpr int kMaxCodewords = 928;
 constexpr int kMaxRows = 90;
 constexpr int kMinRows = 3;
 constexpr int kMaxCols = 30;
@@ -30,7 +31,7 @@ int Actual100(double yHeight, int rows, int columns, bool compact) {
 }
 
 bool IsCodeword(int value) {
-    return value >= 0 && value <= kMaxCodewords;
+    return value >= 0 && value < kPatternCodewords;
 }
 
 int Clamp(int value, int low, int high) {
@@ -75,7 +76,7 @@ SymbolLayout::SymbolLayout(int securityLevel, int numCols, int numRows, double a
 namespace {
 
 // The size search: keeps the first candidate with the lowest score below 1000 among the sizes
-// that hold `needed` codewords within 928, and notes whether any size held them at all.
+// that hold `needed` codewords within kMaxCodewords, and notes whether any size held them at all.
 struct SizeSearch {
     int needed;
     double aspectRatio;
@@ -113,8 +114,8 @@ struct SizeSearch {
 
 } // namespace
 
-int SymbolLayout::Build(int* codewords, int count, const int* macro, int macroCount,
-                        IPdf417Result** encodeResult) {
+EncoderStatus SymbolLayout::Build(int* codewords, int count, const int* macro, int macroCount,
+                                  IPdf417Result** encodeResult) {
     *encodeResult = nullptr;
     if (macro == nullptr || macroCount < 0)
         macroCount = 0;
@@ -142,7 +143,7 @@ int SymbolLayout::Build(int* codewords, int count, const int* macro, int macroCo
     if (needed > kMaxCodewords)
         return kStatusCapacity;
 
-    const int status = ChooseSize(needed);
+    const EncoderStatus status = ChooseSize(needed);
     if (status != kStatusOk)
         return status;
 
@@ -165,13 +166,16 @@ int SymbolLayout::Build(int* codewords, int count, const int* macro, int macroCo
     codewords[0] = dataTotal;
     ComputeErrorCorrection(codewords, dataTotal, level);
 
-    auto* result = new Pdf417Result(securityLevel, numRows, numCols, aspectRatio, compact, yHeight);
+    // Until the caller's reference is taken the new result has none: it is deleted as a plain object
+    // if building its matrix throws.
+    auto result =
+        std::make_unique<Pdf417Result>(securityLevel, numRows, numCols, aspectRatio, compact, yHeight);
     result->BuildModuleMatrix(codewords);
-    result->QueryInterface(IID_IPdf417Result, reinterpret_cast<void**>(encodeResult));
+    result.release()->QueryInterface(IID_IPdf417Result, reinterpret_cast<void**>(encodeResult));
     return kStatusOk;
 }
 
-int SymbolLayout::ChooseSize(int needed) {
+EncoderStatus SymbolLayout::ChooseSize(int needed) {
     if (numRows > 0 && numCols > 0) {
         if (numRows * numCols < needed)
             return kStatusSizeTooSmall;
@@ -201,7 +205,7 @@ int SymbolLayout::ChooseSize(int needed) {
     }
 
     if (search.bestRows == 0) {
-        // No size was taken: either none of the tried sizes holds the codewords within 928
+        // No size was taken: either none of the tried sizes holds the codewords within kMaxCodewords
         // (capacity), or every size that does is too far from the wanted aspect ratio (the
         // ratio asked for cannot be met: an invalid parameter).
         return search.anyFits ? kStatusInvalidArg : kStatusCapacity;

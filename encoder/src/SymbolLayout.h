@@ -2,6 +2,8 @@
 // correction, and builds the result.
 #pragma once
 
+#include "EncodeOptions.h"
+
 namespace vantrel2 {
 class IPdf417Result;
 }
@@ -23,13 +25,15 @@ public:
     SymbolLayout(int securityLevel, int numCols, int numRows, double aspectRatio, double yHeight,
                  bool compact);
 
-    // codewords: 928 slots, slot 0 free, data in slots 1..count-1. macro may be null (empty block).
-    // Returns 0, 1 (capacity), 3 (size too small) or 8 (size combination); 1 also when no
-    // automatic size can hold the codewords, and 2 (invalid parameter) when every size that could
-    // hold them is too far from the wanted aspect ratio, or when count is below 1 or a codeword
-    // lies outside 0..928. *encodeResult is null on failure. On success codewords holds the whole
-    // symbol, rows × columns codewords, and *encodeResult a new result with one reference.
-    int Build(int* codewords, int count, const int* macro, int macroCount, IPdf417Result** encodeResult);
+    // codewords: kMaxCodewords slots, slot 0 free, data in slots 1..count-1. macro may be null (empty
+    // block). Returns kStatusOk, kStatusCapacity, kStatusSizeTooSmall or kStatusSizeCombination;
+    // kStatusCapacity also when no automatic size can hold the codewords, and kStatusInvalidArg when
+    // every size that could hold them is too far from the wanted aspect ratio, or when count is below
+    // 1 or a codeword lies outside 0..928. *encodeResult is null on failure. On success codewords
+    // holds the whole symbol, rows × columns codewords, and *encodeResult a new result with one
+    // reference.
+    EncoderStatus Build(int* codewords, int count, const int* macro, int macroCount,
+                        IPdf417Result** encodeResult);
 
     // After Build: the symbol's level, columns, rows and actual aspect ratio.
     int securityLevel;
@@ -41,7 +45,7 @@ public:
 
 private:
     // Step of Build: checks given sizes or searches an automatic one; fills numRows and numCols.
-    int ChooseSize(int needed);
+    EncoderStatus ChooseSize(int needed);
 };
 
 } // namespace vantrel2::pdf417encode

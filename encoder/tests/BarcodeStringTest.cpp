@@ -143,7 +143,7 @@ TEST(BarcodeString, BadModuleArraysAreRefused) {
 }
 
 IPdf417Result* MakeResult(int count, int cols, int rows, bool compact) {
-    int codewords[928] = {};
+    int codewords[kMaxCodewords] = {};
     for (int i = 1; i < count; ++i)
         codewords[i] = (i * 31) % 900;
     SymbolLayout layout(9, cols, rows, 0.0, 3.0, compact);

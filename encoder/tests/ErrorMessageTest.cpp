@@ -51,7 +51,7 @@ TEST(ErrorMessage, Texts) {
 }
 
 TEST(ResultReaders, ReadTheResult) {
-    int codewords[928] = {};
+    int codewords[vantrel2::pdf417encode::kMaxCodewords] = {};
     for (int i = 1; i < 20; ++i)
         codewords[i] = i;
     vantrel2::pdf417encode::SymbolLayout layout(9, 0, 0, 0.33, 3.1, false);
@@ -73,7 +73,7 @@ TEST(ResultReaders, NullHandles) {
 }
 
 TEST(ResultReaders, DestroyDropsOnlyTheCallersReference) {
-    int codewords[928] = {};
+    int codewords[vantrel2::pdf417encode::kMaxCodewords] = {};
     vantrel2::pdf417encode::SymbolLayout layout(9, 0, 0, 0.0, 3.0, false);
     IPdf417Result* result = nullptr;
     ASSERT_EQ(layout.Build(codewords, 1, nullptr, 0, &result), 0);

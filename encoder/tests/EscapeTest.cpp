@@ -19,15 +19,15 @@ struct Scan {
 };
 
 Scan ScanText(const std::string& input) {
-    int codewords[kCodewordSlots];
-    int macro[kCodewordSlots];
+    int codewords[kMaxCodewords];
+    int macro[kMaxCodewords];
     int count = 0;
     int macroCount = -1;
     const int status = ScanInput(reinterpret_cast<const unsigned char*>(input.c_str()),
                                  static_cast<int>(input.size()), codewords, count, macro, macroCount);
     EXPECT_GE(count, 1);
-    EXPECT_LE(count, kCodewordSlots);
-    EXPECT_LE(macroCount, kCodewordSlots);
+    EXPECT_LE(count, kMaxCodewords);
+    EXPECT_LE(macroCount, kMaxCodewords);
     return Scan{status, std::vector<int>(codewords + 1, codewords + count),
                 std::vector<int>(macro, macro + (macroCount > 0 ? macroCount : 0))};
 }
@@ -185,7 +185,7 @@ TEST(EscapeTest, MacroBlockGoesToItsOwnArray) {
         SCOPED_TRACE(c.comment);
         const Scan scan = ScanText(c.input);
         EXPECT_EQ(scan.status, c.status);
-        int macro[kCodewordSlots];
+        int macro[kMaxCodewords];
         int macroCount = 0;
         EncodeMacroBlock(c.block, macro, &macroCount);
         if (c.status == 0) {

@@ -16,7 +16,7 @@ struct Outcome {
 };
 
 Outcome Encode(const std::string& block) {
-    int codewords[928];
+    int codewords[kMaxCodewords];
     int count = 0;
     const int status = EncodeMacroBlock(block, codewords, &count);
     return Outcome{status, std::vector<int>(codewords, codewords + count)};

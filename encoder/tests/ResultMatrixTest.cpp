@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -125,7 +126,7 @@ TEST(ResultMatrix, EmptySymbolRowsModuleExact) {
 }
 
 TEST(ResultMatrix, EmptyDataThroughTheLayout) {
-    int codewords[928] = {};
+    int codewords[kMaxCodewords] = {};
     IPdf417Result* result = nullptr;
     SymbolLayout layout(9, 0, 0, 0.0, 3.0, false);
     ASSERT_EQ(layout.Build(codewords, 1, nullptr, 0, &result), 0);
@@ -245,6 +246,31 @@ TEST(ModuleArray, CopiesEveryModule) {
     EXPECT_EQ(result->AddRef(), 2u);
     EXPECT_EQ(result->Release(), 1u);
     DestroyPDF417EncodeResult(result);
+}
+
+// A module grid of another implementation whose module reads fail, as a failed allocation would.
+class UnreadableGrid final : public ComObject<UnreadableGrid, I2DBitPattern, IPdf417Result> {
+public:
+    int GetHeight() override { return 2; }
+    int GetWidth() override { return 3; }
+    bool GetModule(int, int) override { throw std::bad_alloc(); }
+    int GetSecurityLevel() override { return 0; }
+    double GetAspectRatio() override { return 0.0; }
+    int GetNumRows() override { return 2; }
+    int GetNumCols() override { return 1; }
+    bool IsCompact() override { return false; }
+    double GetYHeight() override { return 3.0; }
+};
+
+TEST(ModuleArray, FailedCopyDropsItsReference) {
+    IPdf417Result* result = nullptr;
+    (new UnreadableGrid)->QueryInterface(IID_IPdf417Result, reinterpret_cast<void**>(&result));
+    ModuleBuffer modules;
+    int rows = 0;
+    int width = 0;
+    EXPECT_THROW(BuildModuleArray(result, modules, rows, width), std::bad_alloc);
+    // The test's own reference is the last one: releasing it deletes the grid.
+    EXPECT_EQ(result->Release(), 0u);
 }
 
 TEST(ModuleArray, NullHandleGivesNothing) {

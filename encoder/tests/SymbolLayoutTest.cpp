@@ -29,10 +29,10 @@ struct Outcome {
 
 // Builds from `count` slots (slot 0 free, data codewords 1, 2, 3, ...) and an optional Macro tail.
 Outcome RunLayout(const EncodeRequest& o, int count, const std::vector<int>& macro = {}) {
-    int codewords[928];
-    for (int i = 0; i < 928; ++i)
+    int codewords[kMaxCodewords];
+    for (int i = 0; i < kMaxCodewords; ++i)
         codewords[i] = -1;
-    for (int i = 1; i < count && i < 928; ++i)
+    for (int i = 1; i < count && i < kMaxCodewords; ++i)
         codewords[i] = i % 900;
     SymbolLayout layout(o.securityLevel, o.cols, o.rows, o.aspectRatio, o.yHeight, o.fullSymbol == 0);
     Outcome out;
@@ -170,7 +170,7 @@ TEST(SymbolLayout, MacroCountsInEveryCapacityTest) {
     // 900 data slots alone fit at level 0; with 30 Macro codewords D = 930 does not.
     EXPECT_EQ(RunLayout({0, 0, 0, 1, 0.0, 3.0}, 900, std::vector<int>(30, 5)).status, 1);
     // A Macro count beyond the array is refused before any arithmetic on it.
-    int codewords[928] = {};
+    int codewords[kMaxCodewords] = {};
     IPdf417Result* result = nullptr;
     SymbolLayout layout(0, 0, 0, 0.0, 3.0, false);
     const int macro[1] = {5};
@@ -195,7 +195,7 @@ TEST(SymbolLayout, BadArraysAreRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        int codewords[928] = {};
+        int codewords[kMaxCodewords] = {};
         if (c.badSlot > 0)
             codewords[c.badSlot] = c.badValue;
         IPdf417Result* result = reinterpret_cast<IPdf417Result*>(codewords);

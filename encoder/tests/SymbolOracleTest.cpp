@@ -67,7 +67,7 @@ struct Built {
 };
 
 Built BuildSymbol(const std::vector<int>& data, int level, int cols, int rows, bool compact) {
-    int codewords[928] = {};
+    int codewords[kMaxCodewords] = {};
     for (std::size_t i = 0; i < data.size(); ++i)
         codewords[1 + i] = data[i];
     SymbolLayout layout(level, cols, rows, 0.0, 3.0, compact);
@@ -197,7 +197,7 @@ TEST(SymbolOracle, CompactSymbols) {
 TEST(SymbolOracle, PadsAndTail) {
     const std::string text = "PADSANDTAIL";
     std::vector<int> data = CapitalsToCodewords(text);
-    int codewords[928] = {};
+    int codewords[kMaxCodewords] = {};
     for (std::size_t i = 0; i < data.size(); ++i)
         codewords[1 + i] = data[i];
     const std::vector<int> tail = CapitalsToCodewords("XYZW");

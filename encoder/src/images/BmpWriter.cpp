@@ -1,5 +1,7 @@
 #include "images/RasterWriters.h"
 
+#include "EncodeOptions.h"
+
 #include <quarry/gdi/BmpKit.h>
 
 #include <climits>
@@ -43,7 +45,9 @@ int WriteBmp(const unsigned char* modules, int rows, int width, const char* file
             }
         }
     }
-    return image.WriteToFile(filename) ? kImageOk : PDF417_ERR_FILE;
+    if (!image.WriteToFile(filename))
+        return PDF417_ERR_FILE;
+    return kStatusOk;
 }
 
 } // namespace vantrel2::pdf417encode

@@ -1,5 +1,6 @@
 #include "images/ImageFile.h"
 
+#include "EncodeOptions.h"
 #include "images/RasterWriters.h"
 #include "images/SymbolMetafile.h"
 #include "images/VectorWriters.h"
@@ -42,9 +43,11 @@ int WriteVectorFile(ImageFileType type, const unsigned char* modules, int rows, 
     const int status = WriteVector(type, modules, rows, width, size, foreColor, backColor, out);
     const bool written = static_cast<bool>(out);
     out.close();
-    if (status != kImageOk)
+    if (status != kStatusOk)
         return status;
-    return written && !out.fail() ? kImageOk : PDF417_ERR_FILE;
+    if (!written || out.fail())
+        return PDF417_ERR_FILE;
+    return kStatusOk;
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "EncodeOptions.h"
 #include "ModuleArray.h"
 #include "images/PngImageData.h"
 #include "images/RasterWriters.h"
@@ -129,7 +130,9 @@ int WritePng(const unsigned char* modules, int rows, int width, const char* file
     png_destroy_write_struct(&png, &info);
     // Data still buffered is written at close; a failure there is a failure to write the image.
     const bool closed = std::fclose(file) == 0;
-    return written && closed ? kImageOk : PDF417_ERR_PNG;
+    if (!written || !closed)
+        return PDF417_ERR_PNG;
+    return kStatusOk;
 }
 
 } // namespace vantrel2::pdf417encode

@@ -7,11 +7,8 @@
 
 namespace vantrel2::pdf417encode {
 
-// A raster written in full; the failures are the exports' own PDF417_ERR_FILE and PDF417_ERR_PNG.
-constexpr int kImageOk = 0;
-
 // An 8-bit palette PNG (index 0 foreColor, index 1 backColor) with the time of writing and a
-// title and author text, compressed at level 9. Returns kImageOk, PDF417_ERR_FILE (file not
+// title and author text, compressed at level 9. Returns kStatusOk, PDF417_ERR_FILE (file not
 // opened, nothing else done) or PDF417_ERR_PNG (libpng refused or failed, e.g. an empty image; what
 // was written stays).
 int WritePng(const unsigned char* modules, int rows, int width, const char* filename, int pixelsPerModule,
@@ -19,7 +16,7 @@ int WritePng(const unsigned char* modules, int rows, int width, const char* file
 
 // An 8-bit BMP with the BMP kit's standard colour table, each colour rounded to the nearest
 // entry. A size of 0 or below leaves the kit's 1 x 1 image, which is still written. Returns
-// kImageOk, or PDF417_ERR_FILE when the file cannot be written.
+// kStatusOk, or PDF417_ERR_FILE when the file cannot be written.
 int WriteBmp(const unsigned char* modules, int rows, int width, const char* filename, int pixelsPerModule,
              int rowHeight, int foreColor, int backColor);
 
