@@ -84,7 +84,7 @@ int WriteEps(const unsigned char* modules, int rows, int width, std::ostream& ou
     WriteModules(modules, rows, width, sink, moduleWidth, moduleHeight, totalHeight);
     sink.Append("\nshowpage\n");
     sink.Finish();
-    return 0;
+    return kStatusOk;
 }
 
 } // namespace vantrel2::pdf417encode

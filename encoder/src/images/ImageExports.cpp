@@ -14,6 +14,7 @@
 #include <quarry/clipboard/Clipboard.h>
 
 using vantrel2::pdf417encode::BuildModuleArray;
+using vantrel2::pdf417encode::kStatusOk;
 using vantrel2::pdf417encode::ModuleBuffer;
 
 namespace {
@@ -131,7 +132,7 @@ int PaintPDF417ImageClipboard(IPdf417Result* encodeResult, int moduleWidth, int 
     if (!SetClipboardData(CF_ENHMETAFILE, metafile))
         DeleteEnhMetaFile(metafile);
     CloseClipboard();
-    return 0;
+    return kStatusOk;
 }
 
 HENHMETAFILE PaintPDF417ImageEMF(IPdf417Result* encodeResult, int moduleWidth, int resolution, int foreColor,

@@ -99,7 +99,7 @@ int WriteSvg(const unsigned char* modules, int rows, int width, std::ostream& ou
     }
     sink.Append("</svg>\n");
     sink.Finish();
-    return 0;
+    return kStatusOk;
 }
 
 } // namespace vantrel2::pdf417encode
