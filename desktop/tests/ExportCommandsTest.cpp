@@ -2,6 +2,7 @@
 #include "quarrycore4.h"
 
 #include <quarry/TestFiles.h>
+#include <quarry/TestText.h>
 #include <quarry/system/HtmlHelp.h>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <string>
 
 using quarry::testsupport::TempFolder;
+using quarry::testsupport::Wide;
 namespace fs = std::filesystem;
 
 namespace {
@@ -152,7 +154,7 @@ TEST_F(HelpViewerTest, OpensTheFileAsOneArgument) {
     // Blanks and shell characters stay inside the one argument: no shell sees the path.
     const std::string file = (fs::path(m_folder.Path()) / "Help $(touch x); 'q'.chm").string();
     std::ofstream(file) << "help";
-    const std::u16string wide(file.begin(), file.end());
+    const std::u16string wide = Wide(file);
     EXPECT_NE(HtmlHelpW(nullptr, wide.c_str(), HH_DISPLAY_TOPIC, 0), nullptr);
     EXPECT_EQ(Recorded(), "[" + file + "]\n");
     EXPECT_FALSE(std::filesystem::exists(fs::path(m_folder.Path()) / "x"));
@@ -160,7 +162,7 @@ TEST_F(HelpViewerTest, OpensTheFileAsOneArgument) {
 
 TEST_F(HelpViewerTest, MissingFileOrViewerDoesNothing) {
     const std::string missing = (fs::path(m_folder.Path()) / "PDF417Typerune.chm").string();
-    const std::u16string wideMissing(missing.begin(), missing.end());
+    const std::u16string wideMissing = Wide(missing);
     EXPECT_EQ(HtmlHelpW(nullptr, wideMissing.c_str(), HH_DISPLAY_TOPIC, 0), nullptr);
     EXPECT_FALSE(PathFileExistsW(wideMissing.c_str()));
     std::ofstream(missing) << "help";
