@@ -21,6 +21,7 @@
 namespace {
 
 using quarry::imagetest::EncodedSymbol;
+using quarry::imagetest::MetafileBytes;
 using quarry::imagetest::ModulesOf;
 using quarry::imagetest::ReadBackAndDecode;
 using quarry::imagetest::ReadFileBytes;
@@ -58,13 +59,6 @@ constexpr uint32_t kEof = 14;
 constexpr uint32_t kSetMapMode = 17;
 constexpr uint32_t kCreateBrush = 39;
 constexpr uint32_t kBitBlt = 76;
-
-std::vector<unsigned char> MetafileBytes(HENHMETAFILE metafile) {
-    std::vector<unsigned char> bytes(GetEnhMetaFileBits(metafile, 0, nullptr));
-    if (!bytes.empty())
-        GetEnhMetaFileBits(metafile, static_cast<UINT>(bytes.size()), bytes.data());
-    return bytes;
-}
 
 TEST(ImageMetafileTest, IntegerSnapRoundsToWholeDots) {
     struct Case {

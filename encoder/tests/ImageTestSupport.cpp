@@ -2,6 +2,8 @@
 
 #include "ModuleArray.h"
 
+#include <quarry/gdi/WinMetaFile.h>
+
 #include <cstring>
 
 namespace quarry::imagetest {
@@ -23,6 +25,13 @@ std::vector<uint8_t> ModulesOf(IPdf417Result* result, int& rows, int& width) {
     vantrel2::pdf417encode::ModuleBuffer buffer;
     vantrel2::pdf417encode::BuildModuleArray(result, buffer, rows, width);
     return std::vector<uint8_t>(buffer.get(), buffer.get() + static_cast<size_t>(rows) * width);
+}
+
+std::vector<unsigned char> MetafileBytes(HENHMETAFILE metafile) {
+    std::vector<unsigned char> bytes(GetEnhMetaFileBits(metafile, 0, nullptr));
+    if (!bytes.empty())
+        GetEnhMetaFileBits(metafile, static_cast<UINT>(bytes.size()), bytes.data());
+    return bytes;
 }
 
 uint32_t BigEndian32(const unsigned char* p) {

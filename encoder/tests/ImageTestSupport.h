@@ -40,6 +40,9 @@ private:
 // The module array of a result (rows x width bytes, 1 dark).
 std::vector<uint8_t> ModulesOf(IPdf417Result* result, int& rows, int& width);
 
+// The bytes of an enhanced metafile (GetEnhMetaFileBits); empty when they cannot be read.
+std::vector<unsigned char> MetafileBytes(HENHMETAFILE metafile);
+
 uint32_t BigEndian32(const unsigned char* p);
 
 struct PngChunk {

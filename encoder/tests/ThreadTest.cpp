@@ -63,8 +63,7 @@ Outputs MakeOutputs(const std::string& data, const std::string& prefix) {
     outputs.svg = ReadFileBytes(svg);
     outputs.eps = ReadFileBytes(eps);
     if (HENHMETAFILE metafile = PaintPDF417ImageEMF(result, 30, 600, 0, 0xFFFFFF)) {
-        outputs.emf.resize(GetEnhMetaFileBits(metafile, 0, nullptr));
-        GetEnhMetaFileBits(metafile, static_cast<UINT>(outputs.emf.size()), outputs.emf.data());
+        outputs.emf = quarry::imagetest::MetafileBytes(metafile);
         DeleteEnhMetaFile(metafile);
     }
     DestroyPDF417EncodeResult(result);
