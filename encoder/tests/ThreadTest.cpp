@@ -4,11 +4,9 @@
 // that share one static result between threads.
 #include <gtest/gtest.h>
 
-#include <elf.h>
-
 #include <cstdlib>
-#include <cstring>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -103,44 +101,26 @@ TEST(ThreadTest, SeparateResultsOnSeparateThreadsGiveTheSameBytes) {
     }
 }
 
-// The names a 64-bit shared object takes from other objects: the undefined entries of its dynamic
-// symbol table. Empty when the file is no such object.
-std::set<std::string> ImportedNames(const std::vector<unsigned char>& file) {
+// The names a shared object takes from other objects, as binutils' nm lists its undefined dynamic
+// symbols. Empty when nm cannot read the file.
+std::set<std::string> ImportedNames(const std::string& path, const TempFolder& folder) {
     std::set<std::string> names;
-    Elf64_Ehdr header;
-    if (file.size() < sizeof header || std::memcmp(file.data(), ELFMAG, SELFMAG) != 0 ||
-        file[EI_CLASS] != ELFCLASS64)
+    const std::string listing = folder.File("imports.txt");
+    if (quarry::testsupport::RunProgram({"nm", "--dynamic", "--undefined-only", "--format=just-symbols",
+                                         "--without-symbol-versions", path},
+                                        listing) != 0)
         return names;
-    std::memcpy(&header, file.data(), sizeof header);
-    auto sectionAt = [&](size_t index, Elf64_Shdr& section) {
-        const size_t offset = header.e_shoff + index * sizeof(Elf64_Shdr);
-        if (index >= header.e_shnum || offset + sizeof section > file.size())
-            return false;
-        std::memcpy(&section, file.data() + offset, sizeof section);
-        return section.sh_offset + section.sh_size <= file.size();
-    };
-    for (size_t index = 0; index < header.e_shnum; ++index) {
-        Elf64_Shdr symbols, strings;
-        if (!sectionAt(index, symbols) || symbols.sh_type != SHT_DYNSYM ||
-            !sectionAt(symbols.sh_link, strings))
-            continue;
-        for (size_t at = 0; at + sizeof(Elf64_Sym) <= symbols.sh_size; at += sizeof(Elf64_Sym)) {
-            Elf64_Sym symbol;
-            std::memcpy(&symbol, file.data() + symbols.sh_offset + at, sizeof symbol);
-            if (symbol.st_shndx != SHN_UNDEF || symbol.st_name >= strings.sh_size)
-                continue;
-            const char* name =
-                reinterpret_cast<const char*>(file.data() + strings.sh_offset + symbol.st_name);
-            names.insert(std::string(name, strnlen(name, strings.sh_size - symbol.st_name)));
-        }
-    }
+    std::istringstream lines(quarry::imagetest::ReadFileText(listing));
+    for (std::string name; std::getline(lines, name);)
+        names.insert(name);
     return names;
 }
 
 TEST(ThreadTest, LibraryImportsNoTimeFunctionWithAStaticResult) {
     const char* binDir = std::getenv("QUARRY_BIN_DIR");
     const std::string path = std::string(binDir != nullptr ? binDir : ".") + "/libquarrycore4_x64.so";
-    const std::set<std::string> imported = ImportedNames(ReadFileBytes(path));
+    TempFolder folder;
+    const std::set<std::string> imported = ImportedNames(path, folder);
     ASSERT_TRUE(imported.count("png_set_tIME")) << "the imports of " << path << " were not read";
     const char* const unsafe[] = {
         "gmtime",
