@@ -1,5 +1,6 @@
 #include "images/SymbolMetafile.h"
 
+#include "EncodeOptions.h"
 #include "images/ModuleSnap.h"
 
 #include <quarry/gdi/EnhMetaFileBits.h>
@@ -79,7 +80,7 @@ int WriteEmfBytes(const unsigned char* modules, int rows, int width, std::ostrea
         out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(count));
     });
     DeleteEnhMetaFile(metafile);
-    return read == 0 ? PDF417_ERR_METAFILE_BITS : 0;
+    return read == 0 ? PDF417_ERR_METAFILE_BITS : kStatusOk;
 }
 
 } // namespace vantrel2::pdf417encode

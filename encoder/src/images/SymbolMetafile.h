@@ -18,8 +18,8 @@ namespace vantrel2::pdf417encode {
 HENHMETAFILE CreateSymbolMetafile(const unsigned char* modules, int rows, int width, int moduleWidth,
                                   int moduleHeight, int resolution, int foreColor, int backColor);
 
-// Writes the EMF file image of that metafile to out. Returns 0, PDF417_ERR_METAFILE (no metafile,
-// nothing written) or PDF417_ERR_METAFILE_BITS (its bytes cannot be read, nothing written).
+// Writes the EMF file image of that metafile to out. Returns kStatusOk, PDF417_ERR_METAFILE (no
+// metafile, nothing written) or PDF417_ERR_METAFILE_BITS (its bytes cannot be read, nothing written).
 int WriteEmfBytes(const unsigned char* modules, int rows, int width, std::ostream& out, int moduleWidth,
                   int moduleHeight, int resolution, int foreColor, int backColor);
 
