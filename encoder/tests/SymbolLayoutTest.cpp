@@ -57,6 +57,7 @@ TEST(SymbolLayout, Choices) {
         double aspectRatio;
         int pads;
     };
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
     const Case cases[] = {
         // Empty data, all automatic: 3 x 3 (tried before 9 x 1 with the same score), level 2.
         {"empty data", {}, 1, 0, 2, 3, 3, 0.07, 0},
@@ -98,15 +99,7 @@ TEST(SymbolLayout, Choices) {
         // Not-a-number options: no preference and the usual module height.
         {"not a number", {0, 0, 9, 1, std::nan(""), std::nan("")}, 1, 0, 2, 3, 3, 0.07, 0},
         // An infinite ratio with rows and columns given is only measured, never scored.
-        {"infinite module height",
-         {3, 3, 9, 1, 0.0, std::numeric_limits<double>::infinity()},
-         1,
-         0,
-         2,
-         3,
-         3,
-         -1,
-         0},
+        {"infinite module height", {3, 3, 9, 1, 0.0, kInfinity}, 1, 0, 2, 3, 3, -1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
