@@ -5,6 +5,7 @@
 #include "AnsiText.h"
 #include "SymbolPainter.h"
 
+#include "ModuleArray.h"
 #include "Pdf417Result.h"
 #include "SymbolLayout.h"
 #include "images/ImageFile.h"
@@ -21,7 +22,6 @@
 #include <climits>
 #include <cstdint>
 #include <new>
-#include <vector>
 
 namespace quarrywidget {
 
@@ -46,26 +46,18 @@ int LibraryColor(COLORREF color) {
     return static_cast<int>(((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF));
 }
 
-// The module matrix of a result, one byte per module (1 dark), row after row from the top.
+// The module array of a result (one byte per module, 1 dark, row after row from the top) with its
+// size; freed with it.
 struct ModuleArray {
-    std::vector<unsigned char> modules;
+    writers::ModuleBuffer modules;
     int rows = 0;
     int width = 0;
 };
 
+// False, with no array, when the result gives no module grid.
 bool ReadModules(IPdf417Result* result, ModuleArray& array) {
-    ComPtr<I2DBitPattern> pattern;
-    if (FAILED(result->QueryInterface(vantrel2::IID_I2DBitPattern, pattern.ReceiveVoid())) || !pattern)
-        return false;
-    array.rows = pattern->GetHeight();
-    array.width = pattern->GetWidth();
-    array.modules.assign(static_cast<size_t>(array.rows) * static_cast<size_t>(array.width), 0);
-    for (int r = 0; r < array.rows; ++r)
-        for (int c = 0; c < array.width; ++c)
-            array
-                .modules[static_cast<size_t>(r) * static_cast<size_t>(array.width) + static_cast<size_t>(c)] =
-                pattern->GetModule(r, c) ? 1 : 0;
-    return true;
+    writers::BuildModuleArray(result, array.modules, array.rows, array.width);
+    return array.modules.get() != nullptr;
 }
 
 // The control's rule for raster sizes: every module at least one pixel wide and high, and the
@@ -135,7 +127,7 @@ HENHMETAFILE CQuarryWidgetObj::MakeSymbolMetafile() const {
         return nullptr;
     const ModuleSize size = IntegerModuleSize(m_currentResult->GetYHeight());
     return writers::CreateSymbolMetafile(
-        array.modules.data(), array.rows, array.width, size.width, size.height, m_targetDPI,
+        array.modules.get(), array.rows, array.width, size.width, size.height, m_targetDPI,
         LibraryColor(ColorRef(m_foreColor, kBlack)), LibraryColor(ColorRef(m_backColor, kWhite)));
 }
 
@@ -187,7 +179,7 @@ HRESULT CQuarryWidgetObj::IDataObject_GetData(FORMATETC* pformatetcIn, STGMEDIUM
             const ModuleSize size = IntegerModuleSize(m_yHeight);
             // The extent is never negative (it is checked where it enters), so -cy is an int.
             const RECT target{0, 0, extent.cx, -extent.cy};
-            PaintSymbolInRect(size.width, size.height, m_targetDPI, target, array.modules.data(), array.rows,
+            PaintSymbolInRect(size.width, size.height, m_targetDPI, target, array.modules.get(), array.rows,
                               array.width, ColorRef(m_foreColor, kBlack), ColorRef(m_backColor, kWhite),
                               recorder);
         }
@@ -328,7 +320,7 @@ HRESULT CQuarryWidgetObj::ExportImageRaster(BSTR filename, LONG pixelsPerModule,
             return ReportOutputFailure(E_INVALIDARG,
                                        "pixelsPerModule gives no image of whole pixels that fits.");
         const int status = writers::WriteImageFile(
-            writers::RasterFileType(imageType), array.modules.data(), array.rows, array.width, size,
+            writers::RasterFileType(imageType), array.modules.get(), array.rows, array.width, size,
             LibraryColor(ColorRef(m_foreColor, kBlack)), LibraryColor(ColorRef(m_backColor, kWhite)),
             NarrowFromBstr(filename).c_str());
         return ReportImageFileStatus(status);
@@ -367,7 +359,7 @@ HRESULT CQuarryWidgetObj::ExportImageVector(BSTR filename, LONG imageType) {
         ModuleArray array;
         if (!ReadModules(m_currentResult.Get(), array))
             return E_UNEXPECTED;
-        const int status = writers::WriteImageFile(type, array.modules.data(), array.rows, array.width, size,
+        const int status = writers::WriteImageFile(type, array.modules.get(), array.rows, array.width, size,
                                                    LibraryColor(ColorRef(m_foreColor, kBlack)),
                                                    LibraryColor(ColorRef(m_backColor, kWhite)),
                                                    NarrowFromBstr(filename).c_str());
