@@ -677,19 +677,18 @@ private:
 bool SplitPath(const std::u16string& text, KeyPath& parts) {
     size_t start = 0;
     while (start <= text.size()) {
-        if (parts.size() > kRegistryMaxDepth)
-            return false;
         size_t end = text.find(u'\\', start);
         if (end == std::u16string::npos)
             end = text.size();
         if (end > start) {
-            if (end - start > kRegistryMaxKeyName)
+            // parts holds the root as well: a key kRegistryMaxDepth levels below it is the last.
+            if (end - start > kRegistryMaxKeyName || parts.size() > kRegistryMaxDepth)
                 return false;
             parts.push_back(text.substr(start, end - start));
         }
         start = end + 1;
     }
-    return parts.size() <= kRegistryMaxDepth + 1;
+    return true;
 }
 
 std::u16string FromAnsi(LPCSTR text) {

@@ -171,9 +171,11 @@ TEST(ComRegistry, RefusesKeysDeeperOrLongerThanTheRegistryHolds) {
         size_t levels;       // levels the call adds below it
         size_t nameLength;   // of its first new key
         LONG status;
+        bool trailingBackslash = false; // after the name, which names the same key
     };
     const Case cases[] = {
         {"as deep as the registry goes", 0, kRegistryMaxDepth, 1, ERROR_SUCCESS},
+        {"as deep, with a trailing backslash", 0, kRegistryMaxDepth, 1, ERROR_SUCCESS, true},
         {"one level deeper", 0, kRegistryMaxDepth + 1, 1, ERROR_INVALID_PARAMETER},
         {"600 levels", 0, 600, 1, ERROR_INVALID_PARAMETER},
         {"deeper below an open key", 500, 13, 1, ERROR_INVALID_PARAMETER},
@@ -193,7 +195,7 @@ TEST(ComRegistry, RefusesKeysDeeperOrLongerThanTheRegistryHolds) {
         WriteValue("Other", nullptr, REG_SZ, "o", 2);
         const std::string before = ReadFileText(registry.File());
         const std::string first(c.nameLength, 'b');
-        const std::string path = LevelsPath(c.levels, first);
+        const std::string path = LevelsPath(c.levels, first) + (c.trailingBackslash ? "\\" : "");
         HKEY key = nullptr;
         EXPECT_EQ(RegCreateKeyExA(start, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
                   c.status);
@@ -209,6 +211,10 @@ TEST(ComRegistry, RefusesKeysDeeperOrLongerThanTheRegistryHolds) {
             EXPECT_EQ(ReadClassesString("Other"), "<missing>");
             setenv("QUARRY_REGISTRY_FILE", registry.File().c_str(), 1);
             EXPECT_EQ(RegOpenKeyExA(start, path.c_str(), 0, KEY_READ, &key), ERROR_SUCCESS);
+            HKEY same = nullptr;
+            EXPECT_EQ(RegOpenKeyExA(key, nullptr, 0, KEY_READ, &same), ERROR_SUCCESS)
+                << "the key opens again through its own handle";
+            RegCloseKey(same);
             RegCloseKey(key);
         }
         RegCloseKey(start);
