@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sstream>
 
 #include <fcntl.h>
@@ -488,7 +489,7 @@ private:
 
     void Forget() {
         m_root = Key();
-        m_stampKnown = false;
+        m_stamp.reset();
         m_refusesChanges = false;
         m_readFile.Reset();
     }
@@ -537,7 +538,7 @@ private:
             return;
         }
         const FileStamp stamp = missing ? FileStamp() : FileStamp::Of(info);
-        if (m_stampKnown && stamp == m_stamp)
+        if (m_stamp == stamp)
             return;
         std::string text;
         if (!missing && !ReadAll(file.Get(), text)) {
@@ -546,8 +547,6 @@ private:
         }
         m_root = Key();
         const Reading reading = Parse(text);
-        if (reading == Reading::Unrecognised)
-            m_root = Key();
         m_refusesChanges = reading != Reading::Whole;
         KeepReadFile(file, stamp);
     }
@@ -557,7 +556,6 @@ private:
     void KeepReadFile(FileDescriptor& file, const FileStamp& stamp) {
         m_readFile.Reset(file.Release());
         m_stamp = stamp;
-        m_stampKnown = true;
     }
 
     // Tried again at the next call: the fault may pass.
@@ -664,8 +662,7 @@ private:
     Key m_root;
     std::string m_path;
     bool m_pathKnown = false;
-    FileStamp m_stamp;
-    bool m_stampKnown = false;
+    std::optional<FileStamp> m_stamp; // of the version read last; none before a read
     FileDescriptor m_readFile;
     bool m_refusesChanges = false;
     std::map<ULONG_PTR, KeyPath> m_handles;
@@ -680,19 +677,18 @@ private:
 bool SplitPath(const std::u16string& text, KeyPath& parts) {
     size_t start = 0;
     while (start <= text.size()) {
-        if (parts.size() > kRegistryMaxDepth)
-            return false;
         size_t end = text.find(u'\\', start);
         if (end == std::u16string::npos)
             end = text.size();
         if (end > start) {
-            if (end - start > kRegistryMaxKeyName)
+            // parts holds the root as well: a key kRegistryMaxDepth levels below it is the last.
+            if (end - start > kRegistryMaxKeyName || parts.size() > kRegistryMaxDepth)
                 return false;
             parts.push_back(text.substr(start, end - start));
         }
         start = end + 1;
     }
-    return parts.size() <= kRegistryMaxDepth + 1;
+    return true;
 }
 
 std::u16string FromAnsi(LPCSTR text) {

@@ -7,7 +7,6 @@
 
 #include <csignal>
 #include <fstream>
-#include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,15 +18,9 @@ using quarry::comtest::ReadClassesString;
 using quarry::comtest::ReadRegistryString;
 using quarry::comtest::TemporaryRegistry;
 using quarry::comtest::Wide;
+using quarry::testsupport::ReadFileText;
 
 namespace {
-
-std::string FileText(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 void WriteValue(const char* path, const char* name, DWORD type, const void* data, DWORD size) {
     HKEY key = nullptr;
@@ -52,7 +45,7 @@ TEST(ComRegistry, SavesToItsFileAndReadsItBack) {
         EXPECT_TRUE(entry.path().filename() == "registry.dat" ||
                     entry.path().filename() == "registry.dat.lock")
             << entry.path();
-    const std::string saved = FileText(registry.File());
+    const std::string saved = ReadFileText(registry.File());
 
     // Point the store at another file and back: it reloads what was saved.
     const std::filesystem::path other = registry.Folder() / "other.dat";
@@ -94,7 +87,7 @@ TEST(ComRegistry, SavesToItsFileAndReadsItBack) {
               ERROR_SUCCESS);
     EXPECT_EQ(std::u16string(wide), u"\u20AC 5");
     RegCloseKey(key);
-    EXPECT_EQ(FileText(registry.File()), saved) << "reading does not rewrite the file";
+    EXPECT_EQ(ReadFileText(registry.File()), saved) << "reading does not rewrite the file";
 }
 
 TEST(ComRegistry, ChecksSizesHandlesAndKeyDeletion) {
@@ -151,9 +144,9 @@ TEST(ComRegistry, ReportsAnUnwritableFileAndNeverFollowsALinkInPlaceOfItsTempora
     const std::string temporary = registry.File().string() + ".tmp";
     std::filesystem::create_symlink(victim, temporary);
     WriteValue("Linked", nullptr, REG_SZ, "x", 2);
-    EXPECT_EQ(FileText(victim), "keep me");
+    EXPECT_EQ(ReadFileText(victim), "keep me");
     EXPECT_EQ(ReadClassesString("Linked"), "x");
-    EXPECT_NE(FileText(registry.File()).find("Linked"), std::string::npos);
+    EXPECT_NE(ReadFileText(registry.File()).find("Linked"), std::string::npos);
 
     const std::filesystem::path underAFile = victim / "registry.dat";
     setenv("QUARRY_REGISTRY_FILE", underAFile.c_str(), 1);
@@ -178,9 +171,11 @@ TEST(ComRegistry, RefusesKeysDeeperOrLongerThanTheRegistryHolds) {
         size_t levels;       // levels the call adds below it
         size_t nameLength;   // of its first new key
         LONG status;
+        bool trailingBackslash = false; // after the name, which names the same key
     };
     const Case cases[] = {
         {"as deep as the registry goes", 0, kRegistryMaxDepth, 1, ERROR_SUCCESS},
+        {"as deep, with a trailing backslash", 0, kRegistryMaxDepth, 1, ERROR_SUCCESS, true},
         {"one level deeper", 0, kRegistryMaxDepth + 1, 1, ERROR_INVALID_PARAMETER},
         {"600 levels", 0, 600, 1, ERROR_INVALID_PARAMETER},
         {"deeper below an open key", 500, 13, 1, ERROR_INVALID_PARAMETER},
@@ -198,16 +193,16 @@ TEST(ComRegistry, RefusesKeysDeeperOrLongerThanTheRegistryHolds) {
                       ERROR_SUCCESS);
         }
         WriteValue("Other", nullptr, REG_SZ, "o", 2);
-        const std::string before = FileText(registry.File());
+        const std::string before = ReadFileText(registry.File());
         const std::string first(c.nameLength, 'b');
-        const std::string path = LevelsPath(c.levels, first);
+        const std::string path = LevelsPath(c.levels, first) + (c.trailingBackslash ? "\\" : "");
         HKEY key = nullptr;
         EXPECT_EQ(RegCreateKeyExA(start, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
                   c.status);
         RegCloseKey(key);
         if (c.status != ERROR_SUCCESS) {
             EXPECT_EQ(key, nullptr);
-            EXPECT_TRUE(FileText(registry.File()) == before) << "the file stays as it was";
+            EXPECT_TRUE(ReadFileText(registry.File()) == before) << "the file stays as it was";
             EXPECT_EQ(RegOpenKeyExA(start, first.substr(0, 1).c_str(), 0, KEY_READ, &key),
                       ERROR_FILE_NOT_FOUND);
         } else {
@@ -216,6 +211,10 @@ TEST(ComRegistry, RefusesKeysDeeperOrLongerThanTheRegistryHolds) {
             EXPECT_EQ(ReadClassesString("Other"), "<missing>");
             setenv("QUARRY_REGISTRY_FILE", registry.File().c_str(), 1);
             EXPECT_EQ(RegOpenKeyExA(start, path.c_str(), 0, KEY_READ, &key), ERROR_SUCCESS);
+            HKEY same = nullptr;
+            EXPECT_EQ(RegOpenKeyExA(key, nullptr, 0, KEY_READ, &same), ERROR_SUCCESS)
+                << "the key opens again through its own handle";
+            RegCloseKey(same);
             RegCloseKey(key);
         }
         RegCloseKey(start);
@@ -244,7 +243,7 @@ TEST(ComRegistry, KeepsNamesThatDifferOnlyInAnUnpairedSurrogate) {
                   ERROR_SUCCESS);
         RegCloseKey(key);
     }
-    const std::string saved = FileText(registry.File());
+    const std::string saved = ReadFileText(registry.File());
     EXPECT_NE(saved.find("K HKEY_CLASSES_ROOT\\Sur\\%F0%9F%98%80\n"), std::string::npos)
         << "valid UTF-16 is written as UTF-8";
 
@@ -275,7 +274,7 @@ TEST(ComRegistry, KeepsNamesThatDifferOnlyInAnUnpairedSurrogate) {
         EXPECT_EQ(std::u16string(value), Wide(std::to_string(i)));
         RegCloseKey(key);
     }
-    EXPECT_TRUE(FileText(registry.File()) == saved) << "reading does not rewrite the file";
+    EXPECT_TRUE(ReadFileText(registry.File()) == saved) << "reading does not rewrite the file";
 }
 
 // The kind and permissions of a path, not following a link.
@@ -322,7 +321,7 @@ TEST(ComRegistry, WritesALinkedStoreThroughToItsTargetAndKeepsItsMode) {
         WriteValue("New", nullptr, REG_SZ, "n", 2);
         EXPECT_EQ(LinkMode(registry.File()), linkMode) << "a link stays a link";
         EXPECT_EQ(LinkMode(target), S_IFREG | c.mode);
-        const std::string saved = FileText(target);
+        const std::string saved = ReadFileText(target);
         EXPECT_NE(saved.find("K HKEY_CLASSES_ROOT\\New\n"), std::string::npos) << saved;
         EXPECT_EQ(saved.find("K HKEY_CLASSES_ROOT\\Old\n") != std::string::npos, c.targetExists) << saved;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(registry.Folder()))
@@ -407,7 +406,7 @@ TEST(ComRegistry, TakesAFifoOrADeviceForAFileItCannotRead) {
         EXPECT_TRUE(Succeeded(child)) << "the calls answer at once, with the statuses expected";
         EXPECT_EQ(LinkMode(registry.File()), storeMode) << "nothing is replaced";
         if (c.store == nullptr) {
-            EXPECT_EQ(FileText(registry.File()), content);
+            EXPECT_EQ(ReadFileText(registry.File()), content);
         }
         EXPECT_FALSE(std::filesystem::exists(registry.File().string() + ".tmp"));
         if (c.store != nullptr && c.store[0] == '/') {
@@ -496,7 +495,7 @@ TEST(ComRegistry, UndoesAChangeThatFailedToSave) {
         WriteValue("Base\\k1", nullptr, REG_SZ, "1", 2);
         WriteValue("Base\\k2", nullptr, REG_SZ, "2", 2);
         WriteValue("Base\\k3", nullptr, REG_SZ, "3", 2);
-        const std::string before = FileText(registry.File());
+        const std::string before = ReadFileText(registry.File());
 
         // The change fails to save; the same process then saves another change.
         const pid_t child = StartLimitedProcess(16, false, [&](rlim_t unlimited) {
@@ -511,7 +510,7 @@ TEST(ComRegistry, UndoesAChangeThatFailedToSave) {
                                              &key, nullptr) == ERROR_SUCCESS;
         });
         EXPECT_TRUE(Succeeded(child)) << "the change fails, and this process no longer sees it";
-        EXPECT_EQ(FileText(registry.File()), before + "K HKEY_CLASSES_ROOT\\Base\\zz\n")
+        EXPECT_EQ(ReadFileText(registry.File()), before + "K HKEY_CLASSES_ROOT\\Base\\zz\n")
             << "the later save holds only the later change";
     }
 }
@@ -519,7 +518,7 @@ TEST(ComRegistry, UndoesAChangeThatFailedToSave) {
 TEST(ComRegistry, WritersKilledMidSaveLeaveAtMostOneTemporaryFile) {
     TemporaryRegistry registry;
     WriteValue("Base\\k1", nullptr, REG_SZ, "1", 2);
-    const std::string before = FileText(registry.File());
+    const std::string before = ReadFileText(registry.File());
     auto temporaries = [&] {
         int count = 0;
         for (const auto& entry : std::filesystem::directory_iterator(registry.Folder()))
@@ -536,7 +535,7 @@ TEST(ComRegistry, WritersKilledMidSaveLeaveAtMostOneTemporaryFile) {
         ASSERT_EQ(waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "killed in the middle of its save";
         EXPECT_LE(temporaries(), 1);
-        EXPECT_EQ(FileText(registry.File()), before);
+        EXPECT_EQ(ReadFileText(registry.File()), before);
     }
     WriteValue("Base\\k3", nullptr, REG_SZ, "3", 2);
     EXPECT_EQ(temporaries(), 0) << "the next save replaces what a killed writer left";
@@ -607,7 +606,7 @@ TEST(ComRegistry, KeepsTheKeysOfProcessesWritingAtOnce) {
             EXPECT_TRUE(Succeeded(child));
         ASSERT_TRUE(WriteUserValue("Software\\Quarry\\Parent", "after"));
 
-        const std::string saved = FileText(registry.File());
+        const std::string saved = ReadFileText(registry.File());
         std::vector<std::string> missing;
         for (int writer = 0; writer < kWriters; ++writer) {
             for (int key = 0; key < kKeysPerWriter; ++key) {
@@ -649,7 +648,7 @@ TEST(ComRegistry, KeepsAKeyWrittenWhileAnotherProcessHoldsTheFile) {
     EXPECT_TRUE(Succeeded(child));
     EXPECT_TRUE(WriteUserValue("Software\\Fourth", "4"));
 
-    const std::string saved = FileText(registry.File());
+    const std::string saved = ReadFileText(registry.File());
     struct Case {
         const char* key;
         const char* text;
@@ -740,13 +739,13 @@ TEST(ComRegistry, ReadsCrLfLinesAndNeverReplacesAFileItDoesNotRecognise) {
         EXPECT_EQ(ReadClassesString("Good"), c.good);
         if (c.writeStatus == ERROR_SUCCESS) {
             RegCloseKey(key);
-            const std::string saved = FileText(registry.File());
+            const std::string saved = ReadFileText(registry.File());
             EXPECT_NE(saved.find(c.kept), std::string::npos);
             EXPECT_NE(saved.find("K HKEY_CLASSES_ROOT\\New\n"), std::string::npos);
         } else {
             EXPECT_EQ(key, nullptr);
             EXPECT_FALSE(ClassesKeyExists("New")) << "the change was refused";
-            EXPECT_TRUE(FileText(registry.File()) == c.content) << "the file is left byte for byte";
+            EXPECT_TRUE(ReadFileText(registry.File()) == c.content) << "the file is left byte for byte";
         }
     }
 }

@@ -178,31 +178,21 @@ bool EnhMetaFileRecorder::OnFillRect(const RECT& logical, Brush& brush) {
                          touched.bottom > touched.top ? touched.bottom - 1 : touched.top};
     AddBounds(inclusive);
     // The whole record in one append: a drawing has one per rectangle, thousands of them.
-    const uint32_t record[kBitBltSize / 4] = {kEmrBitBlt,
-                                              kBitBltSize,
-                                              static_cast<uint32_t>(inclusive.left),
-                                              static_cast<uint32_t>(inclusive.top),
-                                              static_cast<uint32_t>(inclusive.right),
-                                              static_cast<uint32_t>(inclusive.bottom),
-                                              static_cast<uint32_t>(logical.left),
-                                              static_cast<uint32_t>(logical.top),
-                                              static_cast<uint32_t>(logical.right - logical.left),
-                                              static_cast<uint32_t>(logical.bottom - logical.top),
-                                              kPatCopy,
-                                              0,
-                                              0, // source x and y
-                                              kFloatOne,
-                                              0,
-                                              0,
-                                              kFloatOne,
-                                              0,
-                                              0, // identity transform
-                                              0, // source background colour
-                                              0, // source colour usage
-                                              0,
-                                              0,
-                                              0,
-                                              0}; // no source bitmap
+    // clang-format off
+    const uint32_t record[kBitBltSize / 4] = {
+        kEmrBitBlt, kBitBltSize,
+        static_cast<uint32_t>(inclusive.left), static_cast<uint32_t>(inclusive.top),
+        static_cast<uint32_t>(inclusive.right), static_cast<uint32_t>(inclusive.bottom),
+        static_cast<uint32_t>(logical.left), static_cast<uint32_t>(logical.top),
+        static_cast<uint32_t>(logical.right - logical.left),
+        static_cast<uint32_t>(logical.bottom - logical.top),
+        kPatCopy,
+        0, 0,                             // source x and y
+        kFloatOne, 0, 0, kFloatOne, 0, 0, // identity transform
+        0,                                // source background colour
+        0,                                // source colour usage
+        0, 0, 0, 0};                      // no source bitmap
+    // clang-format on
     AppendWords(m_records, record, kBitBltSize / 4);
     ++m_recordCount;
     return true;
