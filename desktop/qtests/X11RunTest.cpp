@@ -33,14 +33,19 @@ QByteArray RunBytes(const QString& program, const QStringList& arguments) {
     return process.readAllStandardOutput();
 }
 
+// The ids of the mapped windows with this exact name, one a line; empty when there is none.
+QString VisibleWindows(const QString& name) {
+    return Run(QStringLiteral("xdotool"),
+               {"search", "--onlyvisible", "--name", "^" + QRegularExpression::escape(name) + "$"});
+}
+
 // The id of the first window with this exact name, once it is mapped; empty when none appears.
 // Waits up to 90 s by the clock: a sanitizer build on a busy machine can take long to map its window.
 QString WaitForWindow(const QString& name) {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 90000) {
-        const QString ids = Run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name",
-                                                            "^" + QRegularExpression::escape(name) + "$"});
+        const QString ids = VisibleWindows(name);
         if (!ids.isEmpty())
             return ids.split('\n').first();
         QTest::qWait(100);
@@ -173,9 +178,7 @@ bool WaitForWindowManagerTurn(const QString& window, const QString& mark) {
 // Waits until no window with this exact name shows any more; false when one still does.
 bool WaitForWindowGone(const QString& name) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        if (Run(QStringLiteral("xdotool"),
-                {"search", "--onlyvisible", "--name", "^" + QRegularExpression::escape(name) + "$"})
-                .isEmpty())
+        if (VisibleWindows(name).isEmpty())
             return true;
         QTest::qWait(100);
     }

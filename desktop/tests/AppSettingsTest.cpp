@@ -27,7 +27,7 @@ protected:
         m_hadPrevious = previous != nullptr;
         if (m_hadPrevious)
             m_previous = previous;
-        setenv("XDG_CONFIG_HOME", fs::path(m_folder.Path()).c_str(), 1);
+        setenv("XDG_CONFIG_HOME", m_folder.Path().c_str(), 1);
     }
     void TearDown() override {
         if (m_hadPrevious)
@@ -35,7 +35,7 @@ protected:
         else
             unsetenv("XDG_CONFIG_HOME");
     }
-    fs::path SettingsFolder() const { return fs::path(m_folder.Path()) / "zentrik"; }
+    fs::path SettingsFolder() const { return m_folder.File("zentrik"); }
     fs::path SettingsFile() const { return SettingsFolder() / "quarrydesk.conf"; }
     void WriteSettingsFile(const std::string& text) const {
         fs::create_directories(SettingsFolder());
@@ -273,7 +273,7 @@ TEST_F(AppSettingsTest, SettingsThatCannotBeStoredChangeNothing) {
 }
 
 TEST_F(AppSettingsTest, ASettingsFileThatIsALinkIsWrittenWhereItPoints) {
-    const fs::path real = fs::path(m_folder.Path()) / "elsewhere.conf";
+    const fs::path real = m_folder.File("elsewhere.conf");
     std::ofstream(real, std::ios::binary) << "[options] \r\n\"ForeColor\"=dword:00000010\r\n";
     fs::create_directories(SettingsFolder());
     fs::create_symlink(real, SettingsFile());
@@ -299,13 +299,12 @@ TEST_F(AppSettingsTest, NoApplicationDataFolderMeansNoFile) {
     setenv("XDG_CONFIG_HOME", "relative/ignored", 1);
     const char* home = std::getenv("HOME");
     const std::string savedHome = home != nullptr ? home : "";
-    setenv("HOME", (fs::path(m_folder.Path()) / "home").c_str(), 1);
+    setenv("HOME", m_folder.File("home").c_str(), 1);
     {
         AppSettings settings;
-        EXPECT_EQ(settings.getFilePath(),
-                  (fs::path(m_folder.Path()) / "home/.config/zentrik/quarrydesk.conf").string());
+        EXPECT_EQ(settings.getFilePath(), m_folder.File("home/.config/zentrik/quarrydesk.conf"));
     }
-    EXPECT_TRUE(fs::exists(fs::path(m_folder.Path()) / "home/.config/zentrik/quarrydesk.conf"));
+    EXPECT_TRUE(fs::exists(m_folder.File("home/.config/zentrik/quarrydesk.conf")));
     setenv("HOME", savedHome.c_str(), 1);
 }
 

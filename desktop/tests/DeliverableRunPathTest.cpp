@@ -81,17 +81,15 @@ TEST(DeliverableRunPathTest, ACopyAloneFindsNothingInTheBuildTree) {
     for (const char* name : kDeliverables) {
         SCOPED_TRACE(name);
         TempFolder folder;
-        fs::copy_file(bin / name, fs::path(folder.Path()) / name);
-        const std::string found =
-            Output("env -u LD_LIBRARY_PATH ldd " + Quoted(fs::path(folder.Path()) / name));
+        fs::copy_file(bin / name, folder.File(name));
+        const std::string found = Output("env -u LD_LIBRARY_PATH ldd " + Quoted(folder.File(name)));
         EXPECT_FALSE(found.empty());
         EXPECT_EQ(found.find(bin.string()), std::string::npos) << found;
     }
     // The program alone cannot even start without the platform layer beside it.
     TempFolder folder;
-    fs::copy_file(bin / "quarrydesk", fs::path(folder.Path()) / "quarrydesk");
-    const std::string found =
-        Output("env -u LD_LIBRARY_PATH ldd " + Quoted(fs::path(folder.Path()) / "quarrydesk"));
+    fs::copy_file(bin / "quarrydesk", folder.File("quarrydesk"));
+    const std::string found = Output("env -u LD_LIBRARY_PATH ldd " + Quoted(folder.File("quarrydesk")));
     EXPECT_NE(found.find("libquarryplatform.so => not found"), std::string::npos) << found;
 }
 

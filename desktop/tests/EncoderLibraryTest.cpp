@@ -83,13 +83,13 @@ TEST(EncoderLibraryTest, LoadsTheFirstNameThatIsPresent) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
         for (const fs::path& library : c.libraries)
-            fs::copy_file(library, fs::path(folder.Path()) / library.filename());
-        const ProbeOutcome outcome = RunProbeIn(fs::path(folder.Path()));
+            fs::copy_file(library, folder.File(library.filename().string()));
+        const ProbeOutcome outcome = RunProbeIn(folder.Path());
         ASSERT_EQ(outcome.exitCode, c.exitCode);
         if (c.exitCode != 0)
             continue;
         ASSERT_EQ(outcome.lines.size(), 3u);
-        EXPECT_EQ(outcome.lines[0], (fs::canonical(fs::path(folder.Path())) / c.fileName).string());
+        EXPECT_EQ(outcome.lines[0], (fs::canonical(folder.Path()) / c.fileName).string());
         EXPECT_EQ(outcome.lines[1], c.version);
         EXPECT_EQ(outcome.lines[2], c.identity);
         // Only a debug build reports the getters' failed checks; a release build says nothing.

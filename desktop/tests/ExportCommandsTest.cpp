@@ -19,7 +19,6 @@
 
 using quarry::testsupport::TempFolder;
 using quarry::testsupport::Wide;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -125,12 +124,12 @@ protected:
     void SetUp() override {
         const char* path = std::getenv("PATH");
         m_savedPath = path != nullptr ? path : "";
-        m_record = (fs::path(m_folder.Path()) / "arguments.txt").string();
-        const std::string viewer = (fs::path(m_folder.Path()) / "xdg-open").string();
+        m_record = m_folder.File("arguments.txt");
+        const std::string viewer = m_folder.File("xdg-open");
         std::ofstream(viewer) << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > '"
                               << m_record << "'\n";
         chmod(viewer.c_str(), 0755);
-        setenv("PATH", fs::path(m_folder.Path()).c_str(), 1);
+        setenv("PATH", m_folder.Path().c_str(), 1);
     }
     void TearDown() override { setenv("PATH", m_savedPath.c_str(), 1); }
     std::string Recorded() {
@@ -152,22 +151,22 @@ protected:
 
 TEST_F(HelpViewerTest, OpensTheFileAsOneArgument) {
     // Blanks and shell characters stay inside the one argument: no shell sees the path.
-    const std::string file = (fs::path(m_folder.Path()) / "Help $(touch x); 'q'.chm").string();
+    const std::string file = m_folder.File("Help $(touch x); 'q'.chm");
     std::ofstream(file) << "help";
     const std::u16string wide = Wide(file);
     EXPECT_NE(HtmlHelpW(nullptr, wide.c_str(), HH_DISPLAY_TOPIC, 0), nullptr);
     EXPECT_EQ(Recorded(), "[" + file + "]\n");
-    EXPECT_FALSE(std::filesystem::exists(fs::path(m_folder.Path()) / "x"));
+    EXPECT_FALSE(std::filesystem::exists(m_folder.File("x")));
 }
 
 TEST_F(HelpViewerTest, MissingFileOrViewerDoesNothing) {
-    const std::string missing = (fs::path(m_folder.Path()) / "PDF417Typerune.chm").string();
+    const std::string missing = m_folder.File("PDF417Typerune.chm");
     const std::u16string wideMissing = Wide(missing);
     EXPECT_EQ(HtmlHelpW(nullptr, wideMissing.c_str(), HH_DISPLAY_TOPIC, 0), nullptr);
     EXPECT_FALSE(PathFileExistsW(wideMissing.c_str()));
     std::ofstream(missing) << "help";
     EXPECT_TRUE(PathFileExistsW(wideMissing.c_str()));
-    setenv("PATH", (fs::path(m_folder.Path()) / "nowhere").c_str(), 1);
+    setenv("PATH", m_folder.File("nowhere").c_str(), 1);
     EXPECT_EQ(HtmlHelpW(nullptr, wideMissing.c_str(), HH_DISPLAY_TOPIC, 0), nullptr);
     EXPECT_FALSE(std::filesystem::exists(m_record));
 }

@@ -17,7 +17,7 @@
 #include <vector>
 
 using quarry::testsupport::TempFolder;
-namespace fs = std::filesystem;
+
 namespace {
 
 using quarry::versionblock::Description;
@@ -80,7 +80,7 @@ TEST(FileVersionInfoTest, OpensBlocksWithAndWithoutTranslation) {
         description.withFixedInfo = c.withFixedInfo;
         description.signature = c.signature;
         const std::string file =
-            WriteElfWithVersion(fs::path(folder.Path()) / "lib.so", quarry::versionblock::Build(description));
+            WriteElfWithVersion(folder.File("lib.so"), quarry::versionblock::Build(description));
         CFileVersionInfo info;
         ReportCounter reports;
         EXPECT_EQ(info.Open(file.c_str()) != FALSE, c.valid);
@@ -95,10 +95,10 @@ TEST(FileVersionInfoTest, OpensBlocksWithAndWithoutTranslation) {
 
 TEST(FileVersionInfoTest, FilesWithoutVersionSectionOpenNothing) {
     TempFolder folder;
-    const std::string plain = (fs::path(folder.Path()) / "plain.txt").string();
+    const std::string plain = folder.File("plain.txt");
     std::ofstream(plain) << "not an ELF file";
-    const std::string bare = WriteElfWithVersion(fs::path(folder.Path()) / "bare.so", {});
-    const std::string missing = (fs::path(folder.Path()) / "missing.so").string();
+    const std::string bare = WriteElfWithVersion(folder.File("bare.so"), {});
+    const std::string missing = folder.File("missing.so");
     for (const std::string& file : {plain, bare, missing}) {
         SCOPED_TRACE(file);
         CFileVersionInfo info;
@@ -111,8 +111,8 @@ TEST(FileVersionInfoTest, FilesWithoutVersionSectionOpenNothing) {
 
 TEST(FileVersionInfoTest, QueriesStringsIntoBuffersOfAnySize) {
     TempFolder folder;
-    const std::string file = WriteElfWithVersion(fs::path(folder.Path()) / "lib.so",
-                                                 quarry::versionblock::Build(DesktopLikeBlock()));
+    const std::string file =
+        WriteElfWithVersion(folder.File("lib.so"), quarry::versionblock::Build(DesktopLikeBlock()));
     CFileVersionInfo info;
     ASSERT_TRUE(info.Open(file.c_str()));
     EXPECT_EQ(info.GetCurrentLanguage(), 0x0409);
@@ -153,8 +153,8 @@ TEST(FileVersionInfoTest, QueriesStringsIntoBuffersOfAnySize) {
 
 TEST(FileVersionInfoTest, TranslationsAndStaticTables) {
     TempFolder folder;
-    const std::string file = WriteElfWithVersion(fs::path(folder.Path()) / "lib.so",
-                                                 quarry::versionblock::Build(DesktopLikeBlock()));
+    const std::string file =
+        WriteElfWithVersion(folder.File("lib.so"), quarry::versionblock::Build(DesktopLikeBlock()));
     CFileVersionInfo info;
     ASSERT_TRUE(info.Open(file.c_str()));
     EXPECT_EQ(info.FindTranslation(0x0409, 0x04B0), 0);

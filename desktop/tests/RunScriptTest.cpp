@@ -41,10 +41,10 @@ ScriptOutcome RunScript(const std::string& environment, const std::string& argum
 
 TEST(RunScriptTest, StartsTheProgramOnlyInAGraphicalSession) {
     TempFolder folder;
-    ASSERT_FALSE(fs::path(folder.Path()).empty());
+    ASSERT_FALSE(folder.Path().empty());
     // A stand-in program that leaves a mark when it is started.
-    const fs::path program = fs::path(folder.Path()) / "quarrydesk";
-    const fs::path mark = fs::path(folder.Path()) / "started";
+    const fs::path program = folder.File("quarrydesk");
+    const fs::path mark = folder.File("started");
     {
         std::ofstream out(program);
         out << "#!/bin/sh\ntouch '" << mark.string() << "'\n";
@@ -71,7 +71,7 @@ TEST(RunScriptTest, StartsTheProgramOnlyInAGraphicalSession) {
         SCOPED_TRACE(c.what);
         fs::remove(mark);
         const ScriptOutcome outcome =
-            RunScript(c.environment, c.check ? "--check" : "'" + fs::path(folder.Path()).string() + "'");
+            RunScript(c.environment, c.check ? "--check" : "'" + folder.Path() + "'");
         EXPECT_EQ(outcome.exitCode, c.exitCode) << outcome.output;
         EXPECT_EQ(fs::exists(mark), c.started);
         EXPECT_EQ(outcome.output.find("needs a graphical session") != std::string::npos, c.saysNoSession)

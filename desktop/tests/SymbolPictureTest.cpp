@@ -50,8 +50,7 @@ TEST(SymbolPictureTest, ClipboardPictureGivesBackTheSymbolsModules) {
         ASSERT_EQ(expected.error, "");
         EXPECT_EQ(picture.rows, rows);
         EXPECT_EQ(picture.width, expected.width);
-        EXPECT_EQ(picture.modules,
-                  std::vector<unsigned char>(expected.modules.begin(), expected.modules.end()));
+        EXPECT_EQ(picture.modules, expected.modules);
         EXPECT_EQ(picture.moduleWidth, c.snappedWidth);
         EXPECT_EQ(DotsAtResolution(picture.moduleWidth, c.resolution), c.dots);
         // Colour references hold blue in the high byte.
