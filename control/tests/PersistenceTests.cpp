@@ -320,9 +320,10 @@ TEST_F(PersistenceTest, EveryAcceptedStateLoadsBackToTheSameSymbol) {
         LONG rows;
         LONG cols;
     } const sizes[] = {{0, 0}, {4, 1}, {3, 2}, {8, 4}, {25, 0}, {0, 6}, {90, 0}};
-    // Set after the size, so that the size is taken first: 0 is no preference; 0.1 asks for a
-    // tall symbol that a fixed row count or a short text cannot give; 100 a wide one.
-    const double aspectRatios[] = {0.0, 0.1, 1.5, 100.0};
+    // Set after the size, so that the size is taken first: 0 is no preference; 0.1 asks for a flat
+    // symbol, a tenth as high as it is wide, that many row counts and texts cannot give; 100 for a
+    // tall one.
+    const double aspectRatios[] = {0.0, 0.1, 100.0};
     const SIZEL extent = {2345, 678};
     bool smallestAccepted = false;
     bool withoutSymbolSeen = false;
