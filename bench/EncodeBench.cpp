@@ -3,10 +3,10 @@
 #include "BenchInputs.h"
 
 #include <benchmark/benchmark.h>
+#include <quarry/AllocationHook.h>
 
 #include <string>
 
-#include "AllocationCounter.h"
 #include "EscapeScanner.h"
 #include "quarrycore4.h"
 
@@ -18,6 +18,7 @@ using quarry::bench::EnglishText;
 using quarry::bench::EscapeForEncoder;
 using quarry::bench::MixedText;
 using quarry::bench::ShortText;
+using quarry::testsupport::AllocationCount;
 
 // The 800 random bytes, written with the escapes for the two bytes that cannot stand for themselves.
 std::string RandomBytes() {

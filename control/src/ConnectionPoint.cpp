@@ -2,12 +2,26 @@
 
 #include <quarry/com/ComObjectImpl.h>
 
-#include <new>
 #include <utility>
 
 namespace quarrywidget {
 
 namespace {
+
+// A new enumerator over a copy of the `count` elements, standing at `position`, for the caller, or
+// the reason there is none. The copy is made inside the try: it allocates as much as the object.
+template <class Enumerator, class Interface, class Element>
+HRESULT NewEnumerator(const Element* elements, size_t count, Interface** ppEnum, ULONG position = 0) {
+    if (!ppEnum)
+        return E_POINTER;
+    *ppEnum = nullptr;
+    try {
+        *ppEnum = new Enumerator(std::vector<Element>(elements, elements + count), position);
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
+    return S_OK;
+}
 
 // Enumerators over a snapshot: each element holds one reference released with the enumerator.
 template <class Interface, class Element> class SnapshotEnumerator final : public ComObjectImpl<Interface> {
@@ -46,10 +60,7 @@ public:
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE Clone(Interface** ppEnum) override {
-        if (!ppEnum)
-            return E_POINTER;
-        *ppEnum = new (std::nothrow) SnapshotEnumerator(m_elements, m_position);
-        return *ppEnum ? S_OK : E_OUTOFMEMORY;
+        return NewEnumerator<SnapshotEnumerator>(m_elements.data(), m_elements.size(), ppEnum, m_position);
     }
 
 private:
@@ -63,20 +74,6 @@ private:
 
 using ConnectionPointEnumerator = SnapshotEnumerator<IEnumConnectionPoints, IConnectionPoint*>;
 using ConnectionEnumerator = SnapshotEnumerator<IEnumConnections, CONNECTDATA>;
-
-// A new enumerator over a copy of the `count` elements for the caller, or the reason there is none.
-template <class Enumerator, class Interface, class Element>
-HRESULT NewEnumerator(const Element* elements, size_t count, Interface** ppEnum) {
-    if (!ppEnum)
-        return E_POINTER;
-    *ppEnum = nullptr;
-    try {
-        *ppEnum = new Enumerator(std::vector<Element>(elements, elements + count));
-    } catch (...) {
-        return E_OUTOFMEMORY;
-    }
-    return S_OK;
-}
 
 } // namespace
 

@@ -88,6 +88,22 @@ void SetControlErrorInfo(const std::u16string& description) {
         SetErrorInfo(0, info.Get());
 }
 
+// Sets the error information and returns `code`; E_OUTOFMEMORY when its texts cannot be made, as
+// no exception may leave the COM method that reports. The thread then keeps no error information
+// of an earlier failure that a caller would take for this one.
+HRESULT ReportFailure(HRESULT code, const char* description) noexcept {
+    try {
+        SetControlErrorInfo(WideFromNarrow(description));
+        return code;
+    } catch (const std::bad_alloc&) {
+        code = E_OUTOFMEMORY;
+    } catch (...) {
+        code = E_FAIL;
+    }
+    SetErrorInfo(0, nullptr);
+    return code;
+}
+
 // A text property's answer: a new BSTR of `text`, E_OUTOFMEMORY when none can be made.
 HRESULT GiveText(BSTR* out, const std::string& text) {
     if (!out)
@@ -277,13 +293,12 @@ int CQuarryWidgetObj::RebuildSymbol() {
 HRESULT CQuarryWidgetObj::ReportEncoderError(int status) {
     const unsigned code = static_cast<unsigned>(status);
     // Any status of another facility gets the library's own "Unspecified error.".
-    SetControlErrorInfo(WideFromNarrow(PDF417GetErrorMessage(status)));
-    return static_cast<HRESULT>(code | vantrel2::pdf417encode::kStatusBase);
+    return ReportFailure(static_cast<HRESULT>(code | vantrel2::pdf417encode::kStatusBase),
+                         PDF417GetErrorMessage(status));
 }
 
 HRESULT CQuarryWidgetObj::ReportOutputFailure(HRESULT code, const char* description) {
-    SetControlErrorInfo(WideFromNarrow(description));
-    return code;
+    return ReportFailure(code, description);
 }
 
 // ---------------------------------------------------------------- change announcement

@@ -236,7 +236,8 @@ public:
     int RebuildSymbol();
 
     // Sets the thread's error information for a failed encode and returns the HRESULT the failing
-    // call hands back (status | 0x80500000).
+    // call hands back (status | 0x80500000); E_OUTOFMEMORY when the description cannot be made.
+    // Throws nothing.
     HRESULT ReportEncoderError(int status);
 
     // The current result (no reference added), null when the last encode failed.
@@ -282,7 +283,8 @@ private:
     // The symbol as an enhanced metafile for the picture and the clipboard (the caller's), or null.
     HENHMETAFILE MakeSymbolMetafile() const;
     // Sets the thread's error information with `description` and returns `code`, for an output
-    // that failed after the symbol existed (a file not written, a busy clipboard).
+    // that failed after the symbol existed (a file not written, a busy clipboard); E_OUTOFMEMORY
+    // when the description cannot be made. Throws nothing.
     HRESULT ReportOutputFailure(HRESULT code, const char* description);
     // The failure of an image file written with `status` (a status of the encoder's image-file
     // writer): S_OK for 0, otherwise the reported failure.

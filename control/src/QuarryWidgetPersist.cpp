@@ -109,9 +109,10 @@ HRESULT CQuarryWidgetObj::LoadProperties(IStream* stream) {
     m_encodeDeferred = false;
     // The symbol always matches the properties that were applied. When they do not encode, they
     // stay, the control holds no symbol, and the next output reports the failure, as after an
-    // AspectRatio that no size can meet.
-    const int status = RebuildSymbol();
-    if (FAILED(hr) || status != 0)
+    // AspectRatio that no size can meet. Such a state is one the setters reach and Save writes, so
+    // its stream loads: only a malformed stream or a value a setter refuses fails the load.
+    RebuildSymbol();
+    if (FAILED(hr))
         return E_FAIL;
     m_dirty = false;
     return S_OK;

@@ -3,6 +3,11 @@
 // miscellaneous status.
 #include "TestHost.h"
 
+#include <quarry/AllocationHook.h>
+
+#include <type_traits>
+#include <utility>
+
 namespace quarrywidget_test {
 namespace {
 
@@ -301,6 +306,68 @@ TEST_F(InterfaceTest, ConnectionPointsInOrderAndSilent) {
         EXPECT_EQ(sink.calls, 0); // no property change is sent, no event fired
     }
     EXPECT_EQ(sink.refCount, 1u); // the control let go of its sinks
+}
+
+// Memory that runs out while an enumerator copies itself: Clone returns E_OUTOFMEMORY and no
+// enumerator, never an exception. The copy it makes with memory goes on where the original stands.
+TEST_F(InterfaceTest, EnumeratorCloneReportsMemoryRunningOut) {
+    Sink sink;
+    ComPtr<IPDF417Control> control(CreateControl());
+    ASSERT_NE(control.Get(), nullptr);
+    ComPtr<IConnectionPointContainer> container;
+    ASSERT_EQ(control->QueryInterface(IID_IConnectionPointContainer, container.ReceiveVoid()), S_OK);
+    ComPtr<IEnumConnectionPoints> points;
+    ASSERT_EQ(container->EnumConnectionPoints(points.Receive()), S_OK);
+    ASSERT_EQ(points->Skip(1), S_OK);
+    ComPtr<IConnectionPoint> events;
+    ASSERT_EQ(container->FindConnectionPoint(DIID__IBarcodeEvents, events.Receive()), S_OK);
+    DWORD cookie = 0;
+    ASSERT_EQ(events->Advise(&sink, &cookie), S_OK);
+    ComPtr<IEnumConnections> connections;
+    ASSERT_EQ(events->EnumConnections(connections.Receive()), S_OK);
+
+    // Clones `original` at every allocation that can fail; `checkCopy` reads what a clone made with
+    // memory gives next.
+    const auto cloneWithoutMemory = [](auto* original, auto checkCopy) {
+        using Enumerator = std::remove_pointer_t<decltype(original)>;
+        bool outOfMemorySeen = false;
+        quarry::testsupport::ForEachAllocationFailure(
+            [original] {
+                Enumerator* copy = original; // any pointer but null: Clone must clear it
+                const HRESULT hr = original->Clone(&copy);
+                return std::make_pair(hr, copy);
+            },
+            [&](std::pair<HRESULT, Enumerator*> cloned, bool refused) {
+                if (cloned.first == E_OUTOFMEMORY) {
+                    outOfMemorySeen = true;
+                    EXPECT_TRUE(refused);
+                    EXPECT_EQ(cloned.second, nullptr);
+                    return;
+                }
+                ASSERT_EQ(cloned.first, S_OK);
+                ASSERT_NE(cloned.second, nullptr);
+                checkCopy(ComPtr<Enumerator>(cloned.second));
+            });
+        EXPECT_TRUE(outOfMemorySeen);
+    };
+    {
+        SCOPED_TRACE("connection points");
+        cloneWithoutMemory(points.Get(), [&events](ComPtr<IEnumConnectionPoints> copy) {
+            ComPtr<IConnectionPoint> next;
+            ASSERT_EQ(copy->Next(1, next.Receive(), nullptr), S_OK);
+            EXPECT_EQ(next.Get(), events.Get());
+        });
+    }
+    {
+        SCOPED_TRACE("connections");
+        cloneWithoutMemory(connections.Get(), [cookie](ComPtr<IEnumConnections> copy) {
+            CONNECTDATA next{};
+            ASSERT_EQ(copy->Next(1, &next, nullptr), S_OK);
+            EXPECT_EQ(next.dwCookie, cookie);
+            next.pUnk->Release();
+        });
+    }
+    ASSERT_EQ(events->Unadvise(cookie), S_OK);
 }
 
 TEST_F(InterfaceTest, InPlaceActivationNeedsAClientSite) {

@@ -308,7 +308,8 @@ TEST_F(PersistenceTest, ExtentIsAppliedAsReadWhenValid) {
 // What a control saved, another control loads back: the same properties, extent and symbol, for
 // every state its setters accept. The stream holds Cols and Rows before SecurityLevel, so a load
 // that encoded after each entry would try a fixed size with the automatic level and refuse small
-// sizes that a low level fits.
+// sizes that a low level fits. AspectRatio keeps a value that no size meets: the control then holds
+// no symbol, and the loaded control holds none either and reports the same failure.
 TEST_F(PersistenceTest, EveryAcceptedStateLoadsBackToTheSameSymbol) {
     const std::u16string texts[] = {
         u"AB",
@@ -318,65 +319,82 @@ TEST_F(PersistenceTest, EveryAcceptedStateLoadsBackToTheSameSymbol) {
     struct Size {
         LONG rows;
         LONG cols;
-    } const sizes[] = {{0, 0}, {4, 1}, {3, 2}, {8, 4}, {25, 0}, {0, 6}};
+    } const sizes[] = {{0, 0}, {4, 1}, {3, 2}, {8, 4}, {25, 0}, {0, 6}, {90, 0}};
+    // Set after the size, so that the size is taken first: 0 is no preference; 0.1 asks for a flat
+    // symbol, a tenth as high as it is wide, that many row counts and texts cannot give; 100 for a
+    // tall one.
+    const double aspectRatios[] = {0.0, 0.1, 100.0};
     const SIZEL extent = {2345, 678};
-    int accepted = 0;
     bool smallestAccepted = false;
+    bool withoutSymbolSeen = false;
     for (const std::u16string& text : texts) {
         for (LONG level = 0; level <= 9; ++level) {
             for (bool compact : {false, true}) {
                 for (const Size& size : sizes) {
-                    SCOPED_TRACE(::testing::Message() << "text of " << text.size() << " characters, level "
-                                                      << level << (compact ? ", compact, " : ", full, ")
-                                                      << size.rows << " rows x " << size.cols << " cols");
-                    ComPtr<IPDF417Control> control(CreateControl());
-                    ASSERT_NE(control.Get(), nullptr);
-                    ComPtr<IOleObject> ole;
-                    ASSERT_EQ(control->QueryInterface(IID_IOleObject, ole.ReceiveVoid()), S_OK);
-                    SIZEL wanted = extent;
-                    ASSERT_EQ(ole->SetExtent(DVASPECT_CONTENT, &wanted), S_OK);
-                    // Each setter either takes its value or refuses it and keeps the one before;
-                    // either way the control ends in a state its setters accepted.
-                    Bstr data(text.c_str());
-                    control->put_Text(data.get());
-                    control->put_SecurityLevel(level);
-                    control->put_CompactPDF(compact ? VARIANT_TRUE : VARIANT_FALSE);
-                    const bool colsTaken = control->put_Cols(size.cols) == S_OK;
-                    const bool rowsTaken = control->put_Rows(size.rows) == S_OK;
-                    TakeErrorInfo();
-                    ++accepted;
-                    smallestAccepted |= text == u"AB" && level == 0 && size.rows == 4 && size.cols == 1 &&
-                                        colsTaken && rowsTaken;
+                    for (double aspectRatio : aspectRatios) {
+                        SCOPED_TRACE(::testing::Message()
+                                     << "text of " << text.size() << " characters, level " << level
+                                     << (compact ? ", compact, " : ", full, ") << size.rows << " rows x "
+                                     << size.cols << " cols, aspect ratio " << aspectRatio);
+                        ComPtr<IPDF417Control> control(CreateControl());
+                        ASSERT_NE(control.Get(), nullptr);
+                        ComPtr<IOleObject> ole;
+                        ASSERT_EQ(control->QueryInterface(IID_IOleObject, ole.ReceiveVoid()), S_OK);
+                        SIZEL wanted = extent;
+                        ASSERT_EQ(ole->SetExtent(DVASPECT_CONTENT, &wanted), S_OK);
+                        // Each setter either takes its value or refuses it and keeps the one
+                        // before; either way the control ends in a state its setters accepted.
+                        Bstr data(text.c_str());
+                        control->put_Text(data.get());
+                        control->put_SecurityLevel(level);
+                        control->put_CompactPDF(compact ? VARIANT_TRUE : VARIANT_FALSE);
+                        const bool colsTaken = control->put_Cols(size.cols) == S_OK;
+                        const bool rowsTaken = control->put_Rows(size.rows) == S_OK;
+                        ASSERT_EQ(control->put_AspectRatio(aspectRatio), S_OK);
+                        TakeErrorInfo();
+                        smallestAccepted |= text == u"AB" && level == 0 && size.rows == 4 && size.cols == 1 &&
+                                            colsTaken && rowsTaken;
 
-                    const std::vector<unsigned char> saved = SaveControl(control.Get());
-                    ComPtr<IPDF417Control> loaded(CreateControl());
-                    ASSERT_NE(loaded.Get(), nullptr);
-                    ASSERT_EQ(LoadControl(loaded.Get(), saved), S_OK);
-                    EXPECT_EQ(SaveControl(loaded.Get()), saved);
-                    const SIZEL loadedExtent = ExtentOf(loaded.Get());
-                    EXPECT_EQ(loadedExtent.cx, extent.cx);
-                    EXPECT_EQ(loadedExtent.cy, extent.cy);
+                        const std::vector<unsigned char> saved = SaveControl(control.Get());
+                        ComPtr<IPDF417Control> loaded(CreateControl());
+                        ASSERT_NE(loaded.Get(), nullptr);
+                        ASSERT_EQ(LoadControl(loaded.Get(), saved), S_OK);
+                        EXPECT_FALSE(TakeErrorInfo().present);
+                        EXPECT_EQ(SaveControl(loaded.Get()), saved);
+                        const SIZEL loadedExtent = ExtentOf(loaded.Get());
+                        EXPECT_EQ(loadedExtent.cx, extent.cx);
+                        EXPECT_EQ(loadedExtent.cy, extent.cy);
 
-                    const std::string savedBmp = m_folder.File("saved.bmp");
-                    const std::string loadedBmp = m_folder.File("loaded.bmp");
-                    Bstr savedName(Wide(savedBmp).c_str());
-                    Bstr loadedName(Wide(loadedBmp).c_str());
-                    ASSERT_EQ(control->ExportImageRaster(savedName.get(), 1, 1), S_OK);
-                    ASSERT_EQ(loaded->ExportImageRaster(loadedName.get(), 1, 1), S_OK);
-                    EXPECT_EQ(quarry::testsupport::ReadFileBytes(loadedBmp),
-                              quarry::testsupport::ReadFileBytes(savedBmp));
+                        const std::string savedBmp = m_folder.File("saved.bmp");
+                        const std::string loadedBmp = m_folder.File("loaded.bmp");
+                        Bstr savedName(Wide(savedBmp).c_str());
+                        Bstr loadedName(Wide(loadedBmp).c_str());
+                        const HRESULT savedExport = control->ExportImageRaster(savedName.get(), 1, 1);
+                        const ErrorInfoSeen savedError = TakeErrorInfo();
+                        const HRESULT loadedExport = loaded->ExportImageRaster(loadedName.get(), 1, 1);
+                        const ErrorInfoSeen loadedError = TakeErrorInfo();
+                        ASSERT_EQ(loadedExport, savedExport);
+                        EXPECT_EQ(loadedError.description, savedError.description);
+                        if (savedExport != S_OK) {
+                            withoutSymbolSeen = true;
+                            continue;
+                        }
+                        EXPECT_EQ(quarry::testsupport::ReadFileBytes(loadedBmp),
+                                  quarry::testsupport::ReadFileBytes(savedBmp));
+                    }
                 }
             }
         }
     }
-    EXPECT_EQ(accepted, 3 * 10 * 2 * 6);
     EXPECT_TRUE(smallestAccepted) << "the table no longer reaches Text AB at level 0 in 4 rows x 1 column";
+    EXPECT_TRUE(withoutSymbolSeen) << "the table no longer reaches a state without a symbol";
 }
 
-// A stream whose values pass every setter's check but do not encode together: the load fails, the
-// values stay, and the control holds no symbol, so that the next output reports the failure instead
-// of drawing a symbol of other properties.
-TEST_F(PersistenceTest, StreamThatDoesNotEncodeLeavesItsValuesAndNoSymbol) {
+// A stream whose values pass every setter's check but do not encode together is a state the
+// setters reach (AspectRatio and CompactPDF keep such values): the load succeeds, the values stay,
+// and the control holds no symbol, so that the next output reports the failure instead of drawing a
+// symbol of other properties.
+TEST_F(PersistenceTest, StreamThatDoesNotEncodeLoadsItsValuesWithoutASymbol) {
     StreamValues tooSmall;
     tooSmall.text = std::u16string(200, u'z');
     tooSmall.rows = 3;
@@ -384,8 +402,11 @@ TEST_F(PersistenceTest, StreamThatDoesNotEncodeLeavesItsValuesAndNoSymbol) {
     tooSmall.securityLevel = 8;
     ComPtr<IPDF417Control> control(CreateControl());
     ASSERT_NE(control.Get(), nullptr);
-    EXPECT_EQ(LoadControl(control.Get(), BuildStream(tooSmall)), E_FAIL);
-    TakeErrorInfo();
+    EXPECT_EQ(LoadControl(control.Get(), BuildStream(tooSmall)), S_OK);
+    EXPECT_FALSE(TakeErrorInfo().present);
+    ComPtr<IPersistStreamInit> persist;
+    ASSERT_EQ(control->QueryInterface(IID_IPersistStreamInit, persist.ReceiveVoid()), S_OK);
+    EXPECT_EQ(persist->IsDirty(), S_FALSE);
     EXPECT_EQ(SaveControl(control.Get()), BuildStream(tooSmall));
     LONG rows = 0, cols = 0, level = 0;
     double ratio = 0;

@@ -3,6 +3,8 @@
 // change announcement.
 #include "TestHost.h"
 
+#include <quarry/AllocationHook.h>
+
 #include <cmath>
 #include <limits>
 
@@ -219,6 +221,40 @@ TEST_F(PropertyTest, EveryTakeBackSetterRestoresItsValue) {
     EXPECT_EQ(control->put_SecurityLevel(8), tooSmall);
     EXPECT_EQ(Read(control.Get()).securityLevel, before.securityLevel);
     TakeErrorInfo();
+}
+
+// Memory that runs out in a take-back setter, while it encodes or while it describes the failure,
+// comes back as a status and never as an exception: E_OUTOFMEMORY, or the encoder's status for
+// data beyond what fits (an encode without memory counts as that), with the value taken back.
+TEST_F(PropertyTest, TakeBackSettersReportMemoryRunningOut) {
+    const HRESULT capacity = static_cast<HRESULT>(0x80500001u);
+    struct Case {
+        Property property;
+        double value;
+    } const cases[] = {
+        {Property::Rows, 12}, {Property::Cols, 5}, {Property::SecurityLevel, 3}, {Property::YHeight, 4.5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.property));
+        ComPtr<IPDF417Control> control(CreateControl());
+        ASSERT_NE(control.Get(), nullptr);
+        const double before = Get(control.Get(), c.property);
+        bool outOfMemorySeen = false;
+        quarry::testsupport::ForEachAllocationFailure(
+            [&] { return Put(control.Get(), c.property, c.value); },
+            [&](HRESULT hr, bool refused) {
+                TakeErrorInfo();
+                if (hr == S_OK) {
+                    EXPECT_DOUBLE_EQ(Get(control.Get(), c.property), c.value);
+                    ASSERT_EQ(Put(control.Get(), c.property, before), S_OK); // for the next run
+                    return;
+                }
+                EXPECT_TRUE(refused);
+                EXPECT_TRUE(hr == E_OUTOFMEMORY || hr == capacity) << std::hex << hr;
+                outOfMemorySeen |= hr == E_OUTOFMEMORY;
+                EXPECT_DOUBLE_EQ(Get(control.Get(), c.property), before);
+            });
+        EXPECT_TRUE(outOfMemorySeen);
+    }
 }
 
 TEST_F(PropertyTest, TextKeepsItsValueForEmptyAndEqualTexts) {

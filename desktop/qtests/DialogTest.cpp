@@ -311,7 +311,20 @@ QStringList TextsThatDoNotShowWhole(QDialog& dialog) {
     return faults;
 }
 
+// A format the clipboard refuses while it is set, as it refuses data it cannot take; 0 refuses none.
+UINT g_refusedClipboardFormat = 0;
+
 } // namespace
+
+// The program's SetClipboardData, in front of the platform's own: it refuses the format the test
+// names and hands every other call on.
+HANDLE SetClipboardData(UINT format, HANDLE data) {
+    using Function = HANDLE (*)(UINT, HANDLE);
+    static const auto platform = reinterpret_cast<Function>(dlsym(RTLD_NEXT, "_Z16SetClipboardDatajPv"));
+    if (format == g_refusedClipboardFormat || platform == nullptr)
+        return nullptr;
+    return platform(format, data);
+}
 
 class DialogTest : public QObject {
     Q_OBJECT
@@ -957,6 +970,42 @@ private slots:
         QVERIFY(!IsClipboardFormatAvailable(CF_ENHMETAFILE));
         QVERIFY(!IsClipboardFormatAvailable(RegisterClipboardFormatA("Rich Text Format")));
         CloseClipboard();
+    }
+
+    void refusedClipboardDataIsSaidAndNotClaimed() {
+        MainDialog dialog;
+        Make(dialog, QStringLiteral("refused"));
+        const UINT richText = RegisterClipboardFormatA("Rich Text Format");
+        struct Case {
+            UINT refused;
+            const char* message;
+            bool plainTextCopied;
+        };
+        const Case cases[] = {
+            // Nothing is copied, and nothing claims the plain text was.
+            {CF_TEXT,
+             "Quarry Desk 4|The barcode string could not be copied to the clipboard: the clipboard did not "
+             "take it.|",
+             false},
+            {richText,
+             "Quarry Desk 4|The barcode string was copied as plain text, but not as rich text: the "
+             "clipboard did not take it.|",
+             true},
+        };
+        for (const Case& c : cases) {
+            OpenClipboard(nullptr);
+            EmptyClipboard();
+            CloseClipboard();
+            ModalAnswerer answerer;
+            g_refusedClipboardFormat = c.refused;
+            QMetaObject::invokeMethod(&dialog, "OnCopyRTF");
+            g_refusedClipboardFormat = 0;
+            QTest::qWait(50);
+            QVERIFY2(answerer.messages == QStringList(QString::fromLatin1(c.message)),
+                     qPrintable(answerer.messages.join(" / ")));
+            QCOMPARE(bool(IsClipboardFormatAvailable(CF_TEXT)), c.plainTextCopied);
+            QVERIFY(!IsClipboardFormatAvailable(richText));
+        }
     }
 
     void commandsDoNothingWithoutAResult() {

@@ -24,6 +24,9 @@ namespace {
 // Old clipboard blocks were asked for as shareable between programs; here every block is.
 const UINT kShareableBlock = 0x2000;
 
+// Why a copy failed when the clipboard, held by the program, did not take the data.
+const std::string kClipboardRefused = "the clipboard did not take it";
+
 // A global block holding the text with its NUL; null when it cannot be had.
 HGLOBAL TextBlock(const std::string& text) {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | kShareableBlock, text.size() + 1);
@@ -123,15 +126,18 @@ void MainDialog::OnCopyEMF() {
 void MainDialog::OnCopyRTF() {
     if (m_result == nullptr)
         return;
+    const QString textFailure =
+        QString::fromLatin1("The barcode string could not be copied to the clipboard");
     std::vector<char> buffer(kBarcodeBufferSize, '\0');
     int size = kBarcodeBufferSize;
-    if (m_encoder.ResultGetBarcodeString(m_result, buffer.data(), &size, "\n") != 0)
-        return; // no string in the buffer: nothing to copy
+    const int status = m_encoder.ResultGetBarcodeString(m_result, buffer.data(), &size, "\n");
+    if (status != 0) {
+        ShowCommandFailure(textFailure, PainterFailureReason(status, 0, m_encoder.GetErrorMessage(status)));
+        return;
+    }
     buffer.back() = '\0';
     const std::string barcode(buffer.data());
 
-    const QString textFailure =
-        QString::fromLatin1("The barcode string could not be copied to the clipboard");
     if (!OpenClipboard(nullptr)) {
         ShowCommandFailure(textFailure, ClipboardBusyReason());
         return;
@@ -143,9 +149,14 @@ void MainDialog::OnCopyRTF() {
         return;
     }
     EmptyClipboard();
-    if (SetClipboardData(CF_TEXT, textBlock) == nullptr)
-        GlobalFree(textBlock);
+    const bool textTaken = SetClipboardData(CF_TEXT, textBlock) != nullptr;
     CloseClipboard();
+    if (!textTaken) {
+        // The rich text is not tried, so that the message tells all that happened: nothing was copied.
+        GlobalFree(textBlock);
+        ShowCommandFailure(textFailure, kClipboardRefused);
+        return;
+    }
 
     const QByteArray fontName = ui.cmbFontName->currentText().toLocal8Bit();
     const int pointSize = ui.cmbFontSize->currentData().toInt();
@@ -161,9 +172,13 @@ void MainDialog::OnCopyRTF() {
         ShowCommandFailure(richFailure, ClipboardBusyReason());
         return;
     }
-    if (SetClipboardData(RegisterClipboardFormatA("Rich Text Format"), richBlock) == nullptr)
-        GlobalFree(richBlock);
+    const bool richTaken =
+        SetClipboardData(RegisterClipboardFormatA("Rich Text Format"), richBlock) != nullptr;
     CloseClipboard();
+    if (!richTaken) {
+        GlobalFree(richBlock);
+        ShowCommandFailure(richFailure, kClipboardRefused);
+    }
 }
 
 void MainDialog::ShowCommandFailure(const QString& what, const QString& reason) {
