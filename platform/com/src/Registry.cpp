@@ -5,8 +5,11 @@
 
 #include <quarry/system/ShellFolders.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -42,23 +46,31 @@ struct Key {
     Key() = default;
     Key(Key&&) = default;
     Key& operator=(Key&&) = default;
-    // Takes the tree apart level by level, so that no depth of keys deepens the stack.
+    // Takes the tree apart level by level, so that no depth of keys deepens the stack. The keys
+    // still to take apart are chained through themselves: this allocates nothing, so that a store
+    // out of memory can still drop its tree.
     ~Key() {
-        std::vector<std::unique_ptr<Key>> pending;
+        Key* pending = nullptr;
         TakeChildren(*this, pending);
-        while (!pending.empty()) {
-            std::unique_ptr<Key> key = std::move(pending.back());
-            pending.pop_back();
+        while (pending != nullptr) {
+            Key* key = pending;
+            pending = key->m_nextPending;
             TakeChildren(*key, pending);
+            delete key;
         }
     }
 
 private:
-    static void TakeChildren(Key& key, std::vector<std::unique_ptr<Key>>& pending) {
-        for (auto& child : key.children)
-            pending.push_back(std::move(child.second));
+    static void TakeChildren(Key& key, Key*& pending) {
+        for (auto& child : key.children) {
+            Key* taken = child.second.release();
+            taken->m_nextPending = pending;
+            pending = taken;
+        }
         key.children.clear();
     }
+
+    Key* m_nextPending = nullptr;
 };
 
 using KeyPath = std::vector<std::u16string>;
@@ -137,6 +149,16 @@ int HexNumber(const std::string& text, size_t at, size_t digits) {
     return number;
 }
 
+// Appends the UTF-16 form of bytes to out; false when they are no UTF-8. The store never writes
+// such a name, and read with U+FFFD in place of the bad bytes, two names would become one.
+bool AppendUtf8(const std::string& bytes, std::u16string& out) {
+    const std::u16string decoded = FromUtf8(bytes);
+    if (ToUtf8(decoded) != bytes)
+        return false;
+    out += decoded;
+    return true;
+}
+
 bool Unescape(const std::string& text, std::u16string& out) {
     out.clear();
     std::string bytes;
@@ -147,7 +169,8 @@ bool Unescape(const std::string& text, std::u16string& out) {
             const int unit = HexNumber(text, i + 2, 4);
             if (unit < 0 || !IsSurrogate(static_cast<char16_t>(unit)))
                 return false;
-            out += FromUtf8(bytes);
+            if (!AppendUtf8(bytes, out))
+                return false;
             bytes.clear();
             out += static_cast<char16_t>(unit);
             i += 5;
@@ -159,8 +182,7 @@ bool Unescape(const std::string& text, std::u16string& out) {
             i += 2;
         }
     }
-    out += FromUtf8(bytes);
-    return true;
+    return AppendUtf8(bytes, out);
 }
 
 // A descriptor closed with its owner; closing a lock file's descriptor releases its lock.
@@ -210,18 +232,25 @@ struct FileStamp {
 
 constexpr const char* kFileHeader = "QUARRYREG1";
 
-// Reads to the end; false on a read error.
-bool ReadAll(int descriptor, std::string& text) {
+// Appends up to `most` bytes of the file to text; gives how many (0 at its end), -1 on an error.
+ssize_t ReadMore(int descriptor, std::string& text, size_t most) {
     char buffer[65536];
     for (;;) {
-        const ssize_t n = read(descriptor, buffer, sizeof buffer);
+        const ssize_t n = read(descriptor, buffer, std::min(most, sizeof buffer));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        text.append(buffer, static_cast<size_t>(n));
+        if (n > 0)
+            text.append(buffer, static_cast<size_t>(n));
+        return n;
+    }
+}
+
+// Reads to the end; false on a read error.
+bool ReadAll(int descriptor, std::string& text) {
+    for (;;) {
+        const ssize_t n = ReadMore(descriptor, text, SIZE_MAX);
+        if (n <= 0)
+            return n == 0;
     }
 }
 
@@ -237,6 +266,65 @@ bool WriteAll(int descriptor, const std::string& bytes) {
         written += static_cast<size_t>(n);
     }
     return true;
+}
+
+// Whether text[begin, end) holds nothing but spaces, tabs and carriage returns.
+bool IsBlank(const std::string& text, size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+        if (text[i] != ' ' && text[i] != '\t' && text[i] != '\r')
+            return false;
+    }
+    return true;
+}
+
+enum class HeaderLine { Found, Absent, Unknown };
+
+// Whether text, the start of a file, opens with the store's header line once the blank lines
+// before it are dropped (which this does); Unknown while too little of the file is there to tell.
+HeaderLine LookForHeader(std::string& text, bool wholeFile) {
+    size_t start = 0;
+    for (size_t end = text.find('\n'); end != std::string::npos && IsBlank(text, start, end);
+         end = text.find('\n', start))
+        start = end + 1;
+    text.erase(0, start);
+    const size_t headerLength = std::strlen(kFileHeader);
+    const size_t lineEnd = text.find('\n');
+    if (lineEnd == std::string::npos && IsBlank(text, 0, text.size())) {
+        if (wholeFile)
+            return HeaderLine::Found; // only blank lines: an empty store
+        // One blank character tells as much as many: no header begins this line.
+        text.erase(0, text.size() > 1 ? text.size() - 1 : 0);
+        return HeaderLine::Unknown;
+    }
+    if (lineEnd == std::string::npos && !wholeFile && text.size() <= headerLength + 1)
+        return HeaderLine::Unknown;
+    // The header with a CR at most: a longer line is no header, whatever follows.
+    std::string line = text.substr(0, std::min(lineEnd, headerLength + 2));
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line == kFileHeader ? HeaderLine::Found : HeaderLine::Absent;
+}
+
+enum class FileRead { Store, OtherFile, Failed };
+
+// Reads the text of a store's file: its first bytes, and the rest only when they hold the header,
+// so that a large file of another kind costs one small read. Failed on a read error.
+FileRead ReadStoreText(int descriptor, std::string& text) {
+    constexpr size_t kFirstBytes = 4096;
+    text.clear();
+    for (;;) {
+        const ssize_t n = ReadMore(descriptor, text, kFirstBytes);
+        if (n < 0)
+            return FileRead::Failed;
+        switch (LookForHeader(text, n == 0)) {
+        case HeaderLine::Found:
+            return n == 0 || ReadAll(descriptor, text) ? FileRead::Store : FileRead::Failed;
+        case HeaderLine::Absent:
+            return FileRead::OtherFile;
+        case HeaderLine::Unknown:
+            break;
+        }
+    }
 }
 
 // The file that a save of the store at path replaces: path with the symbolic links at its end
@@ -268,7 +356,15 @@ public:
         return store;
     }
 
-    std::recursive_mutex& Mutex() { return m_mutex; }
+    // Holds the store for one call: waits while a batch of another thread is open. A batch belongs
+    // to its thread; a change of another thread waits until the batch has ended and is then saved
+    // before its call returns, so that a failed batch never takes it along.
+    std::unique_lock<std::mutex> Enter() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_batchEnded.wait(
+            lock, [this] { return m_batchDepth == 0 || m_batchThread == std::this_thread::get_id(); });
+        return lock;
+    }
 
     // Before a read: follows the configured file and reads it again when another process (or
     // this one, under another name) replaced it since the last read. Reading takes no lock, as
@@ -289,6 +385,8 @@ public:
     // it, so that the save that follows keeps that process's keys. ERROR_CANTWRITE when the
     // lock cannot be had, ERROR_BADDB when the file is there but is no store this one may replace.
     LONG BeginChange(FileDescriptor& lock) {
+        if (m_batchDepth > 0 && m_batchStatus != ERROR_SUCCESS)
+            return m_batchStatus;
         FollowConfiguredPath();
         if (m_path.empty())
             return ERROR_SUCCESS;
@@ -361,21 +459,62 @@ public:
         return parent != nullptr && parent->children.erase(path.back()) == 1;
     }
 
-    void BeginBatch() { ++m_batchDepth; }
+    // Opens a batch level for the calling thread (see Enter).
+    void BeginBatch() {
+        if (m_batchDepth++ == 0) {
+            m_batchThread = std::this_thread::get_id();
+            m_batchStatus = ERROR_SUCCESS;
+        }
+    }
 
-    // Ends one batch level; the outermost saves when something changed inside the batch and
-    // lets other processes have the file again.
+    // Ends one batch level; the outermost saves when something changed inside the batch, or
+    // undoes the batch when one of its changes failed on the way, then lets other processes have
+    // the file again and other threads go on. Throws nothing, so the lock is always let go.
     LONG EndBatch() {
-        if (m_batchDepth > 0 && --m_batchDepth > 0)
+        if (m_batchDepth > 1) {
+            --m_batchDepth;
             return ERROR_SUCCESS;
-        const LONG status = m_unsaved ? Save() : ERROR_SUCCESS;
+        }
+        m_batchDepth = 0;
+        LONG status = m_batchStatus;
+        try {
+            if (status != ERROR_SUCCESS)
+                Undo(status);
+            else if (m_unsaved)
+                status = Save();
+        } catch (...) {
+            status = Undo(ERROR_NOT_ENOUGH_MEMORY);
+        }
+        m_batchStatus = ERROR_SUCCESS;
         m_batchLock.Reset();
+        m_batchThread = std::thread::id();
+        m_batchEnded.notify_all();
+        return status;
+    }
+
+    // Undoes every change that is not in the file, and gives status back. The store forgets its
+    // tree and reads the file again (in a batch, the file as the batch found it: the batch holds
+    // its lock), so that no later save writes what failed; the batch fails with status from then
+    // on. Reading may fail as well: the tree stays forgotten, and the next call reads the file. A
+    // store without a file has nothing to read back and keeps what it holds.
+    LONG Undo(LONG status) noexcept {
+        m_unsaved = false;
+        if (m_batchDepth > 0)
+            m_batchStatus = status;
+        if (m_path.empty())
+            return status;
+        Forget();
+        try {
+            ReadIfChanged();
+        } catch (...) {
+            Forget();
+        }
         return status;
     }
 
     // Writes the whole tree to the temporary file beside the store and renames it over the store.
-    // A save that fails undoes the change as well: the store reads the file again, so that this
-    // process sees what the file holds and no later save writes the change that failed.
+    // A save that fails undoes the change as well (see Undo); one that throws is undone by the
+    // change that called it (see Change).
     LONG Save() {
         if (m_batchDepth > 0) {
             m_unsaved = true;
@@ -385,11 +524,7 @@ public:
         if (m_path.empty())
             return ERROR_SUCCESS;
         const LONG status = WriteFile();
-        if (status != ERROR_SUCCESS) {
-            Forget();
-            ReadIfChanged();
-        }
-        return status;
+        return status == ERROR_SUCCESS ? status : Undo(status);
     }
 
 private:
@@ -440,7 +575,9 @@ private:
     }
 
     // The file's text: the header, then every key in name order, each line followed by its values.
-    // The tree is walked with a list of its own, so that no depth of keys deepens the stack.
+    // The tree is walked with a list of its own, so that no depth of keys deepens the stack. Built in
+    // a string, not a stream: a stream that runs out of memory stops short without a word, where
+    // the string throws.
     std::string Text() const {
         struct Pending {
             const Key* key;
@@ -451,8 +588,8 @@ private:
             for (auto child = key.children.rbegin(); child != key.children.rend(); ++child)
                 pending.push_back({child->second.get(), prefix + Escape(child->second->name)});
         };
-        std::ostringstream text;
-        text << kFileHeader << '\n';
+        std::string text = kFileHeader;
+        text += '\n';
         pushChildren(m_root, std::string());
         while (!pending.empty()) {
             const Pending next = std::move(pending.back());
@@ -460,18 +597,20 @@ private:
             WriteKey(text, *next.key, next.path);
             pushChildren(*next.key, next.path + "\\");
         }
-        return text.str();
+        return text;
     }
 
-    static void WriteKey(std::ostringstream& text, const Key& key, const std::string& path) {
-        text << "K " << path << '\n';
+    static void WriteKey(std::string& text, const Key& key, const std::string& path) {
+        text += "K " + path + '\n';
         for (const auto& entry : key.values) {
             const Value& value = entry.second;
-            text << "V " << (value.name.empty() ? std::string("@") : "=" + Escape(value.name)) << ' '
-                 << value.type << ' ';
-            for (BYTE b : value.data)
-                text << kHexDigits[b >> 4] << kHexDigits[b & 15];
-            text << '\n';
+            text += "V " + (value.name.empty() ? std::string("@") : "=" + Escape(value.name)) + ' ' +
+                    std::to_string(value.type) + ' ';
+            for (BYTE b : value.data) {
+                text += kHexDigits[b >> 4];
+                text += kHexDigits[b & 15];
+            }
+            text += '\n';
         }
     }
 
@@ -541,12 +680,13 @@ private:
         if (m_stamp == stamp)
             return;
         std::string text;
-        if (!missing && !ReadAll(file.Get(), text)) {
+        const FileRead read = missing ? FileRead::Store : ReadStoreText(file.Get(), text);
+        if (read == FileRead::Failed) {
             MarkUnreadable();
             return;
         }
         m_root = Key();
-        const Reading reading = Parse(text);
+        const Reading reading = read == FileRead::OtherFile ? Reading::Unrecognised : Parse(text);
         m_refusesChanges = reading != Reading::Whole;
         KeepReadFile(file, stamp);
     }
@@ -568,8 +708,9 @@ private:
     enum class Reading { Whole, Damaged, Unrecognised };
 
     // Fills the empty tree from the file's text. Unrecognised when the text does not start with
-    // the header (an empty file is an empty store). Lines may end in CR LF, as a Windows editor
-    // saves them, and blank lines hold nothing. A line that does not parse makes the file
+    // the header (a file of blank lines or none is an empty store). Lines may end in CR LF, as a
+    // Windows editor saves them, and blank lines (spaces and tabs at most) hold nothing, wherever
+    // they are. A line that does not parse makes the file
     // damaged; the values after a key line that does not parse belong to no key.
     Reading Parse(const std::string& text) {
         std::istringstream lines(text);
@@ -581,14 +722,16 @@ private:
                 line.pop_back();
             return true;
         };
-        if (!nextLine())
-            return Reading::Whole;
+        do {
+            if (!nextLine())
+                return Reading::Whole;
+        } while (IsBlank(line, 0, line.size()));
         if (line != kFileHeader)
             return Reading::Unrecognised;
         Key* current = nullptr;
         bool damaged = false;
         while (nextLine()) {
-            if (line.empty())
+            if (IsBlank(line, 0, line.size()))
                 continue;
             if (line.compare(0, 2, "K ") == 0) {
                 current = LoadKey(line.substr(2));
@@ -658,7 +801,8 @@ private:
         return true;
     }
 
-    std::recursive_mutex m_mutex;
+    std::mutex m_mutex;
+    std::condition_variable m_batchEnded;
     Key m_root;
     std::string m_path;
     bool m_pathKnown = false;
@@ -668,9 +812,23 @@ private:
     std::map<ULONG_PTR, KeyPath> m_handles;
     ULONG_PTR m_nextHandle = kFirstOpenHandle;
     int m_batchDepth = 0;
+    std::thread::id m_batchThread;      // whose batch is open
+    LONG m_batchStatus = ERROR_SUCCESS; // of a change that failed in the open batch
     bool m_unsaved = false;
     FileDescriptor m_batchLock;
 };
+
+// Runs one change under the store: `body` makes it and saves it. A throw anywhere in it (memory
+// running out) undoes the change in memory, as a failed save does.
+template <class Body> LONG Change(Body body) {
+    Store& store = Store::Instance();
+    std::unique_lock<std::mutex> lock = store.Enter();
+    try {
+        return body(store);
+    } catch (...) {
+        return store.Undo(ERROR_NOT_ENOUGH_MEMORY);
+    }
+}
 
 // Appends the parts of "a\b\c" to parts; false for a part longer than a key name may be, or
 // a key deeper below its root than the registry goes.
@@ -737,30 +895,59 @@ LONG OpenedKey(Store& store, HKEY key, Key*& target, FileDescriptor* changeLock 
     return target != nullptr ? ERROR_SUCCESS : ERROR_BADKEY;
 }
 
+// A change of key\subKey: body(store, path) makes it once the change has begun (see Change and
+// Store::BeginChange).
+template <class Body> LONG ChangeAt(HKEY key, const std::u16string& subKey, Body body) {
+    return Change([&](Store& store) {
+        KeyPath path;
+        FileDescriptor changeLock;
+        LONG status = ResolveSub(store, key, subKey, path);
+        if (status == ERROR_SUCCESS)
+            status = store.BeginChange(changeLock);
+        return status != ERROR_SUCCESS ? status : body(store, path);
+    });
+}
+
+// A change of the key an open handle stands for: body(store, key) makes it.
+template <class Body> LONG ChangeOpened(HKEY key, Body body) {
+    return Change([&](Store& store) {
+        FileDescriptor changeLock;
+        Key* target = nullptr;
+        const LONG status = OpenedKey(store, key, target, &changeLock);
+        return status != ERROR_SUCCESS ? status : body(store, *target);
+    });
+}
+
 LONG CreateKey(HKEY key, const std::u16string& subKey, PHKEY result, DWORD* disposition) {
     if (result == nullptr)
         return ERROR_INVALID_PARAMETER;
     *result = nullptr;
-    Store& store = Store::Instance();
-    std::lock_guard<std::recursive_mutex> lock(store.Mutex());
-    KeyPath path;
-    LONG status = ResolveSub(store, key, subKey, path);
-    FileDescriptor changeLock;
-    if (status != ERROR_SUCCESS || (status = store.BeginChange(changeLock)) != ERROR_SUCCESS)
+    return ChangeAt(key, subKey, [&](Store& store, const KeyPath& path) {
+        // A handle whose own key was deleted meanwhile does not bring it back.
+        KeyPath handlePath;
+        store.Resolve(key, handlePath);
+        if (handlePath.size() > 1 && store.Find(handlePath) == nullptr)
+            return ERROR_BADKEY;
+        // The handle comes first: nothing may fail after the save.
+        const HKEY handle = store.OpenHandle(path);
+        bool created = false;
+        LONG status = ERROR_SUCCESS;
+        try {
+            store.Create(path, created);
+            status = created ? store.Save() : ERROR_SUCCESS;
+        } catch (...) {
+            store.CloseHandle(handle);
+            throw;
+        }
+        if (status != ERROR_SUCCESS) {
+            store.CloseHandle(handle);
+            return status;
+        }
+        if (disposition != nullptr)
+            *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+        *result = handle;
         return status;
-    // A handle whose own key was deleted meanwhile does not bring it back.
-    KeyPath handlePath;
-    store.Resolve(key, handlePath);
-    if (handlePath.size() > 1 && store.Find(handlePath) == nullptr)
-        return ERROR_BADKEY;
-    bool created = false;
-    store.Create(path, created);
-    if (disposition != nullptr)
-        *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-    if (created && (status = store.Save()) != ERROR_SUCCESS)
-        return status;
-    *result = store.OpenHandle(path);
-    return ERROR_SUCCESS;
+    });
 }
 
 LONG OpenKey(HKEY key, const std::u16string& subKey, PHKEY result) {
@@ -768,7 +955,7 @@ LONG OpenKey(HKEY key, const std::u16string& subKey, PHKEY result) {
         return ERROR_INVALID_PARAMETER;
     *result = nullptr;
     Store& store = Store::Instance();
-    std::lock_guard<std::recursive_mutex> lock(store.Mutex());
+    std::unique_lock<std::mutex> lock = store.Enter();
     store.EnsureCurrent();
     KeyPath path;
     const LONG status = ResolveSub(store, key, subKey, path);
@@ -781,30 +968,25 @@ LONG OpenKey(HKEY key, const std::u16string& subKey, PHKEY result) {
 }
 
 LONG SetValue(HKEY key, const std::u16string& name, DWORD type, std::vector<BYTE> data) {
-    Store& store = Store::Instance();
-    std::lock_guard<std::recursive_mutex> lock(store.Mutex());
-    FileDescriptor changeLock;
-    Key* target = nullptr;
-    const LONG status = OpenedKey(store, key, target, &changeLock);
-    if (status != ERROR_SUCCESS)
-        return status;
     if (IsStringType(type) && (data.size() < 2 || data[data.size() - 1] != 0 || data[data.size() - 2] != 0)) {
         if (data.size() % 2 != 0)
             data.push_back(0);
         data.push_back(0);
         data.push_back(0);
     }
-    Value& value = target->values[name];
-    if (value.name.empty())
-        value.name = name;
-    value.type = type;
-    value.data = std::move(data);
-    return store.Save();
+    return ChangeOpened(key, [&](Store& store, Key& target) {
+        Value& value = target.values[name];
+        if (value.name.empty())
+            value.name = name;
+        value.type = type;
+        value.data = std::move(data);
+        return store.Save();
+    });
 }
 
 LONG QueryValue(HKEY key, const std::u16string& name, DWORD* type, std::vector<BYTE>& data) {
     Store& store = Store::Instance();
-    std::lock_guard<std::recursive_mutex> lock(store.Mutex());
+    std::unique_lock<std::mutex> lock = store.Enter();
     Key* target = nullptr;
     const LONG status = OpenedKey(store, key, target);
     if (status != ERROR_SUCCESS)
@@ -840,45 +1022,35 @@ LONG GiveData(const std::vector<BYTE>& data, BYTE* out, DWORD* size) {
 }
 
 LONG DeleteKey(HKEY key, const std::u16string& subKey, bool tree) {
-    Store& store = Store::Instance();
-    std::lock_guard<std::recursive_mutex> lock(store.Mutex());
-    KeyPath path;
-    LONG status = ResolveSub(store, key, subKey, path);
-    FileDescriptor changeLock;
-    if (status != ERROR_SUCCESS || (status = store.BeginChange(changeLock)) != ERROR_SUCCESS)
-        return status;
-    Key* target = store.Find(path);
-    if (target == nullptr)
-        return ERROR_FILE_NOT_FOUND;
-    if (tree && subKey.empty()) {
-        target->children.clear();
-        target->values.clear();
+    return ChangeAt(key, subKey, [&](Store& store, const KeyPath& path) {
+        Key* target = store.Find(path);
+        if (target == nullptr)
+            return ERROR_FILE_NOT_FOUND;
+        if (tree && subKey.empty()) {
+            target->children.clear();
+            target->values.clear();
+            return store.Save();
+        }
+        if (path.size() < 2)
+            return ERROR_ACCESS_DENIED;
+        if (!tree && !target->children.empty())
+            return ERROR_ACCESS_DENIED;
+        store.Remove(path);
         return store.Save();
-    }
-    if (path.size() < 2)
-        return ERROR_ACCESS_DENIED;
-    if (!tree && !target->children.empty())
-        return ERROR_ACCESS_DENIED;
-    store.Remove(path);
-    return store.Save();
+    });
 }
 
 LONG DeleteValue(HKEY key, const std::u16string& name) {
-    Store& store = Store::Instance();
-    std::lock_guard<std::recursive_mutex> lock(store.Mutex());
-    FileDescriptor changeLock;
-    Key* target = nullptr;
-    const LONG status = OpenedKey(store, key, target, &changeLock);
-    if (status != ERROR_SUCCESS)
-        return status;
-    if (target->values.erase(name) == 0)
-        return ERROR_FILE_NOT_FOUND;
-    return store.Save();
+    return ChangeOpened(key, [&](Store& store, Key& target) {
+        if (target.values.erase(name) == 0)
+            return ERROR_FILE_NOT_FOUND;
+        return store.Save();
+    });
 }
 
 LONG EnumKey(HKEY key, DWORD index, std::u16string& name) {
     Store& store = Store::Instance();
-    std::lock_guard<std::recursive_mutex> lock(store.Mutex());
+    std::unique_lock<std::mutex> lock = store.Enter();
     Key* target = nullptr;
     const LONG status = OpenedKey(store, key, target);
     if (status != ERROR_SUCCESS)
@@ -909,7 +1081,7 @@ template <class Unit> LONG GiveName(const std::basic_string<Unit>& name, Unit* o
 
 RegistryBatch::RegistryBatch() {
     Store& store = Store::Instance();
-    std::lock_guard<std::recursive_mutex> lock(store.Mutex());
+    std::unique_lock<std::mutex> lock = store.Enter();
     store.BeginBatch();
 }
 
@@ -918,11 +1090,17 @@ RegistryBatch::~RegistryBatch() {
         Finish();
 }
 
-LONG RegistryBatch::Finish() {
+LONG RegistryBatch::Finish() noexcept {
+    if (m_finished)
+        return ERROR_SUCCESS;
     m_finished = true;
     Store& store = Store::Instance();
-    std::lock_guard<std::recursive_mutex> lock(store.Mutex());
-    return store.EndBatch();
+    try {
+        std::unique_lock<std::mutex> lock = store.Enter();
+        return store.EndBatch();
+    } catch (...) {
+        return ERROR_NOT_ENOUGH_MEMORY;
+    }
 }
 
 std::string RegistryFilePath() {
@@ -995,7 +1173,7 @@ std::vector<std::u16string> RegistrySubKeys(HKEY root, const std::u16string& pat
 
 bool RegistryHasValues(HKEY root, const std::u16string& path) {
     Store& store = Store::Instance();
-    std::lock_guard<std::recursive_mutex> lock(store.Mutex());
+    std::unique_lock<std::mutex> lock = store.Enter();
     store.EnsureCurrent();
     KeyPath keyPath;
     if (ResolveSub(store, root, path, keyPath) != ERROR_SUCCESS)
@@ -1111,7 +1289,7 @@ LSTATUS RegCloseKey(HKEY key) {
     if (RootName(key) != nullptr)
         return ERROR_SUCCESS;
     Store& store = Store::Instance();
-    std::lock_guard<std::recursive_mutex> lock(store.Mutex());
+    std::unique_lock<std::mutex> lock = store.Enter();
     return store.CloseHandle(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 
