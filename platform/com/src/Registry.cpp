@@ -3,6 +3,7 @@
 #include "RegistryStore.h"
 #include "quarry/com/CodePages.h"
 
+#include <quarry/system/Folders.h>
 #include <quarry/system/ShellFolders.h>
 
 #include <algorithm>
@@ -528,9 +529,11 @@ public:
     }
 
 private:
-    static void MakeParentFolders(const std::string& path) {
-        for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
-            mkdir(path.substr(0, slash).c_str(), 0700);
+    // Makes the folder that holds the file at path, with its parents; false when it cannot be had.
+    static bool MakeFolderOf(const std::string& path) {
+        const size_t slash = path.rfind('/');
+        return slash == std::string::npos ||
+               quarry::system::MakeFolders(slash == 0 ? "/" : path.substr(0, slash));
     }
 
     LONG WriteFile() {
@@ -544,7 +547,8 @@ private:
         if (replaces && !S_ISREG(old.st_mode))
             return ERROR_BADDB;
         const std::string bytes = Text();
-        MakeParentFolders(m_path);
+        if (!MakeFolderOf(m_path))
+            return ERROR_CANTWRITE;
         // Every save holds the exclusive lock, so one temporary name serves them all, and whatever a
         // killed writer left there is replaced. A link planted in its place is removed, never followed.
         const std::string temporary = target + ".tmp";
@@ -640,8 +644,8 @@ private:
     // opening it never waits: a FIFO or a device in its place fails the change (ERROR_CANTWRITE)
     // instead of hanging it.
     LONG LockFile(FileDescriptor& lock, bool makeFolders) const {
-        if (makeFolders)
-            MakeParentFolders(m_path);
+        if (makeFolders && !MakeFolderOf(m_path))
+            return ERROR_CANTWRITE;
         std::string target;
         if (!WriteTarget(m_path, target))
             return ERROR_CANTWRITE;

@@ -12,14 +12,15 @@
 //
 // Other processes: a change is made under an exclusive lock (flock) on "<file>.lock" beside the
 // file, which stays there. Holding it, the store reads the file again if another process replaced
-// it since this one last read it, makes the change and saves through "<file>.tmp", so no process's
-// keys are lost and a writer killed mid-save leaves at most that one temporary file, which the
-// next save replaces. Reads take no lock (the file is only ever replaced whole) but likewise read
-// the file again when it was replaced. The internal batches that registration uses (many changes,
-// one save) hold the lock from their first call to their end, so other processes' changes wait
-// for them. Such a batch belongs to the thread that opened it: while it is open, the calls of the
-// process's other threads wait for its end, so that every change that returns success is in the
-// file. Open handles stay valid across a new read, as they name key paths.
+// it since this one last read it, makes the change and saves through "<file>.tmp", so no
+// process's keys are lost and a writer killed mid-save leaves at most that one temporary file,
+// which the next save replaces. For a linked store both sit beside the link's target. Reads take
+// no lock (the file is only ever replaced whole) but likewise read the file again when it was
+// replaced. The internal batches that registration uses (many changes, one save) hold the lock
+// from their first call to their end, so other processes' changes wait for them. Such a batch
+// belongs to the thread that opened it: while it is open, the calls of the process's other
+// threads wait for its end, so that every change that returns success is in the file. Open
+// handles stay valid across a new read, as they name key paths.
 //
 // Errors: a call that returns an error changes nothing. A change that cannot be saved, or whose
 // lock cannot be taken, fails with ERROR_CANTWRITE, and the store reads the file again, so the
