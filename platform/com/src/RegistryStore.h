@@ -10,18 +10,21 @@
 
 namespace quarry::com {
 
-// While a batch lives, changes are saved once, when the outermost batch ends (a script of many
-// keys is one write of the file). From the batch's first call on, the store holds the file's
-// exclusive lock until the outermost batch ends, so what the batch read still holds when it saves
-// and no other process writes in between. Finish() saves and gives the outcome; the destructor
-// saves when Finish was not called.
+// While a batch lives, the changes of its thread are saved once, when the outermost batch ends (a
+// script of many keys is one write of the file). From the batch's first call on, the store holds
+// the file's exclusive lock until the outermost batch ends, so what the batch read still holds
+// when it saves and no other process writes in between. The batch belongs to the thread that made
+// it: every call of another thread waits until it has ended. A batch whose save fails, or one of
+// whose changes failed for want of memory, is undone whole. Finish() saves and gives the outcome
+// (once; later calls give ERROR_SUCCESS); the destructor saves when Finish was not called. Neither
+// throws.
 class RegistryBatch {
 public:
     RegistryBatch();
     ~RegistryBatch();
     RegistryBatch(const RegistryBatch&) = delete;
     RegistryBatch& operator=(const RegistryBatch&) = delete;
-    LONG Finish();
+    LONG Finish() noexcept;
 
 private:
     bool m_finished = false;

@@ -1,18 +1,23 @@
 // The registry store: its functions, its file, its reload and its sharing with other processes.
+#include "AllocationLimit.h"
 #include "ComTestSupport.h"
 
 #include <quarry/com/Registrar.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <fstream>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
+using quarry::comtest::AllocationLimit;
 using quarry::comtest::ClassesKeyExists;
 using quarry::comtest::ReadClassesString;
 using quarry::comtest::ReadRegistryString;
@@ -416,21 +421,26 @@ TEST(ComRegistry, TakesAFifoOrADeviceForAFileItCannotRead) {
     }
 }
 
-// A child whose files may grow to `limit` bytes at most. With `killed`, the write that goes beyond
-// kills it (SIGXFSZ, no core file); else the write fails.
-template <class Body> pid_t StartLimitedProcess(rlim_t limit, bool killed, Body body) {
-    return StartProcess([&] {
+// While it lives, the files of this process may grow to `limit` bytes at most. With `killed`, the
+// write that goes beyond kills the process (SIGXFSZ, no core file); else the write fails.
+class FileSizeLimit {
+public:
+    FileSizeLimit(rlim_t limit, bool killed) {
         const rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
         signal(SIGXFSZ, killed ? SIG_DFL : SIG_IGN);
-        rlimit size{};
-        getrlimit(RLIMIT_FSIZE, &size);
-        const rlim_t unlimited = size.rlim_cur;
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        rlimit size = m_previous;
         size.rlim_cur = limit;
         setrlimit(RLIMIT_FSIZE, &size);
-        return body(unlimited);
-    });
-}
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_previous); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_previous{};
+};
 
 // The subkeys of HKEY_CLASSES_ROOT\Base with their default values, as text.
 std::string BaseListing() {
@@ -447,71 +457,98 @@ std::string BaseListing() {
     return listing;
 }
 
-bool SetDefault(const char* path, const char* text) {
+LONG SetDefault(const char* path, const char* text) {
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_CLASSES_ROOT, path, 0, KEY_WRITE, &key) != ERROR_SUCCESS)
-        return false;
+        return ERROR_BADKEY;
     const LONG status = RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), 2);
     RegCloseKey(key);
-    return status == ERROR_CANTWRITE;
+    return status;
 }
 
+// A value that makes the store's text larger than the largest block an allocation limit allows,
+// while its own bytes fit in one.
+constexpr size_t kLargestBlock = 1 << 20;
+constexpr size_t kBigValue = kLargestBlock / 2 + 4096;
+
 TEST(ComRegistry, UndoesAChangeThatFailedToSave) {
-    struct Case {
+    struct Change {
         const char* what;
-        bool (*change)(); // true when it failed as a failed save does
+        bool (*change)(LONG status); // true when it failed with status, as a failed save does
     };
-    const Case cases[] = {
-        {"delete a key", [] { return RegDeleteKeyA(HKEY_CLASSES_ROOT, "Base\\k3") == ERROR_CANTWRITE; }},
-        {"delete a tree", [] { return RegDeleteTreeA(HKEY_CLASSES_ROOT, "Base") == ERROR_CANTWRITE; }},
+    const Change changes[] = {
+        {"delete a key", [](LONG status) { return RegDeleteKeyA(HKEY_CLASSES_ROOT, "Base\\k3") == status; }},
+        {"delete a tree", [](LONG status) { return RegDeleteTreeA(HKEY_CLASSES_ROOT, "Base") == status; }},
         {"create a key",
-         [] {
+         [](LONG status) {
              HKEY key = nullptr;
              return RegCreateKeyExA(HKEY_CLASSES_ROOT, "Base\\k4", 0, nullptr, 0, KEY_WRITE, nullptr, &key,
-                                    nullptr) == ERROR_CANTWRITE &&
+                                    nullptr) == status &&
                     key == nullptr;
          }},
-        {"set a value", [] { return SetDefault("Base\\k1", "x"); }},
+        {"set a value", [](LONG status) { return SetDefault("Base\\k1", "x") == status; }},
         {"delete a value",
-         [] {
+         [](LONG status) {
              HKEY key = nullptr;
              RegOpenKeyExA(HKEY_CLASSES_ROOT, "Base\\k2", 0, KEY_WRITE, &key);
-             const LONG status = RegDeleteValueA(key, nullptr);
+             const LONG deleted = RegDeleteValueA(key, nullptr);
              RegCloseKey(key);
-             return status == ERROR_CANTWRITE;
+             return deleted == status;
          }},
         // a registration script is one batch: undone whole
         {"a registration script",
-         [] {
+         [](LONG status) {
              Registrar registrar;
              return registrar.StringRegister("HKCR { NoRemove Base { k4 = s 'four' k5 = s 'five' "
                                              "ForceRemove k1 = s 'one again' } }") ==
-                    HRESULT_FROM_WIN32(ERROR_CANTWRITE);
+                    HRESULT_FROM_WIN32(status);
          }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TemporaryRegistry registry;
-        WriteValue("Base\\k1", nullptr, REG_SZ, "1", 2);
-        WriteValue("Base\\k2", nullptr, REG_SZ, "2", 2);
-        WriteValue("Base\\k3", nullptr, REG_SZ, "3", 2);
-        const std::string before = ReadFileText(registry.File());
+    struct Fault {
+        const char* what;
+        bool memory; // else the file size
+        LONG status;
+    };
+    const Fault faults[] = {
+        // the write of the file fails
+        {"a file size limit", false, ERROR_CANTWRITE},
+        // building the file's text throws std::bad_alloc
+        {"memory running out", true, ERROR_NOT_ENOUGH_MEMORY},
+    };
+    const std::vector<BYTE> big(kBigValue, 0xA5);
+    for (const Fault& fault : faults) {
+        for (const Change& c : changes) {
+            SCOPED_TRACE(std::string(fault.what) + ": " + c.what);
+            TemporaryRegistry registry;
+            WriteValue("Base\\k1", nullptr, REG_SZ, "1", 2);
+            WriteValue("Base\\k2", nullptr, REG_SZ, "2", 2);
+            WriteValue("Base\\k3", nullptr, REG_SZ, "3", 2);
+            // before Base in the file, so that the key saved last still comes last
+            WriteValue("Ballast", "blob", REG_BINARY, big.data(), static_cast<DWORD>(big.size()));
+            const std::string before = ReadFileText(registry.File());
 
-        // The change fails to save; the same process then saves another change.
-        const pid_t child = StartLimitedProcess(16, false, [&](rlim_t unlimited) {
-            const std::string listing = BaseListing();
-            const bool failed = c.change() && BaseListing() == listing;
-            rlimit size{};
-            getrlimit(RLIMIT_FSIZE, &size);
-            size.rlim_cur = unlimited;
-            setrlimit(RLIMIT_FSIZE, &size);
-            HKEY key = nullptr;
-            return failed && RegCreateKeyExA(HKEY_CLASSES_ROOT, "Base\\zz", 0, nullptr, 0, KEY_WRITE, nullptr,
-                                             &key, nullptr) == ERROR_SUCCESS;
-        });
-        EXPECT_TRUE(Succeeded(child)) << "the change fails, and this process no longer sees it";
-        EXPECT_EQ(ReadFileText(registry.File()), before + "K HKEY_CLASSES_ROOT\\Base\\zz\n")
-            << "the later save holds only the later change";
+            // The change fails to save; the same process then saves another change (and does not
+            // wait for a lock that it holds itself).
+            const pid_t child = StartGuardedProcess([&] {
+                const std::string listing = BaseListing();
+                bool failed = false;
+                if (fault.memory) {
+                    AllocationLimit limit(kLargestBlock);
+                    failed = c.change(fault.status);
+                } else {
+                    FileSizeLimit limit(16, false);
+                    failed = c.change(fault.status);
+                }
+                const bool undone = BaseListing() == listing;
+                HKEY key = nullptr;
+                const bool savesAgain = RegCreateKeyExA(HKEY_CLASSES_ROOT, "Base\\zz", 0, nullptr, 0,
+                                                        KEY_WRITE, nullptr, &key, nullptr) == ERROR_SUCCESS;
+                return failed && undone && savesAgain;
+            });
+            EXPECT_TRUE(Succeeded(child)) << "the change fails, and this process no longer sees it";
+            EXPECT_TRUE(ReadFileText(registry.File()) == before + "K HKEY_CLASSES_ROOT\\Base\\zz\n")
+                << "the later save holds only the later change";
+        }
     }
 }
 
@@ -527,7 +564,8 @@ TEST(ComRegistry, WritersKilledMidSaveLeaveAtMostOneTemporaryFile) {
     };
     for (int writer = 0; writer < 3; ++writer) {
         SCOPED_TRACE(writer);
-        const pid_t child = StartLimitedProcess(16, true, [](rlim_t) {
+        const pid_t child = StartProcess([] {
+            FileSizeLimit limit(16, true);
             WriteValue("Base\\k2", nullptr, REG_SZ, "2", 2);
             return true;
         });
@@ -564,21 +602,21 @@ std::string WriterText(int writer, int key) {
 }
 
 // A writer's keys one change at a time, or all in one registrar script (one batch, one save).
-bool WriteWriterKeys(int writer, bool oneScript) {
+HRESULT WriteWriterKeys(int writer, bool oneScript, int keys = kKeysPerWriter) {
     if (!oneScript) {
-        for (int key = 0; key < kKeysPerWriter; ++key) {
+        for (int key = 0; key < keys; ++key) {
             if (!WriteUserValue(WriterKey(writer, key), WriterText(writer, key)))
-                return false;
+                return E_FAIL;
         }
-        return true;
+        return S_OK;
     }
     std::string script =
         "HKCU { NoRemove Software { NoRemove Quarry { NoRemove Writer" + std::to_string(writer) + " {";
-    for (int key = 0; key < kKeysPerWriter; ++key)
+    for (int key = 0; key < keys; ++key)
         script += " Key" + std::to_string(key) + " { val Writer = s '" + WriterText(writer, key) + "' }";
     script += " } } } }";
     Registrar registrar;
-    return registrar.StringRegister(script.c_str()) == S_OK;
+    return registrar.StringRegister(script.c_str());
 }
 
 TEST(ComRegistry, KeepsTheKeysOfProcessesWritingAtOnce) {
@@ -600,7 +638,7 @@ TEST(ComRegistry, KeepsTheKeysOfProcessesWritingAtOnce) {
         std::vector<pid_t> children;
         for (int writer = 0; writer < kWriters; ++writer) {
             const bool oneScript = c.oddWritersUseOneScript && writer % 2 == 1;
-            children.push_back(StartProcess([=] { return WriteWriterKeys(writer, oneScript); }));
+            children.push_back(StartProcess([=] { return WriteWriterKeys(writer, oneScript) == S_OK; }));
         }
         for (pid_t child : children)
             EXPECT_TRUE(Succeeded(child));
@@ -618,6 +656,53 @@ TEST(ComRegistry, KeepsTheKeysOfProcessesWritingAtOnce) {
         }
         EXPECT_TRUE(missing.empty()) << missing.size() << " keys missing, the first " << missing.front();
         EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, "Software\\Quarry\\Parent", "Writer"), "after");
+    }
+}
+
+TEST(ComRegistry, SavesAnotherThreadsChangeBeforeItReturnsDuringABatch) {
+    struct Case {
+        const char* what;
+        bool batchFails;
+    };
+    const Case cases[] = {
+        // the other thread's changes are on disk when their calls return
+        {"the batch saves", false},
+        // and stay there when the batch's save fails: the batch undoes only its own keys
+        {"the batch's save fails", true},
+    };
+    constexpr int kBatchKeys = 5000; // a file far beyond the size limit below
+    constexpr int kMostChanges = 200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemporaryRegistry registry;
+        ASSERT_TRUE(WriteUserValue("Software\\Quarry\\Parent", "before"));
+        const pid_t child = StartGuardedProcess([&] {
+            std::optional<FileSizeLimit> limit;
+            if (c.batchFails)
+                limit.emplace(64 * 1024, false);
+            std::atomic<bool> started{false}, batchDone{false};
+            int saved = 0, lost = 0;
+            // Changes one at a time, from before the batch starts until after it ends.
+            std::thread other([&] {
+                for (int change = 0; change < kMostChanges && (change == 0 || !batchDone); ++change) {
+                    const std::string path = "Software\\Other\\Key" + std::to_string(change);
+                    if (WriteUserValue(path, "o")) {
+                        ++saved;
+                        lost += ReadFileText(registry.File()).find("K HKEY_CURRENT_USER\\" + path + "\n") ==
+                                std::string::npos;
+                    }
+                    started = true;
+                }
+            });
+            while (!started)
+                std::this_thread::yield();
+            const HRESULT batch = WriteWriterKeys(0, true, kBatchKeys);
+            batchDone = true;
+            other.join();
+            return saved > 0 && lost == 0 &&
+                   batch == (c.batchFails ? HRESULT_FROM_WIN32(ERROR_CANTWRITE) : S_OK);
+        });
+        EXPECT_TRUE(Succeeded(child)) << "every change that returned success is in the file";
     }
 }
 
@@ -684,6 +769,7 @@ TEST(ComRegistry, ReadsCrLfLinesAndNeverReplacesAFileItDoesNotRecognise) {
         LONG writeStatus;
         const char* kept;   // what a saved file still holds of the old one
         const char* absent; // a key the file names in a line that does not parse
+        off_t length = 0;   // when larger than the content: a hole after it, up to this length
     };
     const Case cases[] = {
         // saved by a Windows editor: its keys are read, and kept by the next write
@@ -719,11 +805,33 @@ TEST(ComRegistry, ReadsCrLfLinesAndNeverReplacesAFileItDoesNotRecognise) {
         // as deep as the registry goes: a whole file
         {"512 levels", "QUARRYREG1\n" + good + DeepKeyLine(kRegistryMaxDepth), "AB", ERROR_SUCCESS,
          "K HKEY_CLASSES_ROOT\\Deep\\a\n", nullptr},
+        // names that are no UTF-8: read as one name, two keys would merge
+        {"invalid UTF-8 in names",
+         "QUARRYREG1\n" + good +
+             "V =x%FF 1 4300000000\n"      // a value name
+             "K HKEY_CLASSES_ROOT\\A%FF\n" // two key names
+             "K HKEY_CLASSES_ROOT\\A%FE\n",
+         "AB", ERROR_BADDB, "", nullptr},
+        // no store, only a gigabyte of nothing: its first bytes tell, the rest is not read
+        {"a large file that is no store", "", "<missing>", ERROR_BADDB, "", nullptr, off_t(1) << 30},
+        // blank lines hold nothing, wherever they are
+        {"blank lines before the header", "\n\r\n  \nQUARRYREG1\n" + good, "AB", ERROR_SUCCESS, good.c_str(),
+         nullptr},
+        {"only a line break", "\n", "<missing>", ERROR_SUCCESS, "", nullptr},
+        {"lines of spaces", "QUARRYREG1\n \n" + good + "   \r\n\t\n", "AB", ERROR_SUCCESS, good.c_str(),
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TemporaryRegistry registry;
         std::ofstream(registry.File(), std::ios::binary) << c.content;
+        if (c.length > 0) {
+            ASSERT_EQ(truncate(registry.File().c_str(), c.length), 0);
+        }
+        struct stat before {};
+        ASSERT_EQ(stat(registry.File().c_str(), &before), 0);
+        // No file is read whole before it is known to be a store.
+        AllocationLimit limit(16 << 20);
         EXPECT_EQ(ReadClassesString("Good"), c.good);
         EXPECT_EQ(ReadClassesString("Good", "Secret"), "<missing>");
         EXPECT_EQ(ReadClassesString("Good", "broken"), "<missing>");
@@ -745,7 +853,15 @@ TEST(ComRegistry, ReadsCrLfLinesAndNeverReplacesAFileItDoesNotRecognise) {
         } else {
             EXPECT_EQ(key, nullptr);
             EXPECT_FALSE(ClassesKeyExists("New")) << "the change was refused";
-            EXPECT_TRUE(ReadFileText(registry.File()) == c.content) << "the file is left byte for byte";
+            struct stat after {};
+            ASSERT_EQ(stat(registry.File().c_str(), &after), 0);
+            EXPECT_TRUE(after.st_ino == before.st_ino && after.st_size == before.st_size &&
+                        after.st_mtim.tv_sec == before.st_mtim.tv_sec &&
+                        after.st_mtim.tv_nsec == before.st_mtim.tv_nsec)
+                << "the file is not replaced or written";
+            if (c.length == 0) {
+                EXPECT_TRUE(ReadFileText(registry.File()) == c.content) << "the file is left byte for byte";
+            }
         }
     }
 }

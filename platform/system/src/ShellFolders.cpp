@@ -1,3 +1,4 @@
+#include <quarry/system/Folders.h>
 #include <quarry/system/ShellFolders.h>
 
 #include <errno.h>
@@ -26,6 +27,10 @@ std::string ApplicationDataFolder() {
     return homeFolder + "/.config";
 }
 
+} // namespace
+
+namespace quarry::system {
+
 bool MakeFolders(const std::string& path) {
     for (std::string::size_type slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         const std::string part = path.substr(0, slash);
@@ -38,7 +43,7 @@ bool MakeFolders(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-} // namespace
+} // namespace quarry::system
 
 HRESULT SHGetFolderPathA(void*, int folder, void*, DWORD, LPSTR path) {
     if (path == nullptr || (folder & ~CSIDL_FLAG_CREATE) != CSIDL_APPDATA)
@@ -49,7 +54,7 @@ HRESULT SHGetFolderPathA(void*, int folder, void*, DWORD, LPSTR path) {
         result.pop_back();
     if (result.empty() || result.size() >= MAX_PATH)
         return E_FAIL;
-    if ((folder & CSIDL_FLAG_CREATE) != 0 && !MakeFolders(result))
+    if ((folder & CSIDL_FLAG_CREATE) != 0 && !quarry::system::MakeFolders(result))
         return E_FAIL;
     std::memcpy(path, result.c_str(), result.size() + 1);
     return S_OK;

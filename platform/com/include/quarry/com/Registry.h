@@ -12,22 +12,28 @@
 //
 // Other processes: a change is made under an exclusive lock (flock) on "<file>.lock" beside the
 // file, which stays there. Holding it, the store reads the file again if another process replaced
-// it since this one last read it, makes the change and saves through "<file>.tmp", so no process's
-// keys are lost and a writer killed mid-save leaves at most that one temporary file, which the
-// next save replaces. Reads take no lock (the file is only ever replaced whole) but likewise read
-// the file again when it was replaced. The internal batches that registration uses (many changes,
-// one save) hold the lock from their first call to their end, so other processes' changes wait
-// for them. Open handles stay valid across a new read, as they name key paths.
+// it since this one last read it, makes the change and saves through "<file>.tmp", so no
+// process's keys are lost and a writer killed mid-save leaves at most that one temporary file,
+// which the next save replaces. For a linked store both sit beside the link's target. Reads take
+// no lock (the file is only ever replaced whole) but likewise read the file again when it was
+// replaced. The internal batches that registration uses (many changes, one save) hold the lock
+// from their first call to their end, so other processes' changes wait for them. Such a batch
+// belongs to the thread that opened it: while it is open, the calls of the process's other
+// threads wait for its end, so that every change that returns success is in the file. Open
+// handles stay valid across a new read, as they name key paths.
 //
 // Errors: a call that returns an error changes nothing. A change that cannot be saved, or whose
 // lock cannot be taken, fails with ERROR_CANTWRITE, and the store reads the file again, so the
-// change is gone from this process as well (in a batch, the whole batch). Only a regular file is
-// read, and opening it never waits. A file that is anything else or cannot be read, or whose first
-// line is not the format's header, is never replaced: reads see an empty store and every change
-// fails with ERROR_BADDB, the file left as it is. A file with lines after the header that do not
-// parse is kept as well: reads see what parsed (the values after a key line that does not parse
-// belong to no key), and every change fails with ERROR_BADDB. Lines may end in LF or CR LF; an
-// empty file is an empty store, and a missing one is created by the first change.
+// change is gone from this process as well (in a batch, the whole batch). A change that runs out
+// of memory fails with ERROR_NOT_ENOUGH_MEMORY and is undone in the same way. Only a regular file
+// is read, and opening it never waits. A file that is anything else or cannot be read, or whose
+// first line that is not blank is not the format's header, is never replaced: reads see an empty
+// store and every change fails with ERROR_BADDB, the file left as it is; of such a file only the
+// first bytes are read. A file with lines after the header that do not parse (a name that is no
+// UTF-8 among them) is kept as well: reads see what parsed (the values after a key line that does
+// not parse belong to no key), and every change fails with ERROR_BADDB. Lines may end in LF or
+// CR LF, and blank lines (spaces and tabs at most) hold nothing; an empty file is an empty store,
+// and a missing one is created by the first change.
 //
 // Key and value names compare without regard to ASCII case, and every UTF-16 name comes back from
 // the file whole, unpaired surrogates included. The A functions take and give text in the ANSI
