@@ -1,16 +1,18 @@
-// The replaced global operator new and delete behind AllocationCount and FailingAllocations,
-// kept in a file of their own so that no allocation is inlined next to the matching release. Every
-// form that takes memory from malloc gives it back with free, so that a sanitizer sees matching
-// pairs; the aligned forms are left to the runtime, which pairs them itself.
+// The replaced global operator new and delete behind AllocationCount, FailingAllocations and
+// AllocationLimit, kept in a file of their own so that no allocation is inlined next to the matching
+// release. Every form that takes memory from malloc gives it back with free, so that a sanitizer
+// sees matching pairs; the aligned forms are left to the runtime, which pairs them itself.
 #include <quarry/AllocationHook.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <limits>
 #include <new>
 
 namespace {
 
 std::atomic<long> g_allocations{0};
+std::atomic<std::size_t> g_largestBlock{std::numeric_limits<std::size_t>::max()};
 
 thread_local bool t_failing = false;
 thread_local long t_allowed = 0;
@@ -25,6 +27,8 @@ void* Allocate(std::size_t size) noexcept {
         }
         --t_allowed;
     }
+    if (size >= g_largestBlock.load(std::memory_order_relaxed))
+        return nullptr;
     return std::malloc(size == 0 ? 1 : size);
 }
 
@@ -48,6 +52,12 @@ FailingAllocations::~FailingAllocations() {
 
 long FailingAllocations::Refused() const {
     return t_refused;
+}
+
+AllocationLimit::AllocationLimit(std::size_t bytes) : m_previous(g_largestBlock.exchange(bytes)) {}
+
+AllocationLimit::~AllocationLimit() {
+    g_largestBlock.store(m_previous);
 }
 
 } // namespace quarry::testsupport

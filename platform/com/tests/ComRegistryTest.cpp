@@ -1,6 +1,6 @@
 // The registry store: its functions, its file, its reload and its sharing with other processes.
-#include "AllocationLimit.h"
 #include "ComTestSupport.h"
+#include <quarry/AllocationHook.h>
 
 #include <quarry/com/Registrar.h>
 
@@ -17,12 +17,12 @@
 #include <unistd.h>
 #include <vector>
 
-using quarry::comtest::AllocationLimit;
 using quarry::comtest::ClassesKeyExists;
 using quarry::comtest::ReadClassesString;
 using quarry::comtest::ReadRegistryString;
 using quarry::comtest::TemporaryRegistry;
 using quarry::comtest::Wide;
+using quarry::testsupport::AllocationLimit;
 using quarry::testsupport::ReadFileText;
 
 namespace {

@@ -4,6 +4,8 @@
 // until a FailingAllocations is made.
 #pragma once
 
+#include <cstddef>
+
 namespace quarry::testsupport {
 
 // The allocations through operator new of the whole program so far, on every thread.
@@ -21,6 +23,20 @@ public:
 
     // The allocations refused so far.
     long Refused() const;
+};
+
+// While one lives, operator new refuses every block of `bytes` or more, on every thread; smaller
+// blocks are served as usual, so that a test runs on while the call under test meets memory
+// running out where it builds something large.
+class AllocationLimit {
+public:
+    explicit AllocationLimit(std::size_t bytes);
+    ~AllocationLimit();
+    AllocationLimit(const AllocationLimit&) = delete;
+    AllocationLimit& operator=(const AllocationLimit&) = delete;
+
+private:
+    std::size_t m_previous;
 };
 
 // Runs `call` once with every allocation failing, again with the first one let through, then the
