@@ -19,8 +19,6 @@
 #include <quarry/gdi/WinMetaFile.h>
 #include <quarry/lengthunits/ModuleLength.h>
 
-#include <climits>
-#include <cstdint>
 #include <new>
 
 namespace quarrywidget {
@@ -58,16 +56,6 @@ struct ModuleArray {
 bool ReadModules(IPdf417Result* result, ModuleArray& array) {
     writers::BuildModuleArray(result, array.modules, array.rows, array.width);
     return array.modules.get() != nullptr;
-}
-
-// The control's rule for raster sizes: every module at least one pixel wide and high, and the
-// image's sides within the int range. Anything else would give an empty image or, for BMP, the
-// kit's 1 x 1 stand-in.
-bool RasterFits(const ModuleArray& array, const writers::ImageModuleSize& size) {
-    if (size.wholeWidth < 1 || size.wholeHeight < 1)
-        return false;
-    return static_cast<int64_t>(array.width) * size.wholeWidth <= INT_MAX &&
-           static_cast<int64_t>(array.rows) * size.wholeHeight <= INT_MAX;
 }
 
 // Keeps a DC's clip region, clips to a rectangle, and puts the kept region back at the end.
@@ -316,13 +304,16 @@ HRESULT CQuarryWidgetObj::ExportImageRaster(BSTR filename, LONG pixelsPerModule,
         size.wholeWidth = pixelsPerModule;
         size.wholeHeight =
             writers::TruncateToInt(static_cast<double>(pixelsPerModule) * m_currentResult->GetYHeight());
-        if (!RasterFits(array, size))
+        const writers::ImageFileType type = writers::RasterFileType(imageType);
+        // A module under one pixel, or an image beyond what the writer holds, is refused before
+        // any file is touched.
+        if (!writers::RasterImageFits(type, array.rows, array.width, size.wholeWidth, size.wholeHeight))
             return ReportOutputFailure(E_INVALIDARG,
                                        "pixelsPerModule gives no image of whole pixels that fits.");
-        const int status = writers::WriteImageFile(
-            writers::RasterFileType(imageType), array.modules.get(), array.rows, array.width, size,
-            LibraryColor(ColorRef(m_foreColor, kBlack)), LibraryColor(ColorRef(m_backColor, kWhite)),
-            NarrowFromBstr(filename).c_str());
+        const int status = writers::WriteImageFile(type, array.modules.get(), array.rows, array.width, size,
+                                                   LibraryColor(ColorRef(m_foreColor, kBlack)),
+                                                   LibraryColor(ColorRef(m_backColor, kWhite)),
+                                                   NarrowFromBstr(filename).c_str());
         return ReportImageFileStatus(status);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;

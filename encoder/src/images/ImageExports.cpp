@@ -13,6 +13,8 @@
 
 #include <quarry/clipboard/Clipboard.h>
 
+#include <cerrno>
+
 using vantrel2::pdf417encode::BuildModuleArray;
 using vantrel2::pdf417encode::kStatusOk;
 using vantrel2::pdf417encode::ModuleBuffer;
@@ -92,6 +94,7 @@ int PaintPDF417ImageRaster(IPdf417Result* encodeResult, const char* filename, in
     try {
         return PaintRaster(encodeResult, filename, pixelsPerModule, foreColor, backColor, imageType);
     } catch (...) {
+        errno = 0; // no system call failed
         return imageType == PDF417_RASTER_PNG ? PDF417_ERR_PNG : PDF417_ERR_FILE;
     }
 }
@@ -105,6 +108,7 @@ int PaintPDF417ImageVector(IPdf417Result* encodeResult, const char* filename, in
     try {
         return PaintVector(encodeResult, filename, moduleWidth, resolution, foreColor, backColor, type);
     } catch (...) {
+        errno = 0; // no system call failed
         return PDF417_ERR_FILE;
     }
 }

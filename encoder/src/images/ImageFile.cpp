@@ -6,6 +6,7 @@
 #include "images/VectorWriters.h"
 #include "quarrycore4.h"
 
+#include <cerrno>
 #include <fstream>
 
 namespace vantrel2::pdf417encode {
@@ -41,12 +42,17 @@ int WriteVectorFile(ImageFileType type, const unsigned char* modules, int rows, 
     if (!out)
         return PDF417_ERR_FILE;
     const int status = WriteVector(type, modules, rows, width, size, foreColor, backColor, out);
+    // A failed stream writes nothing more, so errno still holds the reason of its failed write.
     const bool written = static_cast<bool>(out);
+    const int writeError = written ? 0 : errno;
     out.close();
+    const int closeError = errno;
     if (status != kStatusOk)
         return status;
-    if (!written || out.fail())
+    if (!written || out.fail()) {
+        errno = written ? closeError : writeError;
         return PDF417_ERR_FILE;
+    }
     return kStatusOk;
 }
 
@@ -74,6 +80,9 @@ bool VectorFileType(int imageType, ImageFileType& type) {
 
 int WriteImageFile(ImageFileType type, const unsigned char* modules, int rows, int width,
                    const ImageModuleSize& size, int foreColor, int backColor, const char* filename) {
+    // Whatever errno held belongs to no failure of this file: a failure without a system call
+    // that failed (a null name) leaves 0.
+    errno = 0;
     // The raster writers open, check and close their files themselves.
     switch (type) {
     case ImageFileType::Png:
