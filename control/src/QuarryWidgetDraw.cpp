@@ -11,7 +11,7 @@
 #include "images/ImageFile.h"
 #include "images/ModuleSnap.h"
 #include "images/SymbolMetafile.h"
-#include "quarrycore4.h"
+#include "quarrycore4_texts.h"
 
 #include <quarry/clipboard/Clipboard.h>
 #include <quarry/clipboard/GlobalMemory.h>
@@ -285,7 +285,8 @@ HRESULT CQuarryWidgetObj::ReportImageFileStatus(int status) {
     // A file that could not be created, written whole or closed is the storage's fault; the other
     // statuses are the image's own.
     const HRESULT code = status == PDF417_ERR_FILE ? STG_E_WRITEFAULT : E_FAIL;
-    return ReportOutputFailure(code, writers::ImageFileStatusText(status));
+    const char* text = PDF417ImageFailureText(status);
+    return ReportOutputFailure(code, text != nullptr ? text : PDF417GetErrorMessage(status));
 }
 
 // A host that marked the control safe for untrusted callers gets no file written, whatever the
@@ -308,8 +309,7 @@ HRESULT CQuarryWidgetObj::ExportImageRaster(BSTR filename, LONG pixelsPerModule,
         // A module under one pixel, or an image beyond what the writer holds, is refused before
         // any file is touched.
         if (!writers::RasterImageFits(type, array.rows, array.width, size.wholeWidth, size.wholeHeight))
-            return ReportOutputFailure(E_INVALIDARG,
-                                       "pixelsPerModule gives no image of whole pixels that fits.");
+            return ReportOutputFailure(E_INVALIDARG, PDF417_TEXT_RASTER_SIZE);
         const int status = writers::WriteImageFile(type, array.modules.get(), array.rows, array.width, size,
                                                    LibraryColor(ColorRef(m_foreColor, kBlack)),
                                                    LibraryColor(ColorRef(m_backColor, kWhite)),

@@ -96,19 +96,4 @@ int WriteImageFile(ImageFileType type, const unsigned char* modules, int rows, i
     }
 }
 
-const char* ImageFileStatusText(int status) {
-    switch (status) {
-    case PDF417_ERR_FILE:
-        return "The image file could not be created or written whole.";
-    case PDF417_ERR_PNG:
-        return "libpng could not make or write the PNG image.";
-    case PDF417_ERR_METAFILE:
-        return "The metafile could not be made.";
-    case PDF417_ERR_METAFILE_BITS:
-        return "The metafile's bytes could not be read.";
-    default:
-        return "Unspecified error.";
-    }
-}
-
 } // namespace vantrel2::pdf417encode

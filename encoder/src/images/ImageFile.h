@@ -37,7 +37,4 @@ struct ImageModuleSize {
 int WriteImageFile(ImageFileType type, const unsigned char* modules, int rows, int width,
                    const ImageModuleSize& size, int foreColor, int backColor, const char* filename);
 
-// A short sentence on a status of WriteImageFile, for callers that report failures as text.
-const char* ImageFileStatusText(int status);
-
 } // namespace vantrel2::pdf417encode
