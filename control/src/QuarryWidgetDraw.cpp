@@ -7,9 +7,7 @@
 
 #include "ModuleArray.h"
 #include "Pdf417Result.h"
-#include "SymbolLayout.h"
 #include "images/ImageFile.h"
-#include "images/ModuleSnap.h"
 #include "images/SymbolMetafile.h"
 #include "quarrycore4_texts.h"
 
@@ -301,14 +299,12 @@ HRESULT CQuarryWidgetObj::ExportImageRaster(BSTR filename, LONG pixelsPerModule,
         ModuleArray array;
         if (!ReadModules(m_currentResult.Get(), array))
             return E_UNEXPECTED;
-        writers::ImageModuleSize size;
-        size.wholeWidth = pixelsPerModule;
-        size.wholeHeight =
-            writers::TruncateToInt(static_cast<double>(pixelsPerModule) * m_currentResult->GetYHeight());
+        const writers::ImageModuleSize size =
+            writers::RasterModuleSize(pixelsPerModule, m_currentResult->GetYHeight());
         const writers::ImageFileType type = writers::RasterFileType(imageType);
         // A module under one pixel, or an image beyond what the writer holds, is refused before
         // any file is touched.
-        if (!writers::RasterImageFits(type, array.rows, array.width, size.wholeWidth, size.wholeHeight))
+        if (!writers::RasterImageFits(type, array.rows, array.width, size.widthPixels, size.heightPixels))
             return ReportOutputFailure(E_INVALIDARG, PDF417_TEXT_RASTER_SIZE);
         const int status = writers::WriteImageFile(type, array.modules.get(), array.rows, array.width, size,
                                                    LibraryColor(ColorRef(m_foreColor, kBlack)),
@@ -333,20 +329,8 @@ HRESULT CQuarryWidgetObj::ExportImageVector(BSTR filename, LONG imageType) {
         if (!writers::VectorFileType(imageType, type))
             return ReportOutputFailure(E_FAIL, "imageType names no vector image type.");
         const ModuleSize whole = IntegerModuleSize(m_currentResult->GetYHeight());
-        const int dpi = m_targetDPI;
-        // SVG and EPS get the integer sizes snapped here (SVG in millimetres); the metafile writer
-        // snaps its own.
-        writers::ImageModuleSize size;
-        size.wholeWidth = whole.width;
-        size.wholeHeight = whole.height;
-        size.resolution = dpi;
-        if (type == writers::ImageFileType::Svg) {
-            size.width = static_cast<float>(writers::SnapModuleSize(whole.width, dpi) * 0.01);
-            size.height = static_cast<float>(writers::SnapModuleSize(whole.height, dpi) * 0.01);
-        } else {
-            size.width = static_cast<float>(writers::SnapModuleSize(whole.width, dpi));
-            size.height = static_cast<float>(writers::SnapModuleSize(whole.height, dpi));
-        }
+        const writers::ImageModuleSize size =
+            writers::ControlModuleSize(type, whole.width, whole.height, m_targetDPI);
         ModuleArray array;
         if (!ReadModules(m_currentResult.Get(), array))
             return E_UNEXPECTED;

@@ -19,13 +19,14 @@ int WriteVector(ImageFileType type, const unsigned char* modules, int rows, int 
                 const ImageModuleSize& size, int foreColor, int backColor, std::ostream& out) {
     switch (type) {
     case ImageFileType::Svg:
-        return WriteSvg(modules, rows, width, out, size.width, size.height, "mm", foreColor, backColor);
+        return WriteSvg(modules, rows, width, out, size.snappedWidthMillimetres,
+                        size.snappedHeightMillimetres, "mm", foreColor, backColor);
     case ImageFileType::Emf:
-        return WriteEmfBytes(modules, rows, width, out, size.wholeWidth, size.wholeHeight, size.resolution,
-                             foreColor, backColor);
+        return WriteEmfBytes(modules, rows, width, out, size.widthHundredths, size.heightHundredths,
+                             size.dotsPerInch, foreColor, backColor);
     case ImageFileType::Eps:
-        return WriteEps(modules, rows, width, out, size.width, size.height, foreColor, backColor, kEpsCreator,
-                        nullptr);
+        return WriteEps(modules, rows, width, out, size.snappedWidthHundredths, size.snappedHeightHundredths,
+                        foreColor, backColor, kEpsCreator, nullptr);
     default:
         return PDF417_ERR_INVALID_ARG;
     }
@@ -86,10 +87,10 @@ int WriteImageFile(ImageFileType type, const unsigned char* modules, int rows, i
     // The raster writers open, check and close their files themselves.
     switch (type) {
     case ImageFileType::Png:
-        return WritePng(modules, rows, width, filename, size.wholeWidth, size.wholeHeight, foreColor,
+        return WritePng(modules, rows, width, filename, size.widthPixels, size.heightPixels, foreColor,
                         backColor);
     case ImageFileType::Bmp:
-        return WriteBmp(modules, rows, width, filename, size.wholeWidth, size.wholeHeight, foreColor,
+        return WriteBmp(modules, rows, width, filename, size.widthPixels, size.heightPixels, foreColor,
                         backColor);
     default:
         return WriteVectorFile(type, modules, rows, width, size, foreColor, backColor, filename);

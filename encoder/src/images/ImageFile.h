@@ -1,6 +1,6 @@
 // One image file made from a module array: the writer chosen by type, the file opened, written and
 // closed, and what was written checked. The encoder library's image exports and the control's file
-// exports both write through here; each works out the module sizes by its own rules.
+// exports both write through here, with module sizes from ImageSize.h.
 #pragma once
 
 #include "images/ImageSize.h"
@@ -13,19 +13,6 @@ ImageFileType RasterFileType(int imageType);
 // A vector export's imageType (PDF417_VECTOR_SVG, _EMF or _EPS); false, with type unchanged, for
 // any other value.
 bool VectorFileType(int imageType, ImageFileType& type);
-
-// Module sizes in the form the writer of a type takes them; the fields another type uses are
-// ignored.
-struct ImageModuleSize {
-    // SVG: millimetres; EPS: hundredths of a millimetre. Both already snapped.
-    float width = 0.0f;
-    float height = 0.0f;
-    // PNG and BMP: pixels per module and per module row. EMF: hundredths of a millimetre, which
-    // the metafile writer snaps at `resolution` (dots per inch).
-    int wholeWidth = 0;
-    int wholeHeight = 0;
-    int resolution = 0;
-};
 
 // Writes the module array (rows x width bytes, 1 dark) to the named file, replacing it, with the
 // colours 0xRRGGBB. Returns 0 only when every byte reached the file and it closed; otherwise
