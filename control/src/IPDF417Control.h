@@ -35,9 +35,11 @@ struct IPDF417Control : IDispatch {
     // The outputs below return S_OK only when the picture is on the clipboard or the file written
     // whole; otherwise a failing HRESULT with error information: CLIPBRD_E_CANT_OPEN (another owner
     // holds the clipboard, which keeps its content), STG_E_WRITEFAULT (the file could not be
-    // created, written whole or closed), E_INVALIDARG (a pixelsPerModule that makes no image; no
-    // file touched), E_FAIL (an unknown vector type, before any file is opened; an image or picture
-    // that could not be made), E_ACCESSDENIED for untrusted callers, or the encode failure.
+    // created, written whole or closed, whatever its type), E_INVALIDARG (a pixelsPerModule that
+    // makes no image: a module or row under one pixel, or beyond the writers' limit of 1,000,000
+    // pixels a PNG side and 1,073,741,823 pixels or a 4 GiB file a BMP; no file touched), E_FAIL (an
+    // unknown vector type, before any file is opened; an image or picture that could not be made),
+    // E_ACCESSDENIED for untrusted callers, or the encode failure.
     virtual HRESULT STDMETHODCALLTYPE CopyToClipboard() = 0;
     // imageType 0 writes PNG, any other value BMP.
     virtual HRESULT STDMETHODCALLTYPE ExportImageRaster(BSTR filename, LONG pixelsPerModule,

@@ -7,11 +7,9 @@
 
 #include "ModuleArray.h"
 #include "Pdf417Result.h"
-#include "SymbolLayout.h"
 #include "images/ImageFile.h"
-#include "images/ModuleSnap.h"
 #include "images/SymbolMetafile.h"
-#include "quarrycore4.h"
+#include "quarrycore4_texts.h"
 
 #include <quarry/clipboard/Clipboard.h>
 #include <quarry/clipboard/GlobalMemory.h>
@@ -19,8 +17,6 @@
 #include <quarry/gdi/WinMetaFile.h>
 #include <quarry/lengthunits/ModuleLength.h>
 
-#include <climits>
-#include <cstdint>
 #include <new>
 
 namespace quarrywidget {
@@ -58,16 +54,6 @@ struct ModuleArray {
 bool ReadModules(IPdf417Result* result, ModuleArray& array) {
     writers::BuildModuleArray(result, array.modules, array.rows, array.width);
     return array.modules.get() != nullptr;
-}
-
-// The control's rule for raster sizes: every module at least one pixel wide and high, and the
-// image's sides within the int range. Anything else would give an empty image or, for BMP, the
-// kit's 1 x 1 stand-in.
-bool RasterFits(const ModuleArray& array, const writers::ImageModuleSize& size) {
-    if (size.wholeWidth < 1 || size.wholeHeight < 1)
-        return false;
-    return static_cast<int64_t>(array.width) * size.wholeWidth <= INT_MAX &&
-           static_cast<int64_t>(array.rows) * size.wholeHeight <= INT_MAX;
 }
 
 // Keeps a DC's clip region, clips to a rectangle, and puts the kept region back at the end.
@@ -297,7 +283,8 @@ HRESULT CQuarryWidgetObj::ReportImageFileStatus(int status) {
     // A file that could not be created, written whole or closed is the storage's fault; the other
     // statuses are the image's own.
     const HRESULT code = status == PDF417_ERR_FILE ? STG_E_WRITEFAULT : E_FAIL;
-    return ReportOutputFailure(code, writers::ImageFileStatusText(status));
+    const char* text = PDF417ImageFailureText(status);
+    return ReportOutputFailure(code, text != nullptr ? text : PDF417GetErrorMessage(status));
 }
 
 // A host that marked the control safe for untrusted callers gets no file written, whatever the
@@ -312,17 +299,17 @@ HRESULT CQuarryWidgetObj::ExportImageRaster(BSTR filename, LONG pixelsPerModule,
         ModuleArray array;
         if (!ReadModules(m_currentResult.Get(), array))
             return E_UNEXPECTED;
-        writers::ImageModuleSize size;
-        size.wholeWidth = pixelsPerModule;
-        size.wholeHeight =
-            writers::TruncateToInt(static_cast<double>(pixelsPerModule) * m_currentResult->GetYHeight());
-        if (!RasterFits(array, size))
-            return ReportOutputFailure(E_INVALIDARG,
-                                       "pixelsPerModule gives no image of whole pixels that fits.");
-        const int status = writers::WriteImageFile(
-            writers::RasterFileType(imageType), array.modules.get(), array.rows, array.width, size,
-            LibraryColor(ColorRef(m_foreColor, kBlack)), LibraryColor(ColorRef(m_backColor, kWhite)),
-            NarrowFromBstr(filename).c_str());
+        const writers::ImageModuleSize size =
+            writers::RasterModuleSize(pixelsPerModule, m_currentResult->GetYHeight());
+        const writers::ImageFileType type = writers::RasterFileType(imageType);
+        // A module under one pixel, or an image beyond what the writer holds, is refused before
+        // any file is touched.
+        if (!writers::RasterImageFits(type, array.rows, array.width, size.widthPixels, size.heightPixels))
+            return ReportOutputFailure(E_INVALIDARG, PDF417_TEXT_RASTER_SIZE);
+        const int status = writers::WriteImageFile(type, array.modules.get(), array.rows, array.width, size,
+                                                   LibraryColor(ColorRef(m_foreColor, kBlack)),
+                                                   LibraryColor(ColorRef(m_backColor, kWhite)),
+                                                   NarrowFromBstr(filename).c_str());
         return ReportImageFileStatus(status);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
@@ -342,20 +329,8 @@ HRESULT CQuarryWidgetObj::ExportImageVector(BSTR filename, LONG imageType) {
         if (!writers::VectorFileType(imageType, type))
             return ReportOutputFailure(E_FAIL, "imageType names no vector image type.");
         const ModuleSize whole = IntegerModuleSize(m_currentResult->GetYHeight());
-        const int dpi = m_targetDPI;
-        // SVG and EPS get the integer sizes snapped here (SVG in millimetres); the metafile writer
-        // snaps its own.
-        writers::ImageModuleSize size;
-        size.wholeWidth = whole.width;
-        size.wholeHeight = whole.height;
-        size.resolution = dpi;
-        if (type == writers::ImageFileType::Svg) {
-            size.width = static_cast<float>(writers::SnapModuleSize(whole.width, dpi) * 0.01);
-            size.height = static_cast<float>(writers::SnapModuleSize(whole.height, dpi) * 0.01);
-        } else {
-            size.width = static_cast<float>(writers::SnapModuleSize(whole.width, dpi));
-            size.height = static_cast<float>(writers::SnapModuleSize(whole.height, dpi));
-        }
+        const writers::ImageModuleSize size =
+            writers::ControlModuleSize(type, whole.width, whole.height, m_targetDPI);
         ModuleArray array;
         if (!ReadModules(m_currentResult.Get(), array))
             return E_UNEXPECTED;

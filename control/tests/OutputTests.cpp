@@ -232,7 +232,6 @@ TEST_F(OutputTest, UnknownVectorTypeFailsBeforeTheFileIsOpened) {
 // image is refused before the file is touched.
 TEST_F(OutputTest, ExportsThatWriteNoWholeFileFail) {
     const char16_t kNotWritten[] = u"The image file could not be created or written whole.";
-    const char16_t kPngNotWritten[] = u"libpng could not make or write the PNG image.";
     const char16_t kNoImage[] = u"pixelsPerModule gives no image of whole pixels that fits.";
     enum Target {
         kMissingFolder, // a file in a folder that does not exist
@@ -253,12 +252,14 @@ TEST_F(OutputTest, ExportsThatWriteNoWholeFileFail) {
         {"BMP in a missing folder", kMissingFolder, true, 3, 1, STG_E_WRITEFAULT, kNotWritten},
         {"PNG with an empty name", kEmptyName, true, 3, 0, STG_E_WRITEFAULT, kNotWritten},
         {"BMP (type 7) with an empty name", kEmptyName, true, 3, 7, STG_E_WRITEFAULT, kNotWritten},
-        {"PNG onto a full device: libpng's write fails", kFullDevice, true, 3, 0, E_FAIL, kPngNotWritten},
+        {"PNG onto a full device", kFullDevice, true, 3, 0, STG_E_WRITEFAULT, kNotWritten},
         {"BMP onto a full device", kFullDevice, true, 3, 1, STG_E_WRITEFAULT, kNotWritten},
         {"PNG with 0 pixels per module", kExistingFile, true, 0, 0, E_INVALIDARG, kNoImage},
         {"BMP with 0 pixels per module", kExistingFile, true, 0, 1, E_INVALIDARG, kNoImage},
         {"BMP with negative pixels per module", kExistingFile, true, -2, 1, E_INVALIDARG, kNoImage},
         {"BMP wider than an int", kExistingFile, true, 0x7FFFFFFF, 1, E_INVALIDARG, kNoImage},
+        {"BMP of more pixels than the BMP kit holds", kExistingFile, true, 760, 1, E_INVALIDARG, kNoImage},
+        {"PNG wider than libpng takes", kExistingFile, true, 20000, 0, E_INVALIDARG, kNoImage},
         {"SVG in a missing folder", kMissingFolder, false, 0, 1, STG_E_WRITEFAULT, kNotWritten},
         {"EPS with an empty name", kEmptyName, false, 0, 3, STG_E_WRITEFAULT, kNotWritten},
         {"SVG onto a full device", kFullDevice, false, 0, 1, STG_E_WRITEFAULT, kNotWritten},

@@ -902,7 +902,11 @@ private slots:
             bool makeItAFolder; // the name is taken by a folder by the time the file is written
             int systemError;    // the reason shown; 0: the file is written and nothing is said
         };
+        // A name that leads to a device that takes no byte.
+        const QString full = m_files.filePath(QStringLiteral("full.png"));
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), full));
         const Case cases[] = {
+            {"PNG onto a full device", full, false, false, ENOSPC},
             {"missing folder, PNG", m_files.filePath(QStringLiteral("no-such-folder/x.png")), false, false,
              ENOENT},
             {"missing folder, SVG", m_files.filePath(QStringLiteral("no-such-folder/x.svg")), false, false,
@@ -930,6 +934,37 @@ private slots:
                 QStringLiteral("Quarry Desk 4|The image could not be exported to %1: %2.|")
                     .arg(c.path, QString::fromLocal8Bit(std::strerror(c.systemError)));
             QVERIFY2(answerer.messages[0] == expected, qPrintable(c.name + (": " + answerer.messages[0])));
+        }
+    }
+
+    void exportOfASizeThatCannotBeMadeSaysWhyAndKeepsTheFile() {
+        // 20000 pixels per module: no BMP holds the symbol, and it is wider than libpng takes.
+        WriteSettings("[options] \r\n\"PixelsPerModule\"=dword:00004e20\r\n");
+        MainDialog dialog;
+        Make(dialog, QStringLiteral("too large"));
+        struct Case {
+            const char* name;
+            const char* reason;
+        };
+        const Case cases[] = {
+            {"huge.bmp", "pixelsPerModule gives no image of whole pixels that fits"},
+            {"huge.png", "libpng could not make or write the PNG image"},
+        };
+        for (const Case& c : cases) {
+            const QString path = m_files.filePath(QString::fromLatin1(c.name));
+            QFile existing(path);
+            QVERIFY(existing.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            existing.write("keep");
+            existing.close();
+            ModalAnswerer answerer(path);
+            QMetaObject::invokeMethod(&dialog, "onExport");
+            QTest::qWait(50);
+            QVERIFY2(
+                answerer.messages ==
+                    QStringList(QStringLiteral("Quarry Desk 4|The image could not be exported to %1: %2.|")
+                                    .arg(path, QString::fromLatin1(c.reason))),
+                qPrintable(c.name + (": " + answerer.messages.join(" / "))));
+            QVERIFY2(existing.open(QIODevice::ReadOnly) && existing.readAll() == "keep", c.name);
         }
     }
 

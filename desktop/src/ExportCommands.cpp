@@ -1,7 +1,7 @@
 #include "ExportCommands.h"
 
 #include "FontModuleWidth.h"
-#include "quarrycore4.h"
+#include "quarrycore4_texts.h"
 
 #include <quarry/lengthunits/ModuleLength.h>
 
@@ -35,26 +35,27 @@ ExportImageType ImageTypeForFileName(const std::string& fileName) {
     return {false, PDF417_RASTER_BMP};
 }
 
+namespace {
+
+// A sentence of the encoder library set after a colon: the sentence around it gives the full stop.
+std::string WithoutFullStop(const char* sentence) {
+    std::string text = sentence != nullptr ? sentence : "";
+    if (!text.empty() && text.back() == '.')
+        text.pop_back();
+    return text;
+}
+
+} // namespace
+
 std::string PainterFailureReason(int status, int systemError, const char* encoderMessage) {
-    switch (status) {
-    case PDF417_ERR_FILE:
-        return systemError != 0 ? std::string(std::strerror(systemError))
-                                : std::string("the file cannot be created or written");
-    case PDF417_ERR_CLIPBOARD:
+    if (status == PDF417_ERR_FILE && systemError != 0)
+        return std::strerror(systemError);
+    if (status == PDF417_ERR_CLIPBOARD)
         return ClipboardBusyReason();
-    case PDF417_ERR_PNG:
-        return "the PNG image cannot be written";
-    case PDF417_ERR_METAFILE:
-    case PDF417_ERR_METAFILE_BITS:
-        return "the metafile cannot be made";
-    default: {
-        // The encoder's texts end with a full stop; the sentence around the reason gives its own.
-        std::string text = encoderMessage != nullptr ? encoderMessage : "";
-        if (!text.empty() && text.back() == '.')
-            text.pop_back();
-        return text;
-    }
-    }
+    if (status == PDF417_ERR_INVALID_ARG)
+        return WithoutFullStop(PDF417_TEXT_RASTER_SIZE);
+    const char* imageFailure = PDF417ImageFailureText(status);
+    return WithoutFullStop(imageFailure != nullptr ? imageFailure : encoderMessage);
 }
 
 std::string ClipboardBusyReason() {

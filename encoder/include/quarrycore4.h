@@ -86,8 +86,11 @@ QUARRYCORE4_API const char* PDF417ResultGetBarcodeString2(IPdf417Result* encodeR
 #define PDF417_VECTOR_EMF 2
 #define PDF417_VECTOR_EPS 3
 
-/* Plain statuses of the image exports (besides PDF417_ERR_INVALID_ARG for an unknown vector type
- * or a null result, which the image exports refuse without touching anything). */
+/* Plain statuses of the image exports (besides PDF417_ERR_INVALID_ARG for an unknown vector type,
+ * a null result or a BMP size that cannot be made, which the image exports refuse without touching
+ * anything). After PDF417_ERR_FILE from PaintPDF417ImageRaster or PaintPDF417ImageVector, errno
+ * holds the reason of the system call that failed (opening, writing or closing the file), or 0
+ * when no call failed (a null file name). */
 #define PDF417_ERR_CLIPBOARD 9        /* the clipboard cannot be opened */
 #define PDF417_ERR_FILE 10            /* the file cannot be created, written whole or closed */
 #define PDF417_ERR_PNG 11             /* libpng cannot set up or write the image */
@@ -102,7 +105,13 @@ typedef struct QuarryEnhMetaFileTag* HENHMETAFILE;
  * Writes the symbol as a raster file: every module a block of pixelsPerModule pixels wide and
  * pixelsPerModule times the module height ratio (truncated) high, no quiet zone. Colours are
  * 0xRRGGBB. imageType PDF417_RASTER_PNG writes an 8-bit palette PNG, any other value an 8-bit BMP.
- * Returns 0, PDF417_ERR_FILE or PDF417_ERR_PNG (also for an empty image).
+ * The raster limit: a module or a module row under one pixel makes no image; a PNG side is at most
+ * 1,000,000 pixels (libpng's limit); a BMP holds at most 1,073,741,823 pixels (2^30 - 1) within a
+ * file of under 4 GiB. A size beyond it is refused before the file is opened, so an existing file
+ * keeps its bytes: PDF417_ERR_PNG for a PNG (libpng's refusal), PDF417_ERR_INVALID_ARG for a BMP.
+ * Otherwise returns 0 once every byte is in the file and it closed; PDF417_ERR_FILE when the file
+ * cannot be opened, written whole or closed (what was written stays), or a BMP does not fit in
+ * memory; PDF417_ERR_PNG when libpng fails.
  */
 QUARRYCORE4_API int PaintPDF417ImageRaster(IPdf417Result* encodeResult, const char* filename,
                                            int pixelsPerModule, int foreColor, int backColor, int imageType);

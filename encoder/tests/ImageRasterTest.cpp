@@ -2,12 +2,15 @@
 // rendering of the module array, and every file read back by another program and decoded.
 #include "ImageTestSupport.h"
 
+#include "images/ImageSize.h"
 #include "images/RasterWriters.h"
 #include "quarrycore4.h"
 
 #include <gtest/gtest.h>
 #include <quarry/gdi/BmpKit.h>
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 
 #include <zlib.h>
@@ -22,6 +25,7 @@ using quarry::imagetest::PngChunks;
 using quarry::imagetest::ReadBackAndDecode;
 using quarry::imagetest::ReadFileBytes;
 using quarry::imagetest::TempFolder;
+using quarry::imagetest::WriteFileBytes;
 using quarry::testsupport::GrayImage;
 
 uint32_t LittleEndian32(const unsigned char* p) {
@@ -281,41 +285,107 @@ TEST(ImageRasterTest, BmpIsAnEightBitImageWithTheStandardTableAndNearestColours)
 }
 
 TEST(ImageRasterTest, FailuresGiveTheirStatus) {
+    enum Target {
+        kExistingFile,  // a file that holds bytes of its own
+        kMissingFolder, // a file in a folder that does not exist
+        kFullDevice,    // /dev/full: it opens, but takes no byte
+        kNoName,        // a null file name
+    };
     struct Case {
         const char* name;
-        bool missingFolder;
+        Target target;
         int pixels;
         double ratio;
         int imageType;
         int expect;
-        const char* device = nullptr; // written in place of a file of the folder
+        int reason = 0; // errno after PDF417_ERR_FILE: the failing call's, 0 when no call failed
     };
     const Case cases[] = {
-        {"png in a missing folder", true, 2, 3.0, 0, PDF417_ERR_FILE},
-        {"bmp in a missing folder", true, 2, 3.0, 1, PDF417_ERR_FILE},
-        {"png with 0 pixels per module", false, 0, 3.0, 0, PDF417_ERR_PNG},
-        {"png whose row height truncates to 0", false, 1, 0.5, 0, PDF417_ERR_PNG},
-        {"png with negative pixels", false, -3, 3.0, 0, PDF417_ERR_PNG},
-        {"bmp with 0 pixels: the kit's 1 x 1 image", false, 0, 3.0, 1, 0},
-        {"png onto a full device: libpng's write fails", false, 2, 3.0, 0, PDF417_ERR_PNG, "/dev/full"},
-        {"bmp onto a full device", false, 2, 3.0, 1, PDF417_ERR_FILE, "/dev/full"},
+        {"png in a missing folder", kMissingFolder, 2, 3.0, 0, PDF417_ERR_FILE, ENOENT},
+        {"bmp in a missing folder", kMissingFolder, 2, 3.0, 1, PDF417_ERR_FILE, ENOENT},
+        {"png with no name", kNoName, 2, 3.0, 0, PDF417_ERR_FILE, 0},
+        {"bmp with no name", kNoName, 2, 3.0, 1, PDF417_ERR_FILE, 0},
+        // Sizes that cannot be made are refused before the file is opened: libpng's refusal keeps
+        // its status, the BMP's is an invalid argument.
+        {"png with 0 pixels per module", kExistingFile, 0, 3.0, 0, PDF417_ERR_PNG},
+        {"png whose row height truncates to 0", kExistingFile, 1, 0.5, 0, PDF417_ERR_PNG},
+        {"png with negative pixels", kExistingFile, -3, 3.0, 0, PDF417_ERR_PNG},
+        {"png wider than libpng takes", kExistingFile, 20000, 3.0, 0, PDF417_ERR_PNG},
+        {"bmp with 0 pixels per module", kExistingFile, 0, 3.0, 1, PDF417_ERR_INVALID_ARG},
+        {"bmp whose row height truncates to 0", kExistingFile, 1, 0.5, 1, PDF417_ERR_INVALID_ARG},
+        {"bmp (type 2) with negative pixels", kExistingFile, -3, 3.0, 2, PDF417_ERR_INVALID_ARG},
+        {"bmp of more pixels than the kit holds", kExistingFile, 2000, 3.0, 1, PDF417_ERR_INVALID_ARG},
+        {"bmp wider than an int", kExistingFile, 0x7FFFFFFF, 3.0, 1, PDF417_ERR_INVALID_ARG},
+        // A file that takes no byte is the storage's failure, whichever writer met it.
+        {"png onto a full device, at close", kFullDevice, 2, 3.0, 0, PDF417_ERR_FILE, ENOSPC},
+        {"png onto a full device, while writing", kFullDevice, 60, 3.0, 0, PDF417_ERR_FILE, ENOSPC},
+        {"bmp onto a full device", kFullDevice, 2, 3.0, 1, PDF417_ERR_FILE, ENOSPC},
     };
+    const std::vector<unsigned char> kept = {'k', 'e', 'e', 'p'};
     TempFolder folder;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EncodedSymbol symbol("fail", 0, 0, 2, c.ratio);
+        EncodedSymbol symbol("fail 0123456789 abcdefghijklmnopqrstuvwxyz", 0, 0, 5, c.ratio);
         ASSERT_EQ(symbol.status(), 0);
-        const std::string path = c.device          ? std::string(c.device)
-                                 : c.missingFolder ? folder.File("missing/symbol.img")
-                                                   : folder.File("symbol.img");
-        EXPECT_EQ(PaintPDF417ImageRaster(symbol.get(), path.c_str(), c.pixels, 0, 0xFFFFFF, c.imageType),
-                  c.expect);
-        if (c.imageType == 1 && c.expect == 0) {
-            const auto file = ReadFileBytes(path);
-            ASSERT_GE(file.size(), 26u);
-            EXPECT_EQ(LittleEndian32(&file[18]), 1u);
-            EXPECT_EQ(LittleEndian32(&file[22]), 1u);
+        std::string path;
+        switch (c.target) {
+        case kExistingFile:
+            path = folder.File("symbol.img");
+            WriteFileBytes(path, kept);
+            break;
+        case kMissingFolder:
+            path = folder.File("missing/symbol.img");
+            break;
+        case kFullDevice:
+            path = "/dev/full";
+            break;
+        case kNoName:
+            break;
         }
+        // A reason left from before must not pass for this failure's.
+        errno = EACCES;
+        const int status = PaintPDF417ImageRaster(symbol.get(), c.target == kNoName ? nullptr : path.c_str(),
+                                                  c.pixels, 0, 0xFFFFFF, c.imageType);
+        const int reason = errno;
+        EXPECT_EQ(status, c.expect);
+        if (c.expect == PDF417_ERR_FILE) {
+            EXPECT_EQ(reason, c.reason) << std::strerror(reason);
+        }
+        if (c.target == kExistingFile) {
+            EXPECT_EQ(ReadFileBytes(path), kept);
+        }
+    }
+}
+
+TEST(ImageRasterTest, RasterLimitIsWhatTheWritersHold) {
+    using vantrel2::pdf417encode::ImageFileType;
+    struct Case {
+        const char* name;
+        ImageFileType type;
+        int rows;
+        int width;
+        int pixelsPerModule;
+        int pixelsPerRow;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"png as wide as libpng takes", ImageFileType::Png, 1, 1000000, 1, 1, true},
+        {"png one pixel wider", ImageFileType::Png, 1, 1000001, 1, 1, false},
+        {"png as high as libpng takes", ImageFileType::Png, 500000, 1, 1, 2, true},
+        {"png one pixel higher", ImageFileType::Png, 1000001, 1, 1, 1, false},
+        {"png with no pixel per module", ImageFileType::Png, 3, 86, 0, 3, false},
+        {"png with rows under one pixel", ImageFileType::Png, 3, 86, 1, 0, false},
+        {"bmp of 2^30 - 2^15 pixels", ImageFileType::Bmp, 32767, 32768, 1, 1, true},
+        {"bmp of 2^30 pixels", ImageFileType::Bmp, 32768, 32768, 1, 1, false},
+        {"bmp whose padded rows make a file beyond 4 GiB", ImageFileType::Bmp, 1073741823, 1, 1, 1, false},
+        {"bmp wider than an int", ImageFileType::Bmp, 1, 3, 0x7FFFFFFF, 1, false},
+        {"bmp with negative pixels", ImageFileType::Bmp, 3, 86, -1, -3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(vantrel2::pdf417encode::RasterImageFits(c.type, c.rows, c.width, c.pixelsPerModule,
+                                                          c.pixelsPerRow),
+                  c.fits);
     }
 }
 

@@ -89,8 +89,8 @@ void MainDialog::onExport() {
     // The file system's own encoding of the name, so that the file gets exactly the name chosen.
     const std::string name = QFile::encodeName(fileName).toStdString();
     const ExportImageType image = ImageTypeForFileName(name);
-    // The painters report a file they could not create or write by status alone; the system's
-    // reason is the errno that their failing call left, so none may be left from before.
+    // For a file that it could not create or write, the encoder library leaves the reason of the
+    // call that failed in errno, or 0 when none did; for any other status errno says nothing.
     errno = 0;
     const int status = image.vector
                            ? m_encoder.PaintImageVector(m_result, name.c_str(), moduleWidth, resolution,

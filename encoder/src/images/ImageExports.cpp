@@ -1,29 +1,24 @@
 // The image exports: each copies the result's module matrix into a module array (freed on every
-// path), derives the module sizes from the result's module height ratio and writes the image; the
+// path), takes the module sizes of its file type from ImageSize.h and writes the image; the
 // files are written and checked by WriteImageFile.
 // No exception leaves an export; a null result is refused (PDF417_ERR_INVALID_ARG, or no metafile)
 // rather than read.
+#include "EncodeOptions.h"
 #include "ModuleArray.h"
 #include "Pdf417Result.h"
-#include "SymbolLayout.h"
 #include "images/ImageFile.h"
-#include "images/ModuleSnap.h"
 #include "images/SymbolMetafile.h"
 #include "quarrycore4.h"
 
 #include <quarry/clipboard/Clipboard.h>
+
+#include <cerrno>
 
 using vantrel2::pdf417encode::BuildModuleArray;
 using vantrel2::pdf417encode::kStatusOk;
 using vantrel2::pdf417encode::ModuleBuffer;
 
 namespace {
-
-// The module height ratio times a length, truncated toward zero (3 pixels at 3.1 give 9); held
-// to the int range so that an outlandish ratio cannot overflow the conversion.
-int ScaledLength(int length, double ratio) {
-    return vantrel2::pdf417encode::TruncateToInt(length * ratio);
-}
 
 int PaintRaster(IPdf417Result* encodeResult, const char* filename, int pixelsPerModule, int foreColor,
                 int backColor, int imageType) {
@@ -32,32 +27,9 @@ int PaintRaster(IPdf417Result* encodeResult, const char* filename, int pixelsPer
     int rows = 0;
     int width = 0;
     BuildModuleArray(encodeResult, modules, rows, width);
-    ImageModuleSize size;
-    size.wholeWidth = pixelsPerModule;
-    size.wholeHeight = ScaledLength(pixelsPerModule, encodeResult->GetYHeight());
-    return WriteImageFile(RasterFileType(imageType), modules.get(), rows, width, size, foreColor, backColor,
+    return WriteImageFile(RasterFileType(imageType), modules.get(), rows, width,
+                          RasterModuleSize(pixelsPerModule, encodeResult->GetYHeight()), foreColor, backColor,
                           filename);
-}
-
-// Module sizes of a vector file: SVG and EPS snapped here in single precision (SVG in
-// millimetres), the metafile's left for its writer to snap.
-vantrel2::pdf417encode::ImageModuleSize VectorModuleSize(vantrel2::pdf417encode::ImageFileType type,
-                                                         int moduleWidth, int resolution, double ratio) {
-    using namespace vantrel2::pdf417encode;
-    ImageModuleSize size;
-    if (type == ImageFileType::Emf) {
-        size.wholeWidth = moduleWidth;
-        size.wholeHeight = ScaledLength(moduleWidth, ratio);
-        size.resolution = resolution;
-        return size;
-    }
-    size.width = SnapModuleSize(static_cast<float>(moduleWidth), resolution);
-    size.height = SnapModuleSize(static_cast<float>(moduleWidth * ratio), resolution);
-    if (type == ImageFileType::Svg) {
-        size.width *= 0.01f;
-        size.height *= 0.01f;
-    }
-    return size;
 }
 
 int PaintVector(IPdf417Result* encodeResult, const char* filename, int moduleWidth, int resolution,
@@ -67,7 +39,7 @@ int PaintVector(IPdf417Result* encodeResult, const char* filename, int moduleWid
     int rows = 0;
     int width = 0;
     BuildModuleArray(encodeResult, modules, rows, width);
-    const ImageModuleSize size = VectorModuleSize(type, moduleWidth, resolution, encodeResult->GetYHeight());
+    const ImageModuleSize size = ExportModuleSize(type, moduleWidth, resolution, encodeResult->GetYHeight());
     return WriteImageFile(type, modules.get(), rows, width, size, foreColor, backColor, filename);
 }
 
@@ -78,9 +50,11 @@ HENHMETAFILE MakeMetafile(IPdf417Result* encodeResult, int moduleWidth, int reso
     int rows = 0;
     int width = 0;
     BuildModuleArray(encodeResult, modules, rows, width);
-    const int moduleHeight = ScaledLength(moduleWidth, encodeResult->GetYHeight());
-    return CreateSymbolMetafile(modules.get(), rows, width, moduleWidth, moduleHeight, resolution, foreColor,
-                                backColor);
+    // The same sizes as the metafile file of the vector export.
+    const ImageModuleSize size =
+        ExportModuleSize(ImageFileType::Emf, moduleWidth, resolution, encodeResult->GetYHeight());
+    return CreateSymbolMetafile(modules.get(), rows, width, size.widthHundredths, size.heightHundredths,
+                                size.dotsPerInch, foreColor, backColor);
 }
 
 } // namespace
@@ -92,6 +66,7 @@ int PaintPDF417ImageRaster(IPdf417Result* encodeResult, const char* filename, in
     try {
         return PaintRaster(encodeResult, filename, pixelsPerModule, foreColor, backColor, imageType);
     } catch (...) {
+        errno = 0; // no system call failed
         return imageType == PDF417_RASTER_PNG ? PDF417_ERR_PNG : PDF417_ERR_FILE;
     }
 }
@@ -105,6 +80,7 @@ int PaintPDF417ImageVector(IPdf417Result* encodeResult, const char* filename, in
     try {
         return PaintVector(encodeResult, filename, moduleWidth, resolution, foreColor, backColor, type);
     } catch (...) {
+        errno = 0; // no system call failed
         return PDF417_ERR_FILE;
     }
 }

@@ -6,6 +6,7 @@
 #include "images/VectorWriters.h"
 #include "quarrycore4.h"
 
+#include <cerrno>
 #include <fstream>
 
 namespace vantrel2::pdf417encode {
@@ -18,13 +19,14 @@ int WriteVector(ImageFileType type, const unsigned char* modules, int rows, int 
                 const ImageModuleSize& size, int foreColor, int backColor, std::ostream& out) {
     switch (type) {
     case ImageFileType::Svg:
-        return WriteSvg(modules, rows, width, out, size.width, size.height, "mm", foreColor, backColor);
+        return WriteSvg(modules, rows, width, out, size.snappedWidthMillimetres,
+                        size.snappedHeightMillimetres, "mm", foreColor, backColor);
     case ImageFileType::Emf:
-        return WriteEmfBytes(modules, rows, width, out, size.wholeWidth, size.wholeHeight, size.resolution,
-                             foreColor, backColor);
+        return WriteEmfBytes(modules, rows, width, out, size.widthHundredths, size.heightHundredths,
+                             size.dotsPerInch, foreColor, backColor);
     case ImageFileType::Eps:
-        return WriteEps(modules, rows, width, out, size.width, size.height, foreColor, backColor, kEpsCreator,
-                        nullptr);
+        return WriteEps(modules, rows, width, out, size.snappedWidthHundredths, size.snappedHeightHundredths,
+                        foreColor, backColor, kEpsCreator, nullptr);
     default:
         return PDF417_ERR_INVALID_ARG;
     }
@@ -41,12 +43,17 @@ int WriteVectorFile(ImageFileType type, const unsigned char* modules, int rows, 
     if (!out)
         return PDF417_ERR_FILE;
     const int status = WriteVector(type, modules, rows, width, size, foreColor, backColor, out);
+    // A failed stream writes nothing more, so errno still holds the reason of its failed write.
     const bool written = static_cast<bool>(out);
+    const int writeError = written ? 0 : errno;
     out.close();
+    const int closeError = errno;
     if (status != kStatusOk)
         return status;
-    if (!written || out.fail())
+    if (!written || out.fail()) {
+        errno = written ? closeError : writeError;
         return PDF417_ERR_FILE;
+    }
     return kStatusOk;
 }
 
@@ -74,31 +81,19 @@ bool VectorFileType(int imageType, ImageFileType& type) {
 
 int WriteImageFile(ImageFileType type, const unsigned char* modules, int rows, int width,
                    const ImageModuleSize& size, int foreColor, int backColor, const char* filename) {
+    // Whatever errno held belongs to no failure of this file: a failure without a system call
+    // that failed (a null name) leaves 0.
+    errno = 0;
     // The raster writers open, check and close their files themselves.
     switch (type) {
     case ImageFileType::Png:
-        return WritePng(modules, rows, width, filename, size.wholeWidth, size.wholeHeight, foreColor,
+        return WritePng(modules, rows, width, filename, size.widthPixels, size.heightPixels, foreColor,
                         backColor);
     case ImageFileType::Bmp:
-        return WriteBmp(modules, rows, width, filename, size.wholeWidth, size.wholeHeight, foreColor,
+        return WriteBmp(modules, rows, width, filename, size.widthPixels, size.heightPixels, foreColor,
                         backColor);
     default:
         return WriteVectorFile(type, modules, rows, width, size, foreColor, backColor, filename);
-    }
-}
-
-const char* ImageFileStatusText(int status) {
-    switch (status) {
-    case PDF417_ERR_FILE:
-        return "The image file could not be created or written whole.";
-    case PDF417_ERR_PNG:
-        return "libpng could not make or write the PNG image.";
-    case PDF417_ERR_METAFILE:
-        return "The metafile could not be made.";
-    case PDF417_ERR_METAFILE_BITS:
-        return "The metafile's bytes could not be read.";
-    default:
-        return "Unspecified error.";
     }
 }
 

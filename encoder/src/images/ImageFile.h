@@ -1,13 +1,11 @@
 // One image file made from a module array: the writer chosen by type, the file opened, written and
 // closed, and what was written checked. The encoder library's image exports and the control's file
-// exports both write through here; each works out the module sizes by its own rules.
+// exports both write through here, with module sizes from ImageSize.h.
 #pragma once
 
-namespace vantrel2::pdf417encode {
+#include "images/ImageSize.h"
 
-// The kinds of image file. The public image types overlap (raster 1 is BMP, vector 1 is SVG), so
-// each export turns its own imageType into one of these.
-enum class ImageFileType { Png, Bmp, Svg, Emf, Eps };
+namespace vantrel2::pdf417encode {
 
 // A raster export's imageType: PNG for PDF417_RASTER_PNG, BMP for every other value.
 ImageFileType RasterFileType(int imageType);
@@ -16,28 +14,14 @@ ImageFileType RasterFileType(int imageType);
 // any other value.
 bool VectorFileType(int imageType, ImageFileType& type);
 
-// Module sizes in the form the writer of a type takes them; the fields another type uses are
-// ignored.
-struct ImageModuleSize {
-    // SVG: millimetres; EPS: hundredths of a millimetre. Both already snapped.
-    float width = 0.0f;
-    float height = 0.0f;
-    // PNG and BMP: pixels per module and per module row. EMF: hundredths of a millimetre, which
-    // the metafile writer snaps at `resolution` (dots per inch).
-    int wholeWidth = 0;
-    int wholeHeight = 0;
-    int resolution = 0;
-};
-
 // Writes the module array (rows x width bytes, 1 dark) to the named file, replacing it, with the
 // colours 0xRRGGBB. Returns 0 only when every byte reached the file and it closed; otherwise
-// PDF417_ERR_FILE (not created, not written whole or not closed; a null name included),
-// PDF417_ERR_PNG, PDF417_ERR_METAFILE or PDF417_ERR_METAFILE_BITS, as the writers report them.
-// What was written before a failure stays in the file.
+// PDF417_ERR_FILE (not created, not written whole or not closed; a null name included), with
+// errno the reason of the system call that failed, 0 when none did; PDF417_ERR_INVALID_ARG (a BMP
+// size that cannot be made) or PDF417_ERR_PNG, PDF417_ERR_METAFILE or PDF417_ERR_METAFILE_BITS,
+// as the writers report them. A raster size that cannot be made touches no file; what was written
+// before any other failure stays in the file.
 int WriteImageFile(ImageFileType type, const unsigned char* modules, int rows, int width,
                    const ImageModuleSize& size, int foreColor, int backColor, const char* filename);
-
-// A short sentence on a status of WriteImageFile, for callers that report failures as text.
-const char* ImageFileStatusText(int status);
 
 } // namespace vantrel2::pdf417encode

@@ -1,11 +1,12 @@
 #include "EncodeOptions.h"
 #include "ModuleArray.h"
+#include "images/ImageSize.h"
 #include "images/PngImageData.h"
 #include "images/RasterWriters.h"
 
 #include <png.h>
 
-#include <climits>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -37,6 +38,27 @@ struct PngJob {
     png_structp png;
 };
 
+// The open file and the reason of its first failed write: a file that takes no more bytes is
+// the storage's failure, not libpng's.
+struct PngFile {
+    std::FILE* file;
+    int writeError; // errno of the failed write; 0 while every write went through
+};
+
+void WriteToFile(png_structp png, png_bytep bytes, size_t size) {
+    auto* target = static_cast<PngFile*>(png_get_io_ptr(png));
+    if (std::fwrite(bytes, 1, size, target->file) == size)
+        return;
+    target->writeError = errno != 0 ? errno : EIO;
+    png_error(png, "Write Error");
+}
+
+void FlushFile(png_structp png) {
+    auto* target = static_cast<PngFile*>(png_get_io_ptr(png));
+    if (std::fflush(target->file) != 0 && target->writeError == 0)
+        target->writeError = errno != 0 ? errno : EIO;
+}
+
 void WriteIdat(void* context, const unsigned char* bytes, size_t size) {
     png_write_chunk(static_cast<png_structp>(context), reinterpret_cast<png_const_bytep>("IDAT"), bytes,
                     size);
@@ -57,10 +79,10 @@ bool WriteImageData(PngJob& job) {
 
 // Runs the libpng calls after the structures exist. Any error libpng reports jumps back here and
 // ends in false; the caller then destroys the structures, closes the file and frees the buffer.
-bool RunPngWrite(png_structp png, png_infop info, std::FILE* file, PngJob& job) {
+bool RunPngWrite(png_structp png, png_infop info, PngFile& file, PngJob& job) {
     if (setjmp(png_jmpbuf(png)))
         return false;
-    png_init_io(png, file);
+    png_set_write_fn(png, &file, WriteToFile, FlushFile);
     png_set_compression_level(png, 9);
     png_set_IHDR(png, info, job.imageWidth, job.imageHeight, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -97,17 +119,16 @@ png_color ToPngColor(int color) {
                      static_cast<png_byte>(color & 0xFF)};
 }
 
-// An image side in pixels; 0 (which libpng refuses) when it is negative or beyond an int.
-png_uint_32 ImageSide(int modules, int pixelsPerModule) {
-    const int64_t pixels = static_cast<int64_t>(modules) * pixelsPerModule;
-    return pixels < 0 || pixels > INT_MAX ? 0 : static_cast<png_uint_32>(pixels);
-}
-
 } // namespace
 
 int WritePng(const unsigned char* modules, int rows, int width, const char* filename, int pixelsPerModule,
              int rowHeight, int foreColor, int backColor) {
-    std::FILE* file = filename ? std::fopen(filename, "wb") : nullptr;
+    // A size that libpng would refuse is refused before the file is emptied.
+    if (!RasterImageFits(ImageFileType::Png, rows, width, pixelsPerModule, rowHeight))
+        return PDF417_ERR_PNG;
+    if (!filename)
+        return PDF417_ERR_FILE;
+    std::FILE* file = std::fopen(filename, "wb");
     if (!file)
         return PDF417_ERR_FILE;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -120,19 +141,23 @@ int WritePng(const unsigned char* modules, int rows, int width, const char* file
     ModuleBuffer idat;
     ModuleBuffer work;
     PngJob job{{modules, rows, width, pixelsPerModule, rowHeight},
-               ImageSide(width, pixelsPerModule),
-               ImageSide(rows, rowHeight),
+               static_cast<png_uint_32>(width) * static_cast<png_uint_32>(pixelsPerModule),
+               static_cast<png_uint_32>(rows) * static_cast<png_uint_32>(rowHeight),
                {ToPngColor(foreColor), ToPngColor(backColor)},
                &idat,
                &work,
                png};
-    const bool written = RunPngWrite(png, info, file, job);
+    PngFile target{file, 0};
+    const bool written = RunPngWrite(png, info, target, job);
     png_destroy_write_struct(&png, &info);
-    // Data still buffered is written at close; a failure there is a failure to write the image.
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed)
-        return PDF417_ERR_PNG;
-    return kStatusOk;
+    // Data still buffered is written at close; a failure there is a failure to write the file.
+    if (std::fclose(file) != 0 && target.writeError == 0)
+        target.writeError = errno != 0 ? errno : EIO;
+    if (target.writeError != 0) {
+        errno = target.writeError;
+        return PDF417_ERR_FILE;
+    }
+    return written ? kStatusOk : PDF417_ERR_PNG;
 }
 
 } // namespace vantrel2::pdf417encode

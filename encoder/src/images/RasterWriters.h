@@ -8,15 +8,18 @@
 namespace vantrel2::pdf417encode {
 
 // An 8-bit palette PNG (index 0 foreColor, index 1 backColor) with the time of writing and a
-// title and author text, compressed at level 9. Returns kStatusOk, PDF417_ERR_FILE (file not
-// opened, nothing else done) or PDF417_ERR_PNG (libpng refused or failed, e.g. an empty image; what
-// was written stays).
+// title and author text, compressed at level 9. Returns kStatusOk; PDF417_ERR_PNG for a size that
+// libpng cannot make (RasterImageFits), before the file is opened, or when libpng fails; or
+// PDF417_ERR_FILE when the file cannot be opened, written whole or closed, with errno the reason
+// of the call that failed first. What was written before a failure stays.
 int WritePng(const unsigned char* modules, int rows, int width, const char* filename, int pixelsPerModule,
              int rowHeight, int foreColor, int backColor);
 
 // An 8-bit BMP with the BMP kit's standard colour table, each colour rounded to the nearest
-// entry. A size of 0 or below leaves the kit's 1 x 1 image, which is still written. Returns
-// kStatusOk, or PDF417_ERR_FILE when the file cannot be written.
+// entry. Returns kStatusOk; PDF417_ERR_INVALID_ARG for a size that the kit cannot hold
+// (RasterImageFits), before any file is touched; or PDF417_ERR_FILE when the image does not fit in
+// memory (no file touched, errno ENOMEM) or the file cannot be written, with errno the reason of
+// the call that failed first.
 int WriteBmp(const unsigned char* modules, int rows, int width, const char* filename, int pixelsPerModule,
              int rowHeight, int foreColor, int backColor);
 

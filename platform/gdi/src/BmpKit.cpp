@@ -1,5 +1,6 @@
 #include <quarry/gdi/BmpKit.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -14,12 +15,26 @@ constexpr uint32_t kFileHeaderSize = 14;
 constexpr uint32_t kInfoHeaderSize = 40;
 constexpr uint32_t kPixelsPerMetre = 2835; // 72 dots per inch
 
+// Closes a file left behind by a failure; the failure's reason in errno outlives the close.
 struct FileCloser {
     void operator()(std::FILE* file) const {
-        if (file)
-            std::fclose(file);
+        if (!file)
+            return;
+        const int reason = errno;
+        std::fclose(file);
+        errno = reason;
     }
 };
+
+// Bytes of a stored pixel row, padded to four.
+uint64_t RowStride(int width, int bitDepth) {
+    const uint64_t bytes = static_cast<uint64_t>(width) * (bitDepth == 8 ? 1 : 3);
+    return (bytes + 3) & ~uint64_t{3};
+}
+
+uint32_t PixelOffset(int bitDepth) {
+    return kFileHeaderSize + kInfoHeaderSize + (bitDepth == 8 ? 256 * 4 : 0);
+}
 
 void Put16(std::vector<uint8_t>& out, uint32_t value) {
     out.push_back(static_cast<uint8_t>(value));
@@ -59,13 +74,28 @@ bool BmpImage::SetBitDepth(int bits) {
     return true;
 }
 
-bool BmpImage::SetSize(int width, int height) {
+bool BmpImage::SizeFits(int width, int height) {
     if (width <= 0 || height <= 0)
         return false;
     const uint64_t count = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
     // Row strides and the file size must stay within the format's 32-bit fields.
-    if (count > std::numeric_limits<uint32_t>::max() / 4 || static_cast<uint64_t>(width) * 3 + 3 > 0x7FFFFFFF)
+    return count <= std::numeric_limits<uint32_t>::max() / 4 &&
+           static_cast<uint64_t>(width) * 3 + 3 <= 0x7FFFFFFF;
+}
+
+bool BmpImage::FileFits(int width, int height, int bitDepth) {
+    return PixelOffset(bitDepth) + RowStride(width, bitDepth) * static_cast<uint64_t>(height) <=
+           std::numeric_limits<uint32_t>::max();
+}
+
+bool BmpImage::Holds(int width, int height, int bitDepth) {
+    return (bitDepth == 8 || bitDepth == 24) && SizeFits(width, height) && FileFits(width, height, bitDepth);
+}
+
+bool BmpImage::SetSize(int width, int height) {
+    if (!SizeFits(width, height))
         return false;
+    const uint64_t count = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
     try {
         std::vector<RgbaPixel> pixels(static_cast<size_t>(count));
         m_pixels.swap(pixels);
@@ -122,13 +152,11 @@ bool BmpImage::WriteToFile(const char* fileName) const {
     if (!fileName)
         return false;
     const bool indexed = m_bitDepth == 8;
-    const uint32_t stride =
-        indexed ? (static_cast<uint32_t>(m_width) + 3) & ~3u : (static_cast<uint32_t>(m_width) * 3 + 3) & ~3u;
-    const uint32_t tableSize = indexed ? 256 * 4 : 0;
-    const uint32_t pixelOffset = kFileHeaderSize + kInfoHeaderSize + tableSize;
-    const uint64_t imageSize = static_cast<uint64_t>(stride) * static_cast<uint64_t>(m_height);
-    if (pixelOffset + imageSize > std::numeric_limits<uint32_t>::max())
+    if (!FileFits(m_width, m_height, m_bitDepth))
         return false;
+    const uint32_t stride = static_cast<uint32_t>(RowStride(m_width, m_bitDepth));
+    const uint32_t pixelOffset = PixelOffset(m_bitDepth);
+    const uint64_t imageSize = static_cast<uint64_t>(stride) * static_cast<uint64_t>(m_height);
 
     std::vector<uint8_t> head;
     head.reserve(pixelOffset);

@@ -48,6 +48,30 @@ TEST(BmpKitTest, SizesDepthsAndPixels) {
     EXPECT_EQ(image.PixelAt(-1, 0), nullptr);
 }
 
+TEST(BmpKitTest, HoldsWhatItCanSizeAndWrite) {
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        int bitDepth;
+        bool held;
+    };
+    const Case cases[] = {
+        {"2^30 - 2^15 pixels", 32768, 32767, 8, true},
+        {"2^30 pixels: beyond 4 bytes a pixel in 32 bits", 32768, 32768, 8, false},
+        {"no pixel", 0, 5, 8, false},
+        {"8-bit rows padded to 4 bytes: a file beyond 4 GiB", 1, 1073741823, 8, false},
+        {"24-bit rows wider than an int", 715827882, 1, 24, false},
+        {"24-bit rows padded to 4 bytes: a file beyond 4 GiB", 1, 1073741823, 24, false},
+        {"24-bit file within 4 GiB", 30000, 20000, 24, true},
+        {"a depth the kit has not", 3, 2, 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(BmpImage::Holds(c.width, c.height, c.bitDepth), c.held);
+    }
+}
+
 TEST(BmpKitTest, NearestEntryOfTheStandardTable) {
     const auto& table = BmpImage::StandardColorTable();
     EXPECT_EQ(table[0].red + table[0].green + table[0].blue, 0);

@@ -34,14 +34,22 @@ public:
     bool SetBitDepth(int bits);
 
     // Resizes to width x height white pixels; refused (false, size unchanged) when either is 0 or
-    // below or the image would not fit in memory.
+    // below, the size is beyond the kit (see Holds) or the image would not fit in memory.
     bool SetSize(int width, int height);
+
+    // Whether an image of width x height pixels can be sized and then written at the bit depth
+    // (8 or 24): both sides 1 or more, at most 2^30 - 1 pixels (the kit holds 4 bytes a pixel and
+    // counts them in 32 bits), a 24-bit row within the int range, and a file whose size fits the
+    // format's 32-bit field. Memory is not looked at.
+    static bool Holds(int width, int height, int bitDepth);
 
     // The pixel at column x, row y (row 0 at the top); null outside the image.
     RgbaPixel* PixelAt(int x, int y);
     const RgbaPixel* PixelAt(int x, int y) const;
 
     // Writes the image as a bitmap file; true when every byte was written and the file closed.
+    // On false errno holds the reason of the call that failed first (opening, writing or closing
+    // the file); a null name or a file too large for the format fails before any call.
     bool WriteToFile(const char* fileName) const;
 
     static const std::array<RgbaPixel, 256>& StandardColorTable();
@@ -49,6 +57,9 @@ public:
     static int NearestColorIndex(BYTE red, BYTE green, BYTE blue);
 
 private:
+    static bool SizeFits(int width, int height);
+    static bool FileFits(int width, int height, int bitDepth);
+
     int m_width = 1;
     int m_height = 1;
     int m_bitDepth = 24;
