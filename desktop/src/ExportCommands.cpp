@@ -58,6 +58,12 @@ std::string PainterFailureReason(int status, int systemError, const char* encode
     return WithoutFullStop(imageFailure != nullptr ? imageFailure : encoderMessage);
 }
 
+std::string BarcodeStringFailureReason(int status) {
+    if (status == PDF417_ERR_BUFFER_TOO_SMALL)
+        return "the barcode string is longer than the buffer it was asked into";
+    return "the encoder library handed out no barcode string";
+}
+
 std::string ClipboardBusyReason() {
     return "the clipboard is in use by another program";
 }

@@ -110,6 +110,14 @@ TEST(ExportCommandsTest, PainterFailureReasons) {
     }
 }
 
+// The barcode-string export's statuses are no painter's: its 8 is no raster size.
+TEST(ExportCommandsTest, BarcodeStringFailureReasons) {
+    EXPECT_EQ(BarcodeStringFailureReason(PDF417_ERR_BUFFER_TOO_SMALL),
+              "the barcode string is longer than the buffer it was asked into");
+    EXPECT_EQ(BarcodeStringFailureReason(PDF417_ERR_INVALID_ARG),
+              "the encoder library handed out no barcode string");
+}
+
 TEST(ExportCommandsTest, RichTextOfABarcodeString) {
     EXPECT_EQ(
         BarcodeRichText("ZTK PDF417 N6", 18, "AB\nCD\nEF"),

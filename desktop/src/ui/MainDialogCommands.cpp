@@ -132,7 +132,7 @@ void MainDialog::OnCopyRTF() {
     int size = kBarcodeBufferSize;
     const int status = m_encoder.ResultGetBarcodeString(m_result, buffer.data(), &size, "\n");
     if (status != 0) {
-        ShowCommandFailure(textFailure, PainterFailureReason(status, 0, m_encoder.GetErrorMessage(status)));
+        ShowCommandFailure(textFailure, BarcodeStringFailureReason(status));
         return;
     }
     buffer.back() = '\0';
