@@ -4,6 +4,7 @@
 #include "OutputReadBack.h"
 #include "TestHost.h"
 
+#include <quarry/AllocationHook.h>
 #include <quarry/clipboard/Clipboard.h>
 #include <quarry/gdi/GdiDiagnostics.h>
 
@@ -299,6 +300,25 @@ TEST_F(OutputTest, ExportsThatWriteNoWholeFileFail) {
             EXPECT_EQ(ReadFileBytes(path), kept);
         }
     }
+}
+
+// A BMP within the writer's limit whose pixels do not fit in memory is no file failure: the call
+// says that memory ran out, and the file it never opened keeps its bytes.
+TEST_F(OutputTest, BmpWhosePixelsDoNotFitInMemoryReportsMemory) {
+    const std::string path = m_files.File("existing.bmp");
+    const std::vector<unsigned char> kept = {'k', 'e', 'e', 'p'};
+    WriteFileBytes(path, kept);
+    Bstr name(Wide(path).c_str());
+    HRESULT hr = S_OK;
+    {
+        // The symbol's pixels at 100 pixels a module take far more than this (4 bytes each); nothing
+        // else does.
+        const quarry::testsupport::AllocationLimit limit(16 << 20);
+        hr = m_control->ExportImageRaster(name.get(), 100, 1);
+    }
+    EXPECT_EQ(hr, E_OUTOFMEMORY);
+    TakeErrorInfo();
+    EXPECT_EQ(ReadFileBytes(path), kept);
 }
 
 TEST_F(OutputTest, UntrustedCallerGetsNoFile) {
