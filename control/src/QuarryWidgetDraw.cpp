@@ -17,7 +17,6 @@
 #include <quarry/gdi/WinMetaFile.h>
 #include <quarry/lengthunits/ModuleLength.h>
 
-#include <cerrno>
 #include <new>
 
 namespace quarrywidget {
@@ -311,10 +310,6 @@ HRESULT CQuarryWidgetObj::ExportImageRaster(BSTR filename, LONG pixelsPerModule,
                                                    LibraryColor(ColorRef(m_foreColor, kBlack)),
                                                    LibraryColor(ColorRef(m_backColor, kWhite)),
                                                    NarrowFromBstr(filename).c_str());
-        // A BMP whose pixels do not fit in memory comes back as a file failure with ENOMEM, its file
-        // never opened: memory ran out, as when an allocation here throws.
-        if (status == PDF417_ERR_FILE && errno == ENOMEM)
-            return E_OUTOFMEMORY;
         return ReportImageFileStatus(status);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;

@@ -89,8 +89,8 @@ QUARRYCORE4_API const char* PDF417ResultGetBarcodeString2(IPdf417Result* encodeR
 /* Plain statuses of the image exports (besides PDF417_ERR_INVALID_ARG for an unknown vector type,
  * a null result or a BMP size that cannot be made, which the image exports refuse without touching
  * anything). After PDF417_ERR_FILE from PaintPDF417ImageRaster or PaintPDF417ImageVector, errno
- * holds the reason of the system call that failed (opening, writing or closing the file), or 0
- * when no call failed (a null file name). */
+ * holds the reason of the system call that failed (opening, writing or closing the file), ENOMEM
+ * when memory ran out, or 0 when no call failed (a null file name). */
 #define PDF417_ERR_CLIPBOARD 9        /* the clipboard cannot be opened */
 #define PDF417_ERR_FILE 10            /* the file cannot be created, written whole or closed */
 #define PDF417_ERR_PNG 11             /* libpng cannot set up or write the image */

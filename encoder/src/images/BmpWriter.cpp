@@ -5,7 +5,7 @@
 
 #include <quarry/gdi/BmpKit.h>
 
-#include <cerrno>
+#include <new>
 
 namespace vantrel2::pdf417encode {
 
@@ -16,11 +16,10 @@ int WriteBmp(const unsigned char* modules, int rows, int width, const char* file
         return PDF417_ERR_INVALID_ARG;
     quarry::bmpkit::BmpImage image;
     image.SetBitDepth(8);
-    // A size within the kit's limit is refused only for want of memory; no file is touched then.
-    if (!image.SetSize(width * pixelsPerModule, rows * rowHeight)) {
-        errno = ENOMEM;
-        return PDF417_ERR_FILE;
-    }
+    // A size within the kit's limit is refused only for want of memory, which is reported as any
+    // other allocation that fails; no file is touched then.
+    if (!image.SetSize(width * pixelsPerModule, rows * rowHeight))
+        throw std::bad_alloc();
     quarry::bmpkit::RgbaPixel dark;
     dark.red = static_cast<unsigned char>((foreColor >> 16) & 0xFF);
     dark.green = static_cast<unsigned char>((foreColor >> 8) & 0xFF);

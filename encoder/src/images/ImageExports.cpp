@@ -65,10 +65,12 @@ int PaintPDF417ImageRaster(IPdf417Result* encodeResult, const char* filename, in
         return PDF417_ERR_INVALID_ARG;
     try {
         return PaintRaster(encodeResult, filename, pixelsPerModule, foreColor, backColor, imageType);
+    } catch (const std::bad_alloc&) {
+        errno = ENOMEM;
     } catch (...) {
         errno = 0; // no system call failed
-        return imageType == PDF417_RASTER_PNG ? PDF417_ERR_PNG : PDF417_ERR_FILE;
     }
+    return imageType == PDF417_RASTER_PNG ? PDF417_ERR_PNG : PDF417_ERR_FILE;
 }
 
 int PaintPDF417ImageVector(IPdf417Result* encodeResult, const char* filename, int moduleWidth, int resolution,

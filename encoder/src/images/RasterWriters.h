@@ -17,9 +17,9 @@ int WritePng(const unsigned char* modules, int rows, int width, const char* file
 
 // An 8-bit BMP with the BMP kit's standard colour table, each colour rounded to the nearest
 // entry. Returns kStatusOk; PDF417_ERR_INVALID_ARG for a size that the kit cannot hold
-// (RasterImageFits), before any file is touched; or PDF417_ERR_FILE when the image does not fit in
-// memory (no file touched, errno ENOMEM) or the file cannot be written, with errno the reason of
-// the call that failed first.
+// (RasterImageFits), before any file is touched; or PDF417_ERR_FILE when the file cannot be written,
+// with errno the reason of the call that failed first. Throws std::bad_alloc, before any file is
+// touched, when the image does not fit in memory.
 int WriteBmp(const unsigned char* modules, int rows, int width, const char* filename, int pixelsPerModule,
              int rowHeight, int foreColor, int backColor);
 
