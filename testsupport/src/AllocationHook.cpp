@@ -15,6 +15,7 @@ std::atomic<long> g_allocations{0};
 std::atomic<std::size_t> g_largestBlock{std::numeric_limits<std::size_t>::max()};
 
 thread_local bool t_failing = false;
+thread_local bool t_onlyOne = false; // refuse the allocation after the allowed ones, then serve again
 thread_local long t_allowed = 0;
 thread_local long t_refused = 0;
 
@@ -23,6 +24,8 @@ void* Allocate(std::size_t size) noexcept {
     if (t_failing) {
         if (t_allowed == 0) {
             ++t_refused;
+            if (t_onlyOne)
+                t_failing = false;
             return nullptr;
         }
         --t_allowed;
@@ -40,9 +43,10 @@ long AllocationCount() {
     return g_allocations.load(std::memory_order_relaxed);
 }
 
-FailingAllocations::FailingAllocations(long allowed) {
+FailingAllocations::FailingAllocations(long allowed, Refusal refusal) {
     t_allowed = allowed;
     t_refused = 0;
+    t_onlyOne = refusal == Refusal::OnlyTheNext;
     t_failing = true;
 }
 

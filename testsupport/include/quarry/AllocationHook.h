@@ -11,12 +11,17 @@ namespace quarry::testsupport {
 // The allocations through operator new of the whole program so far, on every thread.
 long AllocationCount();
 
+// Which allocations after the allowed ones fail: all of them, or only the first, as when one
+// large block does not fit and the smaller ones after it still do.
+enum class Refusal { EveryOneAfter, OnlyTheNext };
+
 // While one lives, the thread that made it gets the first `allowed` allocations through operator
-// new, and every one after them fails: the throwing forms throw std::bad_alloc, the nothrow forms
-// return null. Other threads allocate as usual. Not nested.
+// new, and then the next one fails, with every one after it or alone (`refusal`): the throwing
+// forms throw std::bad_alloc, the nothrow forms return null. Other threads allocate as usual. Not
+// nested.
 class FailingAllocations {
 public:
-    explicit FailingAllocations(long allowed = 0);
+    explicit FailingAllocations(long allowed = 0, Refusal refusal = Refusal::EveryOneAfter);
     ~FailingAllocations();
     FailingAllocations(const FailingAllocations&) = delete;
     FailingAllocations& operator=(const FailingAllocations&) = delete;
@@ -39,16 +44,16 @@ private:
     std::size_t m_previous;
 };
 
-// Runs `call` once with every allocation failing, again with the first one let through, then the
-// first two, and so on, until a run is refused nothing: each way the call can meet memory running
-// out is met once. After each run, with allocations working again, `check(result, refused)` gets
-// what the call returned and whether any allocation was refused in that run. An exception that
-// leaves `call` ends the walk and reaches the test.
-template <class Call, class Check> void ForEachAllocationFailure(Call call, Check check) {
+// Runs `call` again and again with the allocations after the first `allowed` ones refused as
+// `refusal` says, for allowed 0, 1, 2 and so on, until a run is refused nothing. After each run,
+// with allocations working again, `check(result, refused)` gets what the call returned and
+// whether any allocation was refused in that run. An exception that leaves `call` ends the walk
+// and reaches the test.
+template <class Call, class Check> void WalkAllocationFailures(Refusal refusal, Call call, Check check) {
     for (long allowed = 0;; ++allowed) {
         bool refused = false;
         auto result = [&] {
-            const FailingAllocations failing(allowed);
+            const FailingAllocations failing(allowed, refusal);
             auto value = call();
             refused = failing.Refused() > 0;
             return value;
@@ -57,6 +62,19 @@ template <class Call, class Check> void ForEachAllocationFailure(Call call, Chec
         if (!refused)
             return;
     }
+}
+
+// Every allocation from the n-th on refused, for each n: each point at which the call can meet
+// memory running out for good is met once.
+template <class Call, class Check> void ForEachAllocationFailure(Call call, Check check) {
+    WalkAllocationFailures(Refusal::EveryOneAfter, call, check);
+}
+
+// The n-th allocation alone refused and the rest served, for each n: the call meets one block
+// that does not fit and goes on with memory to spare, so that a failure it swallows shows as a
+// wrong result rather than as a later failure.
+template <class Call, class Check> void ForEachSingleAllocationFailure(Call call, Check check) {
+    WalkAllocationFailures(Refusal::OnlyTheNext, call, check);
 }
 
 } // namespace quarry::testsupport
