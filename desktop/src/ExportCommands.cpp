@@ -61,6 +61,8 @@ std::string PainterFailureReason(int status, int systemError, const char* encode
 std::string BarcodeStringFailureReason(int status) {
     if (status == PDF417_ERR_BUFFER_TOO_SMALL)
         return "the barcode string is longer than the buffer it was asked into";
+    if (status == PDF417_E_OUTOFMEMORY)
+        return "there was not enough memory to make the barcode string";
     return "the encoder library handed out no barcode string";
 }
 

@@ -34,7 +34,8 @@ ExportImageType ImageTypeForFileName(const std::string& fileName);
 std::string PainterFailureReason(int status, int systemError, const char* encoderMessage);
 
 // Why the barcode string could not be copied, for a nonzero status of the barcode-string export:
-// a string longer than the buffer it was asked into, or none handed out. No full stop at the end.
+// a string longer than the buffer it was asked into, memory running out, or none handed out. No
+// full stop at the end.
 std::string BarcodeStringFailureReason(int status);
 
 // Why a copy failed when another owner holds the clipboard open.

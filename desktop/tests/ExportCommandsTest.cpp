@@ -116,6 +116,8 @@ TEST(ExportCommandsTest, BarcodeStringFailureReasons) {
               "the barcode string is longer than the buffer it was asked into");
     EXPECT_EQ(BarcodeStringFailureReason(PDF417_ERR_INVALID_ARG),
               "the encoder library handed out no barcode string");
+    EXPECT_EQ(BarcodeStringFailureReason(PDF417_E_OUTOFMEMORY),
+              "there was not enough memory to make the barcode string");
 }
 
 TEST(ExportCommandsTest, RichTextOfABarcodeString) {

@@ -40,6 +40,8 @@ typedef struct IPdf417Result IPdf417Result;
 #define PDF417_E_MACRO_TOTAL ((int)0x80500006u)
 #define PDF417_E_MACRO_OPTIONAL_FIELD ((int)0x80500007u)
 #define PDF417_E_SIZE_COMBINATION ((int)0x80500008u)
+/* Memory ran out while encoding: the system's E_OUTOFMEMORY, with a text of its own. */
+#define PDF417_E_OUTOFMEMORY ((int)0x8007000Eu)
 
 /* Plain statuses of the barcode-string and image exports. */
 #define PDF417_ERR_INVALID_ARG 8
@@ -50,7 +52,8 @@ typedef struct IPdf417Result IPdf417Result;
  * choose automatically, securityLevel 9 means automatic, fullSymbol 0 asks for a compact symbol,
  * aspectRatio below 0.1 means no preference, yHeight is the module height over its width.
  * On success *encodeResult receives a new result owned by the caller; on failure no result exists
- * (set *encodeResult to null before the call).
+ * (set *encodeResult to null before the call). Returns 0, an encoder status above, or
+ * PDF417_E_OUTOFMEMORY when memory ran out.
  */
 QUARRYCORE4_API int PDF417Encode(const char* data, int numRows, int numCols, int securityLevel,
                                  int fullSymbol, double aspectRatio, double yHeight,
@@ -70,7 +73,8 @@ QUARRYCORE4_API double PDF417ResultGetAspectRatio(IPdf417Result* encodeResult);
  * The barcode string: one hexadecimal digit per module column per group of four module rows,
  * separator between lines. With buffer null, *size receives the bytes needed (NUL included).
  * Otherwise *size is the buffer's capacity on entry and the characters written on return.
- * Returns 0, PDF417_ERR_INVALID_ARG (size null) or PDF417_ERR_BUFFER_TOO_SMALL.
+ * Returns 0, PDF417_ERR_INVALID_ARG (size null), PDF417_ERR_BUFFER_TOO_SMALL, or PDF417_E_OUTOFMEMORY
+ * when memory ran out (nothing is written then).
  */
 QUARRYCORE4_API int PDF417ResultGetBarcodeString(IPdf417Result* encodeResult, char* buffer, int* size,
                                                  const char* separator);

@@ -83,7 +83,7 @@ QUARRYCORE4_API int PDF417ResultGetBarcodeString(IPdf417Result* encodeResult, ch
         return FormatFontString(modules.get(), rows, width, buffer, size, separator);
     } catch (...) {
         // Out of memory for the module array: nothing was written.
-        return PDF417_ERR_INVALID_ARG;
+        return PDF417_E_OUTOFMEMORY;
     }
 }
 

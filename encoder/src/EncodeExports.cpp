@@ -30,7 +30,7 @@ QUARRYCORE4_API int PDF417Encode(const char* data, int numRows, int numCols, int
     } catch (...) {
         // Only running out of memory (segment list, Macro fields, result) can throw; nothing was
         // made, and no exception may reach the caller.
-        return PDF417_E_CAPACITY;
+        return PDF417_E_OUTOFMEMORY;
     }
 }
 

@@ -22,10 +22,14 @@ static_assert(sizeof(kMessages) / sizeof(kMessages[0]) == kStatusSizeCombination
 
 const char kUnspecified[] = "Unspecified error.";
 
+const char kOutOfMemory[] = "There is not enough memory to encode the data.";
+
 } // namespace
 
 QUARRYCORE4_API const char* PDF417GetErrorMessage(int errorCode) {
     const unsigned code = static_cast<unsigned>(errorCode);
+    if (errorCode == PDF417_E_OUTOFMEMORY)
+        return kOutOfMemory;
     // Bits 29 to 31 are not looked at, so 0x00500003 names the same failure as 0x80500003.
     if (((code >> 16) & 0x1FFFu) != FACILITY_PDF417)
         return kUnspecified;

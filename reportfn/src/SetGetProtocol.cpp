@@ -61,18 +61,26 @@ int Fail(HostParameterBlock* block, ErrorNumber error) {
     return UF_STATUS_FAILED;
 }
 
+// Memory running out is told apart from data that cannot be encoded or stored.
+ErrorNumber ErrorOfStatus(int status) {
+    return status == PDF417_E_OUTOFMEMORY ? kErrorBadAllocation : kErrorDataInvalid;
+}
+
 // Encodes and stores the string; the caller has checked the text and the buffer.
 int EncodeIntoBuffer(HostParameterBlock* block, const SetArguments& arguments, int fullSymbol,
                      PerThreadBuffer& buffer) {
     EncodeResultHolder result;
-    if (PDF417Encode(arguments.text, arguments.numRows, arguments.numCols, arguments.securityLevel,
-                     fullSymbol, arguments.aspectRatio, arguments.yHeight, result.Receiver()) != 0)
-        return Fail(block, kErrorDataInvalid);
+    const int status =
+        PDF417Encode(arguments.text, arguments.numRows, arguments.numCols, arguments.securityLevel,
+                     fullSymbol, arguments.aspectRatio, arguments.yHeight, result.Receiver());
+    if (status != 0)
+        return Fail(block, ErrorOfStatus(status));
     // The string is formatted only when all of it and its NUL fit, so a refusal leaves the
     // previously stored text untouched.
     int size = kTextAreaSize;
-    if (PDF417ResultGetBarcodeString(result.get(), buffer.text, &size, kLineSeparator) != 0)
-        return Fail(block, kErrorDataInvalid);
+    const int written = PDF417ResultGetBarcodeString(result.get(), buffer.text, &size, kLineSeparator);
+    if (written != 0)
+        return Fail(block, ErrorOfStatus(written));
     buffer.readOffset = kFirstTextOffset;
     block->returnValue.number = PieceCount(size) * 100.0;
     return UF_STATUS_OK;

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include <quarry/AllocationHook.h>
 #include <quarry/system/VersionResource.h>
 
 #include <string>
@@ -366,6 +367,48 @@ TEST(ReportHost, FailedSetKeepsTheEarlierString) {
         EXPECT_EQ(CallGet().piece, expected.substr(254, 254));
         EXPECT_EQ(CallGet().piece, expected.substr(508));
         EXPECT_EQ(CallGet().piece, "");
+    });
+}
+
+// Memory running out inside a Set function: the call stores the string that a run without failure
+// stores, or fails with the memory error and keeps the string stored before.
+TEST(ReportHost, SetGivesTheWholeStringOrTheMemoryError) {
+    OnFreshThread([] {
+        const std::string kept = "kept";
+        const std::string text = "Quarry 0123456789012345 text";
+        const std::string expected = ReferenceString(text, {0, 0, 9, 1, 0.0, 3.1});
+        const std::string expectedKept = ReferenceString(kept, {0, 0, 9, 1, 0.0, 3.1});
+        ASSERT_FALSE(expected.empty());
+        const FormulaFunction set = Formula(kEncodeSet);
+        HostParameters parameters;
+        parameters.AddText(text);
+        const auto call = [&] {
+            SetOutcome outcome;
+            outcome.block = MakeBlock(parameters.first());
+            outcome.status = set(&outcome.block);
+            return outcome;
+        };
+        const auto check = [&](const SetOutcome& outcome, bool refused) {
+            std::vector<int> lengths;
+            if (outcome.status == UF_STATUS_OK) {
+                EXPECT_EQ(ReadAllPieces(lengths), expected);
+            } else {
+                EXPECT_TRUE(refused);
+                EXPECT_EQ(outcome.status, UF_STATUS_FAILED);
+                EXPECT_EQ(StoredError(outcome.block), 3);
+                EXPECT_EQ(ReadAllPieces(lengths), expectedKept);
+            }
+            ASSERT_EQ(CallSet(Formula(kEncodeSet), kept, {}).status, UF_STATUS_OK);
+        };
+        ASSERT_EQ(CallSet(set, kept, {}).status, UF_STATUS_OK);
+        {
+            SCOPED_TRACE("every allocation from the n-th on refused");
+            quarry::testsupport::ForEachAllocationFailure(call, check);
+        }
+        {
+            SCOPED_TRACE("the n-th allocation alone refused");
+            quarry::testsupport::ForEachSingleAllocationFailure(call, check);
+        }
     });
 }
 
