@@ -20,8 +20,8 @@ namespace {
 
 using quarry::imagetest::EncodedSymbol;
 using quarry::imagetest::MetafileBytes;
-using quarry::imagetest::PngChunks;
 using quarry::imagetest::PlaceText;
+using quarry::imagetest::PngChunks;
 using quarry::imagetest::ReadFileBytes;
 using quarry::imagetest::TempFolder;
 using quarry::imagetest::TextOnClipboard;
@@ -61,10 +61,8 @@ TEST(ImageMemoryTest, FileExportWritesTheWholeImageOrReportsMemoryRunningOut) {
         int metafileStatuses; // also PDF417_ERR_METAFILE and _BITS (the file left empty)
     };
     const Case cases[] = {
-        {"png", true, PDF417_RASTER_PNG, false},
-        {"bmp", true, PDF417_RASTER_BMP, false},
-        {"svg", false, PDF417_VECTOR_SVG, false},
-        {"eps", false, PDF417_VECTOR_EPS, false},
+        {"png", true, PDF417_RASTER_PNG, false},  {"bmp", true, PDF417_RASTER_BMP, false},
+        {"svg", false, PDF417_VECTOR_SVG, false}, {"eps", false, PDF417_VECTOR_EPS, false},
         {"emf", false, PDF417_VECTOR_EMF, true},
     };
     const EncodedSymbol symbol = SmallSymbol();
@@ -77,10 +75,10 @@ TEST(ImageMemoryTest, FileExportWritesTheWholeImageOrReportsMemoryRunningOut) {
         SCOPED_TRACE(c.name);
         auto paint = [&] {
             errno = 0;
-            const int status = c.raster ? PaintPDF417ImageRaster(symbol.get(), path.c_str(), 2, 0, 0xFFFFFF,
-                                                                 c.imageType)
-                                        : PaintPDF417ImageVector(symbol.get(), path.c_str(), 33, 300, 0,
-                                                                 0xFFFFFF, c.imageType);
+            const int status =
+                c.raster
+                    ? PaintPDF417ImageRaster(symbol.get(), path.c_str(), 2, 0, 0xFFFFFF, c.imageType)
+                    : PaintPDF417ImageVector(symbol.get(), path.c_str(), 33, 300, 0, 0xFFFFFF, c.imageType);
             return Outcome{status, errno};
         };
         ASSERT_EQ(paint().status, 0);
@@ -92,11 +90,12 @@ TEST(ImageMemoryTest, FileExportWritesTheWholeImageOrReportsMemoryRunningOut) {
             WalkAllocationFailures(refusal, paint, [&](const Outcome& outcome, bool refused) {
                 SCOPED_TRACE("run " + std::to_string(run++));
                 if (outcome.status == 0) {
-                    EXPECT_TRUE(WithoutTime(ReadFileBytes(path)) == whole) << "not the image of a run without failure";
+                    EXPECT_TRUE(WithoutTime(ReadFileBytes(path)) == whole)
+                        << "not the image of a run without failure";
                 } else {
                     EXPECT_TRUE(refused);
-                    const bool metafile = outcome.status == PDF417_ERR_METAFILE ||
-                                          outcome.status == PDF417_ERR_METAFILE_BITS;
+                    const bool metafile =
+                        outcome.status == PDF417_ERR_METAFILE || outcome.status == PDF417_ERR_METAFILE_BITS;
                     if (!(c.metafileStatuses && metafile)) {
                         EXPECT_EQ(outcome.status, PDF417_ERR_FILE);
                         EXPECT_EQ(outcome.reason, ENOMEM) << std::strerror(outcome.reason);

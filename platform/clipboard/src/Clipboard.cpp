@@ -100,7 +100,7 @@ BOOL EmptyClipboard() {
         return FALSE;
     for (const auto& [format, data] : state.data)
         FreeData(format, data);
-    state.data.clear();
+    state.data.clear(); // keeps the room for what is placed next (see the header)
     state.changedWhileOpen = true;
     return TRUE;
 }

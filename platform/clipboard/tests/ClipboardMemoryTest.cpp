@@ -45,8 +45,9 @@ TEST(ClipboardMemoryTest, PlacedTextIsWholeOrTheContentStays) {
                     EXPECT_EQ(TextOnClipboard(), placed ? "new text" : before);
                     EXPECT_EQ(quarry::GdiLiveObjectCount(), baseline);
                     if (placed) {
-                        ASSERT_TRUE(before.empty() ? OpenClipboard(nullptr) && EmptyClipboard() && CloseClipboard()
-                                                   : PlaceText(nullptr, before.c_str()));
+                        ASSERT_TRUE(before.empty()
+                                        ? OpenClipboard(nullptr) && EmptyClipboard() && CloseClipboard()
+                                        : PlaceText(nullptr, before.c_str()));
                     }
                 });
         }
@@ -67,7 +68,8 @@ TEST(ClipboardMemoryTest, RegisteredFormatKeepsItsName) {
                     EXPECT_TRUE(refused);
                 } else {
                     char back[64] = {};
-                    EXPECT_EQ(GetClipboardFormatNameA(format, back, sizeof back), static_cast<int>(name.size()));
+                    EXPECT_EQ(GetClipboardFormatNameA(format, back, sizeof back),
+                              static_cast<int>(name.size()));
                     EXPECT_EQ(back, name);
                 }
                 // A name not registered yet, so that every run registers afresh.

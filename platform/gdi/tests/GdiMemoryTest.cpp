@@ -63,16 +63,15 @@ template <class Close> bool DrawInto(HDC dc, Close close) {
     bool lightDeleted = false;
     const RECT whole{0, 0, 400, -200};
     const RECT bar{10, -10, 40, -190};
-    const bool drawn = dark && light &&
-                       AllSucceed([&] { return SetMapMode(dc, MM_HIMETRIC) != 0; },
-                                  [&] { return SetViewportOrgEx(dc, 3, 4, nullptr) != 0; },
-                                  [&] { return FillRect(dc, &whole, light) != 0; },
-                                  [&] { return SaveDC(dc) != 0; },
-                                  [&] { return SelectObject(dc, dark) != nullptr; },
-                                  [&] { return FillRect(dc, &bar, dark) != 0; },
-                                  [&] { return RestoreDC(dc, -1) != 0; },
-                                  [&] { return (lightDeleted = DeleteObject(light) != 0); },
-                                  [&] { return FillRect(dc, &whole, dark) != 0; }, [&] { return close(); });
+    const bool drawn =
+        dark && light &&
+        AllSucceed([&] { return SetMapMode(dc, MM_HIMETRIC) != 0; },
+                   [&] { return SetViewportOrgEx(dc, 3, 4, nullptr) != 0; },
+                   [&] { return FillRect(dc, &whole, light) != 0; }, [&] { return SaveDC(dc) != 0; },
+                   [&] { return SelectObject(dc, dark) != nullptr; },
+                   [&] { return FillRect(dc, &bar, dark) != 0; }, [&] { return RestoreDC(dc, -1) != 0; },
+                   [&] { return (lightDeleted = DeleteObject(light) != 0); },
+                   [&] { return FillRect(dc, &whole, dark) != 0; }, [&] { return close(); });
     if (!drawn)
         DeleteDC(dc);
     if (light && !lightDeleted)
@@ -106,9 +105,11 @@ Drawing ClippedRaster() {
     const RECT rect{0, 0, 40, 20};
     if (dc && clip && copy && brush &&
         AllSucceed([&] { return SelectClipRgn(dc, clip) == SIMPLEREGION; },
-                   [&] { return GetClipRgn(dc, copy) == 1; }, [&] { return FillRect(dc, &rect, brush) != 0; }))
+                   [&] { return GetClipRgn(dc, copy) == 1; },
+                   [&] { return FillRect(dc, &rect, brush) != 0; }))
         drawing.pixel = GetPixel(dc, 5, 5);
-    for (HGDIOBJ object : {static_cast<HGDIOBJ>(clip), static_cast<HGDIOBJ>(copy), static_cast<HGDIOBJ>(brush)})
+    for (HGDIOBJ object :
+         {static_cast<HGDIOBJ>(clip), static_cast<HGDIOBJ>(copy), static_cast<HGDIOBJ>(brush)})
         if (object)
             DeleteObject(object);
     if (dc)

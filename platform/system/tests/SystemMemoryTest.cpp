@@ -46,7 +46,8 @@ TEST(SystemMemoryTest, EveryCallGivesItsAnswerOrFails) {
     const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     const std::string savedConfig = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
     setenv("PATH", (folder.Path() + "/first:" + folder.Path()).c_str(), 1);
-    setenv("XDG_CONFIG_HOME", folder.File("a config folder whose path is longer than a short string").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", folder.File("a config folder whose path is longer than a short string").c_str(),
+           1);
 
     // The test program's own version block: the path of the program, read once.
     char program[512] = {};
@@ -96,12 +97,13 @@ TEST(SystemMemoryTest, EveryCallGivesItsAnswerOrFails) {
         {"SHGetFolderPathA",
          [] {
              Answer answer;
-             answer.value = SHGetFolderPathA(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, answer.text);
+             answer.value =
+                 SHGetFolderPathA(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, answer.text);
              return answer;
          },
          E_OUTOFMEMORY},
-        {"GetFileVersionInfoSizeA", [&] { return Answer{static_cast<long>(GetFileVersionInfoSizeA(program, nullptr))}; },
-         0},
+        {"GetFileVersionInfoSizeA",
+         [&] { return Answer{static_cast<long>(GetFileVersionInfoSizeA(program, nullptr))}; }, 0},
         {"GetFileVersionInfoA",
          [&] {
              // The room for the copy is the test's, so that the call's own allocations alone
@@ -119,8 +121,8 @@ TEST(SystemMemoryTest, EveryCallGivesItsAnswerOrFails) {
              Answer answer;
              void* value = nullptr;
              UINT length = 0;
-             answer.value = VerQueryValueA(block.data(), "\\StringFileInfo\\040904B0\\FileDescription", &value,
-                                           &length);
+             answer.value =
+                 VerQueryValueA(block.data(), "\\StringFileInfo\\040904B0\\FileDescription", &value, &length);
              if (answer.value)
                  std::strncpy(answer.text, static_cast<const char*>(value), sizeof answer.text - 1);
              return answer;
