@@ -166,28 +166,40 @@ TEST(ImageMemoryTest, ClipboardExportPlacesTheWholePictureOrLeavesTheClipboard) 
     DeleteEnhMetaFile(reference);
     const size_t baseline = quarry::GdiLiveObjectCount();
     auto paint = [&] { return PaintPDF417ImageClipboard(symbol.get(), 33, 300, 0, 0xFFFFFF); };
-    for (Refusal refusal : kRefusals) {
-        SCOPED_TRACE(RefusalName(refusal));
-        ASSERT_TRUE(PlaceText(nullptr, "kept text"));
-        long run = 0;
-        WalkAllocationFailures(refusal, paint, [&](int status, bool refused) {
-            SCOPED_TRACE("run " + std::to_string(run++));
-            const ClipboardContent content = ReadClipboard();
-            EXPECT_TRUE(content.free);
-            if (status == 0) {
-                EXPECT_TRUE(content.picture == whole) << "not the picture of a run without failure";
-                EXPECT_EQ(content.text, "");
-                EXPECT_EQ(quarry::GdiLiveObjectCount(), baseline + 1); // the clipboard's picture
-            } else {
-                EXPECT_TRUE(refused);
-                EXPECT_TRUE(status == PDF417_ERR_METAFILE || status == PDF417_ERR_CLIPBOARD) << status;
-                EXPECT_TRUE(content.picture.empty());
-                EXPECT_EQ(content.text, "kept text");
-                EXPECT_EQ(quarry::GdiLiveObjectCount(), baseline);
+    // Under ctest every test runs in a process of its own: the first walks meet a clipboard that
+    // never held anything (and has no room for data yet), the later ones a clipboard with a text.
+    for (const char* old : {"", "kept text"}) {
+        auto restore = [&] {
+            return *old ? PlaceText(nullptr, old)
+                        : OpenClipboard(nullptr) && EmptyClipboard() && CloseClipboard();
+        };
+        for (Refusal refusal : kRefusals) {
+            SCOPED_TRACE(std::string(RefusalName(refusal)) + " over \"" + old + "\"");
+            if (*old) {
+                ASSERT_TRUE(restore());
             }
-            ASSERT_TRUE(PlaceText(nullptr, "kept text"));
-            EXPECT_EQ(quarry::GdiLiveObjectCount(), baseline);
-        });
+            long run = 0;
+            WalkAllocationFailures(refusal, paint, [&](int status, bool refused) {
+                SCOPED_TRACE("run " + std::to_string(run++));
+                const ClipboardContent content = ReadClipboard();
+                EXPECT_TRUE(content.free);
+                if (status == 0) {
+                    EXPECT_TRUE(content.picture == whole) << "not the picture of a run without failure";
+                    EXPECT_EQ(content.text, "");
+                    EXPECT_EQ(quarry::GdiLiveObjectCount(), baseline + 1); // the clipboard's picture
+                } else {
+                    EXPECT_TRUE(refused);
+                    EXPECT_TRUE(status == PDF417_ERR_METAFILE || status == PDF417_ERR_CLIPBOARD) << status;
+                    EXPECT_TRUE(content.picture.empty());
+                    EXPECT_EQ(content.text, old);
+                    EXPECT_EQ(quarry::GdiLiveObjectCount(), baseline);
+                }
+                if (status == 0) {
+                    ASSERT_TRUE(restore());
+                }
+                EXPECT_EQ(quarry::GdiLiveObjectCount(), baseline);
+            });
+        }
     }
     ASSERT_TRUE(OpenClipboard(nullptr));
     EmptyClipboard();
