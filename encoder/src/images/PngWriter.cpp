@@ -143,7 +143,8 @@ int WritePng(const unsigned char* modules, int rows, int width, const char* file
     if (!filename)
         return PDF417_ERR_FILE;
     // Every buffer and libpng's structures are taken before the file is opened, so that memory
-    // running out leaves an existing file as it was.
+    // running out leaves an existing file as it was; it is reported as any other allocation that
+    // fails.
     ModuleBuffer idat(new (std::nothrow) unsigned char[kIdatSize]);
     // new[] gives memory aligned for any object that fits in it.
     ModuleBuffer work(new (std::nothrow) unsigned char[kWorkWords * sizeof(uint32_t)]);
@@ -151,8 +152,7 @@ int WritePng(const unsigned char* modules, int rows, int width, const char* file
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!idat.get() || !work.get() || !png || !info) {
         png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-        errno = ENOMEM;
-        return PDF417_ERR_FILE;
+        throw std::bad_alloc();
     }
     PngJob job{{modules, rows, width, pixelsPerModule, rowHeight},
                static_cast<png_uint_32>(width) * static_cast<png_uint_32>(pixelsPerModule),
