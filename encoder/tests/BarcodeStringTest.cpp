@@ -5,6 +5,7 @@
 #include "SymbolLayout.h"
 #include "quarrycore4.h"
 
+#include <quarry/AllocationHook.h>
 #include <quarry/BarcodeStringModules.h>
 #include <quarry/Decode.h>
 
@@ -223,6 +224,46 @@ TEST(BarcodeString, KeptStringIsReplacedAndFreed) {
 
     // The exports took no lasting reference: the user-data one and the creator's remain.
     EXPECT_EQ(userData->Release(), 1u);
+    DestroyPDF417EncodeResult(result);
+}
+
+// Memory running out at any allocation, and from it on: no exception leaves the exports; they give
+// the whole string or fail with nothing written (PDF417_ERR_INVALID_ARG, as for a module array that
+// cannot be had, or null).
+TEST(BarcodeString, ExportsGiveTheWholeStringOrFailWhenMemoryRunsOut) {
+    using quarry::testsupport::Refusal;
+    IPdf417Result* result = MakeResult(10, 4, 5, false);
+    ASSERT_NE(result, nullptr);
+    const std::string whole = PDF417ResultGetBarcodeString2(result, "\n");
+    for (Refusal refusal : {Refusal::EveryOneAfter, Refusal::OnlyTheNext}) {
+        SCOPED_TRACE(refusal == Refusal::EveryOneAfter ? "from the n-th on" : "the n-th alone");
+        char buffer[1024];
+        quarry::testsupport::WalkAllocationFailures(
+            refusal,
+            [&] {
+                std::memset(buffer, '#', sizeof buffer);
+                int size = sizeof buffer;
+                return PDF417ResultGetBarcodeString(result, buffer, &size, "\n");
+            },
+            [&](int status, bool refused) {
+                if (status == 0) {
+                    EXPECT_EQ(buffer, whole);
+                } else {
+                    EXPECT_TRUE(refused);
+                    EXPECT_EQ(status, PDF417_ERR_INVALID_ARG);
+                    EXPECT_EQ(buffer[0], '#');
+                }
+            });
+        quarry::testsupport::WalkAllocationFailures(
+            refusal, [&] { return PDF417ResultGetBarcodeString2(result, "\n"); },
+            [&](const char* text, bool refused) {
+                if (text) {
+                    EXPECT_EQ(text, whole);
+                } else {
+                    EXPECT_TRUE(refused);
+                }
+            });
+    }
     DestroyPDF417EncodeResult(result);
 }
 

@@ -20,7 +20,8 @@ bool VectorFileType(int imageType, ImageFileType& type);
 // errno the reason of the system call that failed, 0 when none did; PDF417_ERR_INVALID_ARG (a BMP
 // size that cannot be made) or PDF417_ERR_PNG, PDF417_ERR_METAFILE or PDF417_ERR_METAFILE_BITS,
 // as the writers report them. A raster size that cannot be made touches no file; what was written
-// before any other failure stays in the file.
+// before any other failure stays in the file. Memory running out throws std::bad_alloc: before
+// the file is opened for a raster image, at any point for a vector one.
 int WriteImageFile(ImageFileType type, const unsigned char* modules, int rows, int width,
                    const ImageModuleSize& size, int foreColor, int backColor, const char* filename);
 

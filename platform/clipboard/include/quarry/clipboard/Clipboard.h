@@ -9,6 +9,11 @@
 //   HENHMETAFILE for CF_ENHMETAFILE, an HGLOBAL block (quarry/clipboard/GlobalMemory.h) for every other
 //   format. Data replaced by EmptyClipboard or by a newer SetClipboardData of the same format is
 //   freed by the clipboard. On failure (null) the handle stays the caller's.
+// - EmptyClipboard keeps the room of the formats it frees, so that the first SetClipboardData
+//   after it needs no memory when the clipboard held anything: an owner that empties the
+//   clipboard to place its data either replaces the content or, when memory runs out, leaves a
+//   clipboard that held nothing anyway.
+// - No call throws; when memory runs out a call fails as it says (FALSE, null or 0).
 // - GetClipboardData returns a handle that stays the clipboard's.
 // - RegisterClipboardFormatA gives numbers from 0xC000 up; one name (compared without regard to
 //   case) always gets the same number.

@@ -8,6 +8,11 @@
 // ReleaseDC. Every call checks its handles: a handle that is not live makes the call fail (FALSE,
 // 0 or null) instead of touching memory.
 //
+// Memory running out: no call throws; it fails as it says. A metafile recording DC on which a
+// call could not be recorded fails that call and every later drawing or state call, and
+// CloseEnhMetaFile gives no metafile for it, so that a picture with records missing never passes
+// for a whole one.
+//
 // The C++ model behind the handles (quarry/GdiDeviceContext.h) lets other kinds of device
 // context (a raster DC, a Windows-metafile recorder) be added by deriving from DeviceContext.
 #pragma once
@@ -64,7 +69,8 @@ QUARRY_PLATFORM_API int GetDeviceCaps(HDC hdc, int index);
 QUARRY_PLATFORM_API HDC CreateEnhMetaFileW(HDC referenceDc, LPCWSTR fileName, const RECT* frame,
                                            LPCWSTR description);
 
-// Ends recording and deletes the recording DC; returns the metafile (the caller's), or null.
+// Ends recording and deletes the recording DC; returns the metafile (the caller's), or null (also
+// when a call on the DC could not be recorded).
 QUARRY_PLATFORM_API HENHMETAFILE CloseEnhMetaFile(HDC hdc);
 
 // Copies the metafile's EMF file image into buffer (size bytes), or with buffer null returns the

@@ -14,7 +14,7 @@
 QUARRY_PLATFORM_API HDC CreateMetaFileW(LPCWSTR fileName);
 
 // Ends recording and deletes the DC; returns the metafile, or null for a DC that is not a
-// Windows-metafile recorder.
+// Windows-metafile recorder or one on which a call could not be recorded (quarry/gdi/Gdi.h).
 QUARRY_PLATFORM_API HMETAFILE CloseMetaFile(HDC hdc);
 
 // Frees the metafile; FALSE for a handle that is not live.
