@@ -983,19 +983,22 @@ private slots:
             const char* command;
             const char* message;
         };
+        // The picture's export has one status for a clipboard it could not open and one that did
+        // not take the picture, so its message names both.
         const Case cases[] = {
-            {"OnCopyEMF", "The picture could not be copied to the clipboard"},
-            {"OnCopyRTF", "The barcode string could not be copied to the clipboard"},
+            {"OnCopyEMF", "The picture could not be copied to the clipboard: the clipboard is in use by "
+                          "another program or did not take the picture"},
+            {"OnCopyRTF", "The barcode string could not be copied to the clipboard: the clipboard is in use "
+                          "by another program"},
         };
         for (const Case& c : cases) {
             ModalAnswerer answerer;
             QMetaObject::invokeMethod(&dialog, c.command);
             QTest::qWait(50);
-            QVERIFY2(answerer.messages ==
-                         QStringList(
-                             QStringLiteral("Quarry Desk 4|%1: the clipboard is in use by another program.|")
-                                 .arg(QString::fromLatin1(c.message))),
-                     qPrintable(c.command + (": " + answerer.messages.join(" / "))));
+            QVERIFY2(
+                answerer.messages ==
+                    QStringList(QStringLiteral("Quarry Desk 4|%1.|").arg(QString::fromLatin1(c.message))),
+                qPrintable(c.command + (": " + answerer.messages.join(" / "))));
         }
         // What the other owner placed is still there, alone.
         HANDLE held = GetClipboardData(CF_TEXT);

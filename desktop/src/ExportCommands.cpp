@@ -51,7 +51,7 @@ std::string PainterFailureReason(int status, int systemError, const char* encode
     if (status == PDF417_ERR_FILE && systemError != 0)
         return std::strerror(systemError);
     if (status == PDF417_ERR_CLIPBOARD)
-        return ClipboardBusyReason();
+        return ClipboardBusyReason() + " or did not take the picture";
     if (status == PDF417_ERR_INVALID_ARG)
         return WithoutFullStop(PDF417_TEXT_RASTER_SIZE);
     const char* imageFailure = PDF417ImageFailureText(status);

@@ -26,8 +26,9 @@ ExportImageType ImageTypeForFileName(const std::string& fileName);
 // Why an image export or the picture copy failed, as the user is told, for a painter's nonzero
 // status: for a file that could not be created or written, the system's reason when the painter
 // left one (systemError, the errno that the encoder library sets for PDF417_ERR_FILE; 0 when no
-// system call failed), else the encoder's text for the failure; ClipboardBusyReason for a
-// clipboard held by another owner; the encoder's texts (quarrycore4_texts.h) of a raster size that
+// system call failed), else the encoder's text for the failure; for PDF417_ERR_CLIPBOARD a text
+// that names both of its causes, a clipboard held by another owner and one that did not take the
+// picture; the encoder's texts (quarrycore4_texts.h) of a raster size that
 // cannot be made and of PNG and metafile failures; for any other status encoderMessage, the
 // encoder's text for it. The desktop hands the painters a live result and a known type, so
 // PDF417_ERR_INVALID_ARG can only be a raster size. No full stop at the end.

@@ -250,8 +250,8 @@ TEST(BarcodeString, ExportsGiveTheWholeStringOrFailWhenMemoryRunsOut) {
                     EXPECT_EQ(buffer, whole);
                 } else {
                     EXPECT_TRUE(refused);
-                    EXPECT_EQ(status, PDF417_ERR_INVALID_ARG);
-                    EXPECT_EQ(buffer[0], '#');
+                    EXPECT_EQ(status, PDF417_E_OUTOFMEMORY);
+                    EXPECT_EQ(std::string(buffer, sizeof buffer), std::string(sizeof buffer, '#'));
                 }
             });
         quarry::testsupport::WalkAllocationFailures(

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-
 #include <string>
 
 namespace {
@@ -70,41 +68,8 @@ TEST(EncodeMemory, GivesTheWholeResultOrTheMemoryStatus) {
             quarry::testsupport::ForEachSingleAllocationFailure(encode, check);
         }
     }
-    EXPECT_STREQ(PDF417GetErrorMessage(PDF417_E_OUTOFMEMORY), "There is not enough memory to encode the data.");
-}
-
-// The barcode string needs the module array: without memory for it the export says so, and the
-// caller's buffer keeps what it held.
-TEST(EncodeMemory, BarcodeStringIsWholeOrTheMemoryStatus) {
-    IPdf417Result* result = nullptr;
-    ASSERT_EQ(PDF417Encode("Quarry 0123456789", 0, 0, 9, 1, 0.0, 3.0, &result), 0);
-    const std::string expected = BarcodeString(result);
-    ASSERT_FALSE(expected.empty());
-    // The call allocates nothing of its own, so that every refusal meets the export.
-    struct Written {
-        int status;
-        int size;
-        std::array<char, 2000> buffer;
-    };
-    const auto call = [&] {
-        Written written{};
-        written.buffer.fill('#');
-        written.size = static_cast<int>(written.buffer.size());
-        written.status = PDF417ResultGetBarcodeString(result, written.buffer.data(), &written.size, "\n");
-        return written;
-    };
-    const auto check = [&](const Written& written, bool refused) {
-        if (written.status == 0) {
-            EXPECT_EQ(std::string(written.buffer.data(), static_cast<size_t>(written.size)), expected);
-            return;
-        }
-        EXPECT_TRUE(refused);
-        EXPECT_EQ(written.status, PDF417_E_OUTOFMEMORY);
-        EXPECT_EQ(std::string(written.buffer.begin(), written.buffer.end()), std::string(2000, '#'));
-    };
-    quarry::testsupport::ForEachAllocationFailure(call, check);
-    quarry::testsupport::ForEachSingleAllocationFailure(call, check);
-    DestroyPDF417EncodeResult(result);
+    EXPECT_STREQ(PDF417GetErrorMessage(PDF417_E_OUTOFMEMORY),
+                 "There is not enough memory to encode the data.");
 }
 
 } // namespace
