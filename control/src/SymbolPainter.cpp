@@ -61,8 +61,9 @@ bool PaintSymbol(int moduleWidth, int moduleHeight, const RECT& bounds, HDC hdc,
     const int rows = pattern->GetHeight();
     const int cols = pattern->GetWidth();
 
-    SetMapMode(hdc, MM_HIMETRIC);
-    SetViewportOrgEx(hdc, Midpoint(bounds.left, bounds.right), Midpoint(bounds.top, bounds.bottom), nullptr);
+    if (!SetMapMode(hdc, MM_HIMETRIC) || !SetViewportOrgEx(hdc, Midpoint(bounds.left, bounds.right),
+                                                           Midpoint(bounds.top, bounds.bottom), nullptr))
+        return false;
 
     const int64_t symbolWidth = static_cast<int64_t>(cols) * w;
     const int64_t symbolHeight = static_cast<int64_t>(rows) * h;

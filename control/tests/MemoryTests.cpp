@@ -26,8 +26,8 @@ const char16_t kMemoryText[] = u"There is not enough memory to complete the oper
 template <class Call, class Check> void WalkBothWays(Call call, Check check) {
     {
         SCOPED_TRACE("every allocation from the n-th on refused");
-        quarry::testsupport::ForEachAllocationFailure(call,
-                                                      [&](auto result, bool refused) { check(result, refused, false); });
+        quarry::testsupport::ForEachAllocationFailure(
+            call, [&](auto result, bool refused) { check(result, refused, false); });
     }
     {
         SCOPED_TRACE("the n-th allocation alone refused");
@@ -189,16 +189,22 @@ std::vector<unsigned char> TakeClipboardPicture() {
 }
 
 // The pictures the control hands out (the clipboard's, the Picture property's and the data
-// object's): every record of a run with memory to spare, or E_OUTOFMEMORY and no picture.
+// object's) and draws into a host's metafile: every record of a run with memory to spare, or
+// E_OUTOFMEMORY and no picture handed out.
 TEST_F(MemoryTest, PicturesHoldEveryRecordOrFail) {
     ComPtr<IPictureDisp> picture;
     STGMEDIUM medium{};
+    ComPtr<IViewObject> view;
+    ASSERT_EQ(m_control->QueryInterface(IID_IViewObject, view.ReceiveVoid()), S_OK);
+    HDC host = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
     struct Case {
         const char* what;
         std::function<HRESULT()> make;
         std::function<std::vector<unsigned char>()> take; // the picture made, given back
+        bool handedOut; // false: the host's own metafile, which keeps what was drawn
     } const cases[] = {
-        {"clipboard", [&] { return m_control->CopyToClipboard(); }, [] { return TakeClipboardPicture(); }},
+        {"clipboard", [&] { return m_control->CopyToClipboard(); }, [] { return TakeClipboardPicture(); },
+         true},
         {"Picture property", [&] { return m_control->get_Picture(picture.Receive()); },
          [&] {
              std::vector<unsigned char> bytes;
@@ -209,13 +215,28 @@ TEST_F(MemoryTest, PicturesHoldEveryRecordOrFail) {
                  bytes = EnhMetaFileBytes(reinterpret_cast<HENHMETAFILE>(handle));
              picture.Reset();
              return bytes;
-         }},
+         },
+         true},
         {"data object",
          [&] {
              FORMATETC format{CF_METAFILEPICT, nullptr, DVASPECT_CONTENT, -1, TYMED_MFPICT};
              return m_data->GetData(&format, &medium);
          },
-         [&] { return TakeDataPicture(medium); }},
+         [&] { return TakeDataPicture(medium); }, true},
+        {"drawn into a host's metafile",
+         [&] {
+             const RECTL bounds{0, 0, 4000, -2000};
+             return view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, host, &bounds, nullptr,
+                               nullptr, 0);
+         },
+         [&] {
+             HENHMETAFILE drawn = CloseEnhMetaFile(host);
+             std::vector<unsigned char> bytes = EnhMetaFileBytes(drawn);
+             DeleteEnhMetaFile(drawn);
+             host = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+             return bytes;
+         },
+         false},
     };
     TakeClipboardPicture();
     for (const Case& c : cases) {
@@ -230,9 +251,12 @@ TEST_F(MemoryTest, PicturesHoldEveryRecordOrFail) {
                 return;
             }
             ExpectMemoryFailure(hr, refused, restServed);
-            EXPECT_TRUE(made.empty());
+            if (c.handedOut) {
+                EXPECT_TRUE(made.empty());
+            }
         });
     }
+    DeleteEnhMetaFile(CloseEnhMetaFile(host));
 }
 
 // Where a container keeps the control's state: a stream of its own, or the "Contents" stream of

@@ -85,12 +85,14 @@ TEST(ComMemoryTest, NoCallLetsAnExceptionOut) {
         long failure;                        // what it returns when memory ran out
         std::function<std::string()> output; // what it made, taken back; read with memory to spare
     } const cases[] = {
-        {"WideCharToMultiByte", [&] { return WideCharToMultiByte(CP_ACP, 0, kLongText, -1, narrow, 128, nullptr, nullptr); },
-         0, [&] { return std::string(narrow); }},
+        {"WideCharToMultiByte",
+         [&] { return WideCharToMultiByte(CP_ACP, 0, kLongText, -1, narrow, 128, nullptr, nullptr); }, 0,
+         [&] { return std::string(narrow); }},
         {"MultiByteToWideChar to UTF-16 from UTF-8",
          [&] { return MultiByteToWideChar(CP_UTF8, 0, kLongNarrow.c_str(), -1, wide, 128); }, 0,
          [&] { return Narrow(wide); }},
-        {"StringFromGUID2", [&] { return StringFromGUID2(kGuid, wide, 128); }, 0, [&] { return Narrow(wide); }},
+        {"StringFromGUID2", [&] { return StringFromGUID2(kGuid, wide, 128); }, 0,
+         [&] { return Narrow(wide); }},
         {"StringFromCLSID", [&] { return StringFromCLSID(kGuid, &taskText); }, E_OUTOFMEMORY,
          [&] {
              const std::string text = taskText ? Narrow(taskText) : "null";
