@@ -91,10 +91,10 @@ QUARRYCORE4_API const char* PDF417ResultGetBarcodeString2(IPdf417Result* encodeR
  * anything). After PDF417_ERR_FILE from PaintPDF417ImageRaster or PaintPDF417ImageVector, errno
  * holds the reason of the system call that failed (opening, writing or closing the file), ENOMEM
  * when memory ran out, or 0 when no call failed (a null file name). */
-#define PDF417_ERR_CLIPBOARD 9        /* the clipboard cannot be opened */
+#define PDF417_ERR_CLIPBOARD 9        /* the clipboard cannot be opened or does not take the picture */
 #define PDF417_ERR_FILE 10            /* the file cannot be created, written whole or closed */
 #define PDF417_ERR_PNG 11             /* libpng cannot set up or write the image */
-#define PDF417_ERR_METAFILE 100       /* the metafile cannot be made */
+#define PDF417_ERR_METAFILE 100       /* the metafile cannot be made or drawn whole */
 #define PDF417_ERR_METAFILE_BITS (-1) /* the metafile's bytes cannot be read */
 
 /* An enhanced-metafile handle of the platform layer (quarry/gdi/Gdi.h). */
@@ -110,8 +110,9 @@ typedef struct QuarryEnhMetaFileTag* HENHMETAFILE;
  * file of under 4 GiB. A size beyond it is refused before the file is opened, so an existing file
  * keeps its bytes: PDF417_ERR_PNG for a PNG (libpng's refusal), PDF417_ERR_INVALID_ARG for a BMP.
  * Otherwise returns 0 once every byte is in the file and it closed; PDF417_ERR_FILE when the file
- * cannot be opened, written whole or closed (what was written stays), or a BMP does not fit in
- * memory; PDF417_ERR_PNG when libpng fails.
+ * cannot be opened, written whole or closed (what was written stays), or when the image and the
+ * buffers of its writing do not fit in memory (errno ENOMEM; they are taken before the file is
+ * opened, so an existing file keeps its bytes); PDF417_ERR_PNG when libpng fails.
  */
 QUARRYCORE4_API int PaintPDF417ImageRaster(IPdf417Result* encodeResult, const char* filename,
                                            int pixelsPerModule, int foreColor, int backColor, int imageType);
@@ -122,16 +123,19 @@ QUARRYCORE4_API int PaintPDF417ImageRaster(IPdf417Result* encodeResult, const ch
  * PDF417_VECTOR_EMF (enhanced-metafile bytes) or PDF417_VECTOR_EPS. Returns 0 once every byte is
  * in the file and it closed; PDF417_ERR_INVALID_ARG for any other type, before the file is opened
  * (an existing file keeps its bytes); PDF417_ERR_FILE when the file cannot be opened, written whole
- * or closed (what was written stays); PDF417_ERR_METAFILE or PDF417_ERR_METAFILE_BITS (the file is
- * left empty).
+ * or closed, or memory runs out (errno ENOMEM), what was written staying; PDF417_ERR_METAFILE
+ * (the metafile cannot be made or drawn whole, memory running out included) or
+ * PDF417_ERR_METAFILE_BITS (the file is left empty).
  */
 QUARRYCORE4_API int PaintPDF417ImageVector(IPdf417Result* encodeResult, const char* filename, int moduleWidth,
                                            int resolution, int foreColor, int backColor, int imageType);
 
 /*
  * Places the symbol on the clipboard as an enhanced metafile (sizes as for the vector export),
- * which then belongs to the clipboard. Returns 0, PDF417_ERR_CLIPBOARD when another owner holds
- * the clipboard open (its content is kept), or PDF417_ERR_METAFILE when no metafile could be made
+ * which then belongs to the clipboard and is its whole content. Returns 0 once the picture is on
+ * the clipboard; PDF417_ERR_CLIPBOARD when another owner holds the clipboard open (its content is
+ * kept) or when the clipboard, emptied to take the picture, does not take it (the metafile is
+ * freed); PDF417_ERR_METAFILE when no whole metafile could be made, memory running out included
  * (the clipboard is not touched).
  */
 QUARRYCORE4_API int PaintPDF417ImageClipboard(IPdf417Result* encodeResult, int moduleWidth, int resolution,
@@ -139,7 +143,8 @@ QUARRYCORE4_API int PaintPDF417ImageClipboard(IPdf417Result* encodeResult, int m
 
 /*
  * The symbol as an enhanced metafile (sizes as for the vector export). The handle belongs to the
- * caller, who ends it with DeleteEnhMetaFile; null when it cannot be made.
+ * caller, who ends it with DeleteEnhMetaFile; null when it cannot be made or drawn whole (memory
+ * running out included).
  */
 QUARRYCORE4_API HENHMETAFILE PaintPDF417ImageEMF(IPdf417Result* encodeResult, int moduleWidth, int resolution,
                                                  int foreColor, int backColor);

@@ -23,9 +23,11 @@ namespace {
 using quarry::imagetest::EncodedSymbol;
 using quarry::imagetest::MetafileBytes;
 using quarry::imagetest::ModulesOf;
+using quarry::imagetest::PlaceText;
 using quarry::imagetest::ReadBackAndDecode;
 using quarry::imagetest::ReadFileBytes;
 using quarry::imagetest::TempFolder;
+using quarry::imagetest::TextOnClipboard;
 using vantrel2::pdf417encode::SnapModuleSize;
 
 int32_t At32(const std::vector<unsigned char>& bytes, size_t offset) {
@@ -258,35 +260,11 @@ TEST(ImageMetafileTest, HugeModuleSizesGiveNoPicture) {
     }
 }
 
-// Places a text on the clipboard as another owner would.
-void PutText(HWND owner, const char* text) {
-    ASSERT_TRUE(OpenClipboard(owner));
-    EmptyClipboard();
-    const size_t size = std::strlen(text) + 1;
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
-    std::memcpy(GlobalLock(block), text, size);
-    GlobalUnlock(block);
-    ASSERT_EQ(SetClipboardData(CF_TEXT, block), block);
-    ASSERT_TRUE(CloseClipboard());
-}
-
-std::string TextOnClipboard() {
-    std::string text;
-    if (!OpenClipboard(nullptr))
-        return "(busy)";
-    if (HANDLE block = GetClipboardData(CF_TEXT)) {
-        text = static_cast<const char*>(GlobalLock(block));
-        GlobalUnlock(block);
-    }
-    CloseClipboard();
-    return text;
-}
-
 TEST(ImageMetafileTest, ClipboardHeldByAnotherOwnerGivesNineAndKeepsItsContent) {
     EncodedSymbol symbol("busy", 0, 0, 2, 3.0);
     ASSERT_EQ(symbol.status(), 0);
     const size_t baseline = quarry::GdiLiveObjectCount();
-    PutText(nullptr, "kept text");
+    ASSERT_TRUE(PlaceText(nullptr, "kept text"));
 
     struct Case {
         const char* name;

@@ -4,6 +4,7 @@
 
 #include "quarrycore4.h"
 
+#include <quarry/ClipboardTestHelpers.h>
 #include <quarry/EncodeRequest.h>
 #include <quarry/ReadBack.h>
 #include <quarry/TestFiles.h>
@@ -14,10 +15,12 @@
 
 namespace quarry::imagetest {
 
+using testsupport::PlaceText;
 using testsupport::ReadBackAndDecode;
 using testsupport::ReadFileBytes;
 using testsupport::ReadFileText;
 using testsupport::TempFolder;
+using testsupport::TextOnClipboard;
 using testsupport::WriteFileBytes;
 
 // An encoded symbol owned for the test's scope.

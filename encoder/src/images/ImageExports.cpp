@@ -2,7 +2,8 @@
 // path), takes the module sizes of its file type from ImageSize.h and writes the image; the
 // files are written and checked by WriteImageFile.
 // No exception leaves an export; a null result is refused (PDF417_ERR_INVALID_ARG, or no metafile)
-// rather than read.
+// rather than read. Memory running out is PDF417_ERR_FILE with errno ENOMEM from the file exports,
+// no metafile from the metafile exports.
 #include "EncodeOptions.h"
 #include "ModuleArray.h"
 #include "Pdf417Result.h"
@@ -13,6 +14,7 @@
 #include <quarry/clipboard/Clipboard.h>
 
 #include <cerrno>
+#include <new>
 
 using vantrel2::pdf417encode::BuildModuleArray;
 using vantrel2::pdf417encode::kStatusOk;
@@ -57,20 +59,48 @@ HENHMETAFILE MakeMetafile(IPdf417Result* encodeResult, int moduleWidth, int reso
                                 size.dotsPerInch, foreColor, backColor);
 }
 
+// Runs a file export. Memory running out is a failure to make the file, with the reason ENOMEM;
+// any other exception (none is expected) gives `otherFailure` with errno 0, as no system call
+// failed.
+template <class Paint> int ReportingFailures(int otherFailure, Paint paint) {
+    try {
+        return paint();
+    } catch (const std::bad_alloc&) {
+        errno = ENOMEM;
+        return PDF417_ERR_FILE;
+    } catch (...) {
+        errno = 0;
+        return otherFailure;
+    }
+}
+
+// Places the metafile on the clipboard as its whole content; the metafile is the clipboard's once
+// it is accepted and freed otherwise.
+int PlaceOnClipboard(HENHMETAFILE metafile) {
+    if (!OpenClipboard(nullptr)) {
+        DeleteEnhMetaFile(metafile);
+        return PDF417_ERR_CLIPBOARD;
+    }
+    // The picture replaces the whole content, and the clipboard takes data from the owner that
+    // emptied it, so it is emptied before the picture is offered. The platform's clipboard keeps
+    // the room of what it held, so that the one picture placed after emptying it fails for want
+    // of memory only when it held nothing to lose.
+    const bool placed = EmptyClipboard() && SetClipboardData(CF_ENHMETAFILE, metafile) != nullptr;
+    if (!placed)
+        DeleteEnhMetaFile(metafile);
+    CloseClipboard();
+    return placed ? kStatusOk : PDF417_ERR_CLIPBOARD;
+}
+
 } // namespace
 
 int PaintPDF417ImageRaster(IPdf417Result* encodeResult, const char* filename, int pixelsPerModule,
                            int foreColor, int backColor, int imageType) {
     if (!encodeResult)
         return PDF417_ERR_INVALID_ARG;
-    try {
+    return ReportingFailures(imageType == PDF417_RASTER_PNG ? PDF417_ERR_PNG : PDF417_ERR_FILE, [&] {
         return PaintRaster(encodeResult, filename, pixelsPerModule, foreColor, backColor, imageType);
-    } catch (const std::bad_alloc&) {
-        errno = ENOMEM;
-    } catch (...) {
-        errno = 0; // no system call failed
-    }
-    return imageType == PDF417_RASTER_PNG ? PDF417_ERR_PNG : PDF417_ERR_FILE;
+    });
 }
 
 int PaintPDF417ImageVector(IPdf417Result* encodeResult, const char* filename, int moduleWidth, int resolution,
@@ -79,38 +109,21 @@ int PaintPDF417ImageVector(IPdf417Result* encodeResult, const char* filename, in
     vantrel2::pdf417encode::ImageFileType type;
     if (!encodeResult || !vantrel2::pdf417encode::VectorFileType(imageType, type))
         return PDF417_ERR_INVALID_ARG;
-    try {
+    return ReportingFailures(PDF417_ERR_FILE, [&] {
         return PaintVector(encodeResult, filename, moduleWidth, resolution, foreColor, backColor, type);
-    } catch (...) {
-        errno = 0; // no system call failed
-        return PDF417_ERR_FILE;
-    }
+    });
 }
 
 int PaintPDF417ImageClipboard(IPdf417Result* encodeResult, int moduleWidth, int resolution, int foreColor,
                               int backColor) {
     if (!encodeResult)
         return PDF417_ERR_INVALID_ARG;
-    HENHMETAFILE metafile = nullptr;
-    try {
-        metafile = MakeMetafile(encodeResult, moduleWidth, resolution, foreColor, backColor);
-    } catch (...) {
-        metafile = nullptr;
-    }
+    HENHMETAFILE metafile = PaintPDF417ImageEMF(encodeResult, moduleWidth, resolution, foreColor, backColor);
     // Without a picture the clipboard is left alone: emptying it would lose the user's content
     // for nothing.
     if (!metafile)
         return PDF417_ERR_METAFILE;
-    if (!OpenClipboard(nullptr)) {
-        DeleteEnhMetaFile(metafile);
-        return PDF417_ERR_CLIPBOARD;
-    }
-    EmptyClipboard();
-    // Once accepted, the metafile is the clipboard's.
-    if (!SetClipboardData(CF_ENHMETAFILE, metafile))
-        DeleteEnhMetaFile(metafile);
-    CloseClipboard();
-    return kStatusOk;
+    return PlaceOnClipboard(metafile);
 }
 
 HENHMETAFILE PaintPDF417ImageEMF(IPdf417Result* encodeResult, int moduleWidth, int resolution, int foreColor,

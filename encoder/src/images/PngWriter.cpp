@@ -24,8 +24,10 @@ const char kAuthorText[] = "Zentrik PDF417 Typerune";
 
 // Compressed bytes per IDAT chunk, as libpng writes them.
 constexpr unsigned kIdatSize = 8192;
+// The deflate search's table and a block's tokens.
+constexpr size_t kWorkWords = kModuleMatchTableSize + kDeflateTokenCapacity;
 
-// Everything the libpng calls need, so that the function holding the jump-back point owns no
+// Everything the libpng calls need, so that the functions holding the jump-back points own no
 // object with a destructor. The buffers belong to the caller, which frees them however the calls
 // end.
 struct PngJob {
@@ -33,13 +35,13 @@ struct PngJob {
     png_uint_32 imageWidth;
     png_uint_32 imageHeight;
     png_color palette[2];
-    ModuleBuffer* idat; // compressed bytes waiting for their chunk
-    ModuleBuffer* work; // room for the deflate search's table and a block's tokens
+    unsigned char* idat; // compressed bytes waiting for their chunk
+    uint32_t* work;      // room for the deflate search's table and a block's tokens
     png_structp png;
 };
 
-// The open file and the reason of its first failed write: a file that takes no more bytes is
-// the storage's failure, not libpng's.
+// The file, opened once everything else is ready, and the reason of its first failed write: a
+// file that takes no more bytes is the storage's failure, not libpng's.
 struct PngFile {
     std::FILE* file;
     int writeError; // errno of the failed write; 0 while every write went through
@@ -64,22 +66,9 @@ void WriteIdat(void* context, const unsigned char* bytes, size_t size) {
                     size);
 }
 
-bool WriteImageData(PngJob& job) {
-    constexpr size_t kWords = kModuleMatchTableSize + kDeflateTokenCapacity;
-    job.idat->reset(new (std::nothrow) unsigned char[kIdatSize]);
-    job.work->reset(new (std::nothrow) unsigned char[kWords * sizeof(uint32_t)]);
-    if (!job.idat->get() || !job.work->get())
-        return false;
-    // new[] gives memory aligned for any object that fits in it.
-    uint32_t* words = reinterpret_cast<uint32_t*>(job.work->get());
-    DeflateImageData(job.pixels, words, words + kModuleMatchTableSize,
-                     ByteSink{job.idat->get(), kIdatSize, WriteIdat, job.png});
-    return true;
-}
-
-// Runs the libpng calls after the structures exist. Any error libpng reports jumps back here and
-// ends in false; the caller then destroys the structures, closes the file and frees the buffer.
-bool RunPngWrite(png_structp png, png_infop info, PngFile& file, PngJob& job) {
+// Sets up what libpng writes before the file is opened: libpng takes its own memory for the
+// chunks here. Any error libpng reports jumps back here and ends in false.
+bool SetUpPng(png_structp png, png_infop info, PngFile& file, PngJob& job) {
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_write_fn(png, &file, WriteToFile, FlushFile);
@@ -105,13 +94,38 @@ bool RunPngWrite(png_structp png, png_infop info, PngFile& file, PngJob& job) {
     texts[1].key = const_cast<char*>(kAuthorKey);
     texts[1].text = const_cast<char*>(kAuthorText);
     png_set_text(png, info, texts, 2);
-    png_write_info(png, info);
+    return true;
+}
 
-    // The image data goes out as IDAT chunks of our own deflate stream, then the end chunk.
-    if (!WriteImageData(job))
+// Writes the image into the open file. Any error libpng reports jumps back here and ends in
+// false; the caller then destroys the structures, closes the file and frees the buffers.
+bool RunPngWrite(png_structp png, png_infop info, PngJob& job) {
+    if (setjmp(png_jmpbuf(png)))
         return false;
+    png_write_info(png, info);
+    // The image data goes out as IDAT chunks of our own deflate stream, then the end chunk.
+    DeflateImageData(job.pixels, job.work, job.work + kModuleMatchTableSize,
+                     ByteSink{job.idat, kIdatSize, WriteIdat, job.png});
     png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
     return true;
+}
+
+// Sets up the image, then opens the file and writes it (see WritePng for the statuses).
+int WriteSetUpPng(png_structp png, png_infop info, PngFile& target, PngJob& job, const char* filename) {
+    if (!SetUpPng(png, info, target, job))
+        return PDF417_ERR_PNG;
+    target.file = std::fopen(filename, "wb");
+    if (!target.file)
+        return PDF417_ERR_FILE;
+    const bool written = RunPngWrite(png, info, job);
+    // Data still buffered is written at close; a failure there is a failure to write the file.
+    if (std::fclose(target.file) != 0 && target.writeError == 0)
+        target.writeError = errno != 0 ? errno : EIO;
+    if (target.writeError != 0) {
+        errno = target.writeError;
+        return PDF417_ERR_FILE;
+    }
+    return written ? kStatusOk : PDF417_ERR_PNG;
 }
 
 png_color ToPngColor(int color) {
@@ -128,36 +142,29 @@ int WritePng(const unsigned char* modules, int rows, int width, const char* file
         return PDF417_ERR_PNG;
     if (!filename)
         return PDF417_ERR_FILE;
-    std::FILE* file = std::fopen(filename, "wb");
-    if (!file)
-        return PDF417_ERR_FILE;
+    // Every buffer and libpng's structures are taken before the file is opened, so that memory
+    // running out leaves an existing file as it was.
+    ModuleBuffer idat(new (std::nothrow) unsigned char[kIdatSize]);
+    // new[] gives memory aligned for any object that fits in it.
+    ModuleBuffer work(new (std::nothrow) unsigned char[kWorkWords * sizeof(uint32_t)]);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info) {
-        png_destroy_write_struct(png ? &png : nullptr, nullptr);
-        std::fclose(file);
-        return PDF417_ERR_PNG;
+    if (!idat.get() || !work.get() || !png || !info) {
+        png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+        errno = ENOMEM;
+        return PDF417_ERR_FILE;
     }
-    ModuleBuffer idat;
-    ModuleBuffer work;
     PngJob job{{modules, rows, width, pixelsPerModule, rowHeight},
                static_cast<png_uint_32>(width) * static_cast<png_uint_32>(pixelsPerModule),
                static_cast<png_uint_32>(rows) * static_cast<png_uint_32>(rowHeight),
                {ToPngColor(foreColor), ToPngColor(backColor)},
-               &idat,
-               &work,
+               idat.get(),
+               reinterpret_cast<uint32_t*>(work.get()),
                png};
-    PngFile target{file, 0};
-    const bool written = RunPngWrite(png, info, target, job);
+    PngFile target{nullptr, 0};
+    const int status = WriteSetUpPng(png, info, target, job, filename);
     png_destroy_write_struct(&png, &info);
-    // Data still buffered is written at close; a failure there is a failure to write the file.
-    if (std::fclose(file) != 0 && target.writeError == 0)
-        target.writeError = errno != 0 ? errno : EIO;
-    if (target.writeError != 0) {
-        errno = target.writeError;
-        return PDF417_ERR_FILE;
-    }
-    return written ? kStatusOk : PDF417_ERR_PNG;
+    return status;
 }
 
 } // namespace vantrel2::pdf417encode

@@ -11,7 +11,9 @@ namespace vantrel2::pdf417encode {
 // title and author text, compressed at level 9. Returns kStatusOk; PDF417_ERR_PNG for a size that
 // libpng cannot make (RasterImageFits), before the file is opened, or when libpng fails; or
 // PDF417_ERR_FILE when the file cannot be opened, written whole or closed, with errno the reason
-// of the call that failed first. What was written before a failure stays.
+// of the call that failed first, or, with errno ENOMEM, when the buffers or libpng's structures
+// do not fit in memory. Everything is taken before the file is opened, so that memory running out
+// leaves an existing file as it was; what was written before a later failure stays.
 int WritePng(const unsigned char* modules, int rows, int width, const char* filename, int pixelsPerModule,
              int rowHeight, int foreColor, int backColor);
 
@@ -19,7 +21,7 @@ int WritePng(const unsigned char* modules, int rows, int width, const char* file
 // entry. Returns kStatusOk; PDF417_ERR_INVALID_ARG for a size that the kit cannot hold
 // (RasterImageFits), before any file is touched; or PDF417_ERR_FILE when the file cannot be written,
 // with errno the reason of the call that failed first. Throws std::bad_alloc, before any file is
-// touched, when the image does not fit in memory.
+// touched, when the image or the buffers of its writing do not fit in memory.
 int WriteBmp(const unsigned char* modules, int rows, int width, const char* filename, int pixelsPerModule,
              int rowHeight, int foreColor, int backColor);
 

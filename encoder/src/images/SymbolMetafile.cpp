@@ -25,6 +25,38 @@ bool FitsInt(int64_t value) {
     return value >= INT_MIN && value <= INT_MAX;
 }
 
+// Makes a solid brush, draws with it and deletes it; false when the brush cannot be made, a
+// drawing call fails or the brush cannot be deleted.
+template <class Draw> bool DrawWithBrush(int color, Draw draw) {
+    HBRUSH brush = CreateSolidBrush(ToColorRef(color));
+    if (!brush)
+        return false;
+    const bool drawn = draw(brush);
+    return DeleteObject(brush) != 0 && drawn;
+}
+
+// The background, then one rectangle per dark module; false as soon as a call fails.
+bool DrawSymbol(HDC dc, const unsigned char* modules, int rows, int width, int mw, int mh, const RECT& whole,
+                int foreColor, int backColor) {
+    // One unit is 0.01 mm and y grows upward, so the symbol lies below the origin.
+    if (!SetMapMode(dc, MM_HIMETRIC))
+        return false;
+    if (!DrawWithBrush(backColor, [&](HBRUSH background) { return FillRect(dc, &whole, background) != 0; }))
+        return false;
+    return DrawWithBrush(foreColor, [&](HBRUSH bars) {
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < width; ++column) {
+                if (!(modules[row * width + column] & 1))
+                    continue;
+                const RECT module{column * mw, -(row * mh), column * mw + mw, -((row + 1) * mh)};
+                if (!FillRect(dc, &module, bars))
+                    return false;
+            }
+        }
+        return true;
+    });
+}
+
 } // namespace
 
 HENHMETAFILE CreateSymbolMetafile(const unsigned char* modules, int rows, int width, int moduleWidth,
@@ -38,29 +70,21 @@ HENHMETAFILE CreateSymbolMetafile(const unsigned char* modules, int rows, int wi
 
     const RECT frame{0, 0, static_cast<LONG>(pictureWidth), static_cast<LONG>(pictureHeight)};
     HDC screen = GetDC(nullptr);
+    if (!screen)
+        return nullptr;
     HDC dc = CreateEnhMetaFileW(screen, nullptr, &frame, kDescription);
     ReleaseDC(nullptr, screen);
     if (!dc)
         return nullptr;
-
-    // One unit is 0.01 mm and y grows upward, so the symbol lies below the origin.
-    SetMapMode(dc, MM_HIMETRIC);
-    HBRUSH background = CreateSolidBrush(ToColorRef(backColor));
     const RECT whole{0, 0, static_cast<LONG>(pictureWidth), static_cast<LONG>(-pictureHeight)};
-    FillRect(dc, &whole, background);
-    DeleteObject(background);
-
-    HBRUSH bars = CreateSolidBrush(ToColorRef(foreColor));
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < width; ++column) {
-            if (!(modules[row * width + column] & 1))
-                continue;
-            const RECT module{column * mw, -(row * mh), column * mw + mw, -((row + 1) * mh)};
-            FillRect(dc, &module, bars);
-        }
+    const bool drawn = DrawSymbol(dc, modules, rows, width, mw, mh, whole, foreColor, backColor);
+    HENHMETAFILE metafile = CloseEnhMetaFile(dc);
+    // A picture in which any call failed lacks what that call drew: it is no picture.
+    if (!drawn && metafile) {
+        DeleteEnhMetaFile(metafile);
+        return nullptr;
     }
-    DeleteObject(bars);
-    return CloseEnhMetaFile(dc);
+    return metafile;
 }
 
 int WriteEmfBytes(const unsigned char* modules, int rows, int width, std::ostream& out, int moduleWidth,

@@ -13,8 +13,8 @@ namespace vantrel2::pdf417encode {
 // Draws a module array into a new memory metafile: the background, then one filled rectangle per
 // dark module. moduleWidth and moduleHeight (0.01 mm) are snapped at resolution (dpi); colours
 // are 0xRRGGBB ints. Returns the metafile, which the caller ends with DeleteEnhMetaFile or hands
-// to the clipboard; null when it cannot be made (also when the picture does not fit 32-bit
-// coordinates).
+// to the clipboard; null when it cannot be made: when any drawing call fails (memory running
+// out), or when the picture does not fit 32-bit coordinates.
 HENHMETAFILE CreateSymbolMetafile(const unsigned char* modules, int rows, int width, int moduleWidth,
                                   int moduleHeight, int resolution, int foreColor, int backColor);
 

@@ -1,6 +1,7 @@
 // The process-wide clipboard: an owner lock, the data handles it has taken over, the registered
 // format names, and the hook that forwards its content to a desktop clipboard.
 #include <quarry/clipboard/Clipboard.h>
+#include <quarry/system/ProcessState.h>
 
 #include <algorithm>
 #include <cctype>
@@ -24,9 +25,9 @@ struct ClipboardState {
     quarry::ClipboardForwardHook hook;
 };
 
+// Its content outlives static destructors.
 ClipboardState& State() {
-    static ClipboardState* state = new ClipboardState(); // content outlives static destructors
-    return *state;
+    return quarry::system::ProcessState<ClipboardState>();
 }
 
 bool HeldByCaller(const ClipboardState& state) {

@@ -1,6 +1,7 @@
 // Global memory blocks on the C heap. A handle is the address of its block record; the set of
 // live records guards every call against stale handles.
 #include <quarry/clipboard/GlobalMemory.h>
+#include <quarry/system/ProcessState.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -21,9 +22,9 @@ struct BlockTable {
     std::unordered_map<void*, Block> blocks;
 };
 
+// Outlives static destructors that free blocks.
 BlockTable& Table() {
-    static BlockTable* table = new BlockTable(); // outlives static destructors that free blocks
-    return *table;
+    return quarry::system::ProcessState<BlockTable>();
 }
 
 } // namespace

@@ -185,12 +185,14 @@ bool BmpImage::WriteToFile(const char* fileName) const {
         }
     }
 
+    // Every buffer is taken before the file is opened, so that memory running out leaves an
+    // existing file as it was.
+    std::vector<uint8_t> row(stride, 0);
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName, "wb"));
     if (!file)
         return false;
     if (std::fwrite(head.data(), 1, head.size(), file.get()) != head.size())
         return false;
-    std::vector<uint8_t> row(stride, 0);
     NearestIndexCache cache;
     for (int y = m_height - 1; y >= 0; --y) {
         const RgbaPixel* pixel = &m_pixels[static_cast<size_t>(y) * static_cast<size_t>(m_width)];

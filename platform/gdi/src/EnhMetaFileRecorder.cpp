@@ -3,6 +3,7 @@
 #include <quarry/gdi/EmfRecords.h>
 
 #include <algorithm>
+#include <new>
 
 namespace quarry::gdi {
 
@@ -73,14 +74,16 @@ uint32_t EnhMetaFileRecorder::HeaderSize() const {
     return kHeaderSize + ((descriptionBytes + 3) & ~3u);
 }
 
-void EnhMetaFileRecorder::BeginRecord(uint32_t type, uint32_t size) {
-    Append32(m_records, type);
-    Append32(m_records, size);
-    ++m_recordCount;
-}
-
-void EnhMetaFileRecorder::Put32(uint32_t value) {
-    Append32(m_records, value);
+void EnhMetaFileRecorder::Record(const uint32_t* words, size_t count) {
+    if (Failed())
+        return;
+    try {
+        // One append at the end: it grows the buffer whole or leaves it as it was.
+        AppendWords(m_records, words, count);
+        ++m_recordCount;
+    } catch (const std::bad_alloc&) {
+        MarkFailed();
+    }
 }
 
 void EnhMetaFileRecorder::AddBounds(const RECT& inclusive) {
@@ -96,14 +99,11 @@ void EnhMetaFileRecorder::AddBounds(const RECT& inclusive) {
 }
 
 void EnhMetaFileRecorder::OnMapModeChanged(int mode) {
-    BeginRecord(kEmrSetMapMode, 12);
-    Put32(static_cast<uint32_t>(mode));
+    Record({kEmrSetMapMode, 12, static_cast<uint32_t>(mode)});
 }
 
 void EnhMetaFileRecorder::OnViewportOriginChanged(POINT origin) {
-    BeginRecord(kEmrSetViewportOrgEx, 16);
-    Put32(static_cast<uint32_t>(origin.x));
-    Put32(static_cast<uint32_t>(origin.y));
+    Record({kEmrSetViewportOrgEx, 16, static_cast<uint32_t>(origin.x), static_cast<uint32_t>(origin.y)});
 }
 
 uint32_t EnhMetaFileRecorder::SlotOf(Brush& brush) {
@@ -111,15 +111,17 @@ uint32_t EnhMetaFileRecorder::SlotOf(Brush& brush) {
     if (known != m_slots.end())
         return static_cast<uint32_t>(known - m_slots.begin()) + 1;
     auto free = std::find(m_slots.begin(), m_slots.end(), nullptr);
-    if (free == m_slots.end())
-        free = m_slots.insert(m_slots.end(), nullptr);
+    if (free == m_slots.end()) {
+        try {
+            free = m_slots.insert(m_slots.end(), nullptr);
+        } catch (const std::bad_alloc&) {
+            MarkFailed();
+            return 0;
+        }
+    }
     *free = &brush;
     const uint32_t slot = static_cast<uint32_t>(free - m_slots.begin()) + 1;
-    BeginRecord(kEmrCreateBrushIndirect, 24);
-    Put32(slot);
-    Put32(0); // solid style
-    Put32(brush.Color());
-    Put32(0); // no hatch
+    Record({kEmrCreateBrushIndirect, 24, slot, 0 /* solid style */, brush.Color(), 0 /* no hatch */});
     return slot;
 }
 
@@ -132,10 +134,9 @@ void EnhMetaFileRecorder::SelectInPlayback(Brush& brush) {
         return;
     }
     const uint32_t slot = SlotOf(brush);
-    if (slot == m_selectedSlot)
+    if (slot == m_selectedSlot || Failed())
         return;
-    BeginRecord(kEmrSelectObject, 12);
-    Put32(slot);
+    Record({kEmrSelectObject, 12, slot});
     m_selectedSlot = slot;
 }
 
@@ -143,8 +144,7 @@ void EnhMetaFileRecorder::OnBrushSelected(Brush& brush) {
     if (!brush.IsStock()) {
         SelectInPlayback(brush);
     } else if (m_selectedSlot != 0) {
-        BeginRecord(kEmrSelectObject, 12);
-        Put32(kStockWhiteBrush);
+        Record({kEmrSelectObject, 12, kStockWhiteBrush});
         m_selectedSlot = 0;
     }
 }
@@ -156,12 +156,10 @@ void EnhMetaFileRecorder::OnBrushDeleted(Brush& brush) {
     const uint32_t slot = static_cast<uint32_t>(known - m_slots.begin()) + 1;
     if (m_selectedSlot == slot) {
         // Playback must not delete the brush it draws with: back to the default brush first.
-        BeginRecord(kEmrSelectObject, 12);
-        Put32(kStockWhiteBrush);
+        Record({kEmrSelectObject, 12, kStockWhiteBrush});
         m_selectedSlot = 0;
     }
-    BeginRecord(kEmrDeleteObject, 12);
-    Put32(slot);
+    Record({kEmrDeleteObject, 12, slot});
     *known = nullptr;
 }
 
@@ -169,6 +167,8 @@ bool EnhMetaFileRecorder::OnFillRect(const RECT& logical, Brush& brush) {
     // A rectangle smaller than one reference pixel is still recorded: readers that play the
     // picture at a finer scale draw it.
     SelectInPlayback(brush);
+    if (Failed())
+        return false;
     // Bounds take in every pixel the rectangle touches, so a reader that sizes its canvas from
     // them shows all of it.
     const RECT touched = TouchedPixels(logical);
@@ -193,9 +193,8 @@ bool EnhMetaFileRecorder::OnFillRect(const RECT& logical, Brush& brush) {
         0,                                // source colour usage
         0, 0, 0, 0};                      // no source bitmap
     // clang-format on
-    AppendWords(m_records, record, kBitBltSize / 4);
-    ++m_recordCount;
-    return true;
+    Record(record, kBitBltSize / 4);
+    return !Failed();
 }
 
 std::vector<uint8_t> EnhMetaFileRecorder::Finish() {

@@ -12,6 +12,7 @@
 #include "GdiDeviceContext.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,10 @@ private:
     uint32_t SlotOf(Brush& brush);
     uint32_t HeaderSize() const;
     void SelectInPlayback(Brush& brush);
-    void BeginRecord(uint32_t type, uint32_t size);
-    void Put32(uint32_t value);
+    // Appends one whole record (type, size and parameters) or, when memory runs out, nothing,
+    // and marks the recording failed.
+    void Record(const uint32_t* words, size_t count);
+    void Record(std::initializer_list<uint32_t> words) { Record(words.begin(), words.size()); }
     void AddBounds(const RECT& inclusive);
 
     bool m_hasFrame;

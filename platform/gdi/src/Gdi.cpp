@@ -15,6 +15,7 @@ using quarry::gdi::EnhMetaFileObject;
 using quarry::gdi::EnhMetaFileRecorder;
 using quarry::gdi::FindDeviceContext;
 using quarry::gdi::FindObject;
+using quarry::gdi::GdiObject;
 using quarry::gdi::HandleTable;
 using quarry::gdi::ObjectKind;
 using quarry::gdi::TableLock;
@@ -41,8 +42,12 @@ std::u16string DescriptionText(LPCWSTR description) {
 HDC GetDC(HWND hwnd) {
     if (hwnd)
         return nullptr; // this platform has no windows of its own
-    return static_cast<HDC>(
-        HandleTable::Instance().Add(std::make_unique<quarry::gdi::ScreenDeviceContext>()));
+    try {
+        return static_cast<HDC>(
+            HandleTable::Instance().Add(std::make_unique<quarry::gdi::ScreenDeviceContext>()));
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 int ReleaseDC(HWND, HDC hdc) {
@@ -87,26 +92,34 @@ HENHMETAFILE CloseEnhMetaFile(HDC hdc) {
     if (!recorder)
         return nullptr;
     try {
-        auto metafile = std::make_unique<EnhMetaFileObject>(recorder->Finish());
-        table.Remove(hdc);
-        return static_cast<HENHMETAFILE>(table.Add(std::move(metafile)));
+        // A recording that lost a record is no picture.
+        std::vector<uint8_t> bytes = recorder->Failed() ? std::vector<uint8_t>() : recorder->Finish();
+        if (!recorder->Failed()) {
+            auto metafile = std::make_unique<EnhMetaFileObject>(std::move(bytes));
+            table.Remove(hdc);
+            return static_cast<HENHMETAFILE>(table.Add(std::move(metafile)));
+        }
     } catch (...) {
-        table.Remove(hdc);
-        return nullptr;
     }
+    table.Remove(hdc);
+    return nullptr;
 }
 
 UINT GetEnhMetaFileBits(HENHMETAFILE metafile, UINT size, BYTE* buffer) {
-    UINT result = 0;
-    quarry::ReadEnhMetaFileBits(metafile, [&](const BYTE* bytes, UINT needed) {
-        if (!buffer) {
-            result = needed;
-        } else if (size >= needed) {
-            std::memcpy(buffer, bytes, needed);
-            result = needed;
-        }
-    });
-    return result;
+    // Looked up here rather than through ReadEnhMetaFileBits, whose function object could need
+    // memory for what this call captures.
+    TableLock lock(HandleTable::Instance().Mutex());
+    auto* object = FindObject<EnhMetaFileObject>(metafile, ObjectKind::EnhMetaFile);
+    if (!object)
+        return 0;
+    const auto& bytes = object->Bytes();
+    const UINT needed = static_cast<UINT>(bytes.size());
+    if (!buffer)
+        return needed;
+    if (size < needed)
+        return 0;
+    std::memcpy(buffer, bytes.data(), needed);
+    return needed;
 }
 
 UINT quarry::ReadEnhMetaFileBits(HENHMETAFILE metafile,
@@ -132,10 +145,10 @@ BOOL DeleteEnhMetaFile(HENHMETAFILE metafile) {
 int SetMapMode(HDC hdc, int mode) {
     TableLock lock(HandleTable::Instance().Mutex());
     auto* dc = FindDeviceContext(hdc);
-    if (!dc)
+    if (!dc || dc->Failed())
         return 0;
     const int previous = dc->MapMode();
-    return dc->SetMapMode(mode) ? previous : 0;
+    return dc->SetMapMode(mode) && !dc->Failed() ? previous : 0;
 }
 
 int GetMapMode(HDC hdc) {
@@ -147,12 +160,12 @@ int GetMapMode(HDC hdc) {
 BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* previous) {
     TableLock lock(HandleTable::Instance().Mutex());
     auto* dc = FindDeviceContext(hdc);
-    if (!dc)
+    if (!dc || dc->Failed())
         return FALSE;
     if (previous)
         *previous = dc->ViewportOrigin();
     dc->SetViewportOrigin(POINT{x, y});
-    return TRUE;
+    return dc->Failed() ? FALSE : TRUE;
 }
 
 BOOL GetViewportOrgEx(HDC hdc, POINT* origin) {
@@ -176,9 +189,10 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
     TableLock lock(HandleTable::Instance().Mutex());
     auto* dc = FindDeviceContext(hdc);
     auto* brush = FindObject<Brush>(object, ObjectKind::Brush);
-    if (!dc || !brush)
+    if (!dc || !brush || dc->Failed())
         return nullptr;
-    return static_cast<HGDIOBJ>(dc->SelectBrush(brush));
+    HGDIOBJ previous = static_cast<HGDIOBJ>(dc->SelectBrush(brush));
+    return dc->Failed() ? nullptr : previous;
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
@@ -193,8 +207,8 @@ BOOL DeleteObject(HGDIOBJ object) {
         return TRUE;
     if (brush->selectCount > 0)
         return FALSE;
-    for (auto* dc : table.All(ObjectKind::DeviceContext))
-        static_cast<DeviceContext*>(dc)->OnBrushDeleted(*brush);
+    table.ForEach(ObjectKind::DeviceContext,
+                  [brush](GdiObject& dc) { static_cast<DeviceContext&>(dc).OnBrushDeleted(*brush); });
     return table.Remove(object) ? TRUE : FALSE;
 }
 
@@ -202,7 +216,7 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brushHandle) {
     TableLock lock(HandleTable::Instance().Mutex());
     auto* dc = FindDeviceContext(hdc);
     auto* brush = FindObject<Brush>(brushHandle, ObjectKind::Brush);
-    if (!dc || !brush || !rect)
+    if (!dc || !brush || !rect || dc->Failed())
         return 0;
     try {
         return dc->FillRect(*rect, *brush) ? 1 : 0;

@@ -52,8 +52,14 @@ public:
     // Every device pixel a logical rectangle touches, even in part (right and bottom excluded).
     RECT TouchedPixels(const RECT& logical) const;
 
-    // Told before a brush that this DC may know is freed.
+    // Told before a brush that this DC may know is freed. Never fails: the brush goes whatever
+    // the DC could record.
     virtual void OnBrushDeleted(Brush& /*brush*/) {}
+
+    // Whether a call could not be recorded for want of memory. The recording is then lost: every
+    // later drawing or state call on the DC fails, and it closes into no metafile, so that a
+    // picture with records missing never passes for a whole one.
+    bool Failed() const { return m_failed; }
 
     // The clip rectangle in device units (right and bottom excluded), or null when none is
     // selected. Raster DCs paint only inside it.
@@ -67,6 +73,10 @@ public:
     bool RestoreState(int level);
 
 protected:
+    void MarkFailed() { m_failed = true; }
+
+    // The hooks of a recording DC record what changed; they throw nothing, and mark the DC
+    // failed when a record cannot be kept.
     virtual void OnMapModeChanged(int /*mode*/) {}
     virtual void OnViewportOriginChanged(POINT /*origin*/) {}
     virtual void OnBrushSelected(Brush& /*brush*/) {}
@@ -97,6 +107,7 @@ private:
     Brush* m_selectedBrush;
     bool m_hasClip = false;
     RECT m_clip{0, 0, 0, 0};
+    bool m_failed = false;
 
     struct SavedState {
         int mapMode;

@@ -1,12 +1,13 @@
 #include "GdiObjects.h"
 
+#include <quarry/system/ProcessState.h>
+
 #include <algorithm>
 
 namespace quarry::gdi {
 
 HandleTable& HandleTable::Instance() {
-    static HandleTable* table = new HandleTable(); // outlives static destructors that free handles
-    return *table;
+    return system::ProcessState<HandleTable>();
 }
 
 Brush* StockWhiteBrush() {
@@ -17,22 +18,19 @@ Brush* StockWhiteBrush() {
 
 namespace {
 
-std::mutex& SpareRoomMutex() {
-    static std::mutex* mutex = new std::mutex(); // outlives static destructors that free handles
-    return *mutex;
-}
-
-std::vector<uint8_t>& SpareRoom() {
-    static auto* room = new std::vector<uint8_t>();
-    return *room;
-}
+// Taken by every metafile's destructor, also in static destructors that free handles.
+struct SpareRoom {
+    std::mutex mutex;
+    std::vector<uint8_t> bytes;
+};
 
 } // namespace
 
 std::vector<uint8_t> TakeSpareMetafileRoom() {
-    std::lock_guard<std::mutex> lock(SpareRoomMutex());
-    std::vector<uint8_t> room = std::move(SpareRoom());
-    SpareRoom() = std::vector<uint8_t>();
+    SpareRoom& spare = system::ProcessState<SpareRoom>();
+    std::lock_guard<std::mutex> lock(spare.mutex);
+    std::vector<uint8_t> room = std::move(spare.bytes);
+    spare.bytes = std::vector<uint8_t>();
     room.clear();
     return room;
 }
@@ -42,8 +40,9 @@ void KeepSpareMetafileRoom(std::vector<uint8_t> bytes) {
     constexpr size_t kLargestKeptRoom = 8u << 20;
     if (bytes.capacity() > kLargestKeptRoom)
         return;
-    std::lock_guard<std::mutex> lock(SpareRoomMutex());
-    SpareRoom() = std::move(bytes);
+    SpareRoom& spare = system::ProcessState<SpareRoom>();
+    std::lock_guard<std::mutex> lock(spare.mutex);
+    spare.bytes = std::move(bytes);
 }
 
 void* HandleTable::Add(std::unique_ptr<GdiObject> object) {
@@ -77,15 +76,6 @@ std::unique_ptr<GdiObject> HandleTable::Release(const void* handle) {
 bool HandleTable::Remove(const void* handle) {
     std::unique_ptr<GdiObject> object = Release(handle);
     return object != nullptr;
-}
-
-std::vector<GdiObject*> HandleTable::All(ObjectKind kind) const {
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    std::vector<GdiObject*> found;
-    for (const auto& object : m_objects)
-        if (object->Kind() == kind)
-            found.push_back(object.get());
-    return found;
 }
 
 size_t HandleTable::Count() const {

@@ -74,8 +74,13 @@ public:
     bool Remove(const void* handle);
     // Hands the object out of the table without freeing it.
     std::unique_ptr<GdiObject> Release(const void* handle);
-    // Every live object of a kind.
-    std::vector<GdiObject*> All(ObjectKind kind) const;
+    // Calls visit(object) for every live object of a kind; the caller holds Mutex(). Takes no
+    // memory, so that a call that frees an object cannot fail.
+    template <class Visit> void ForEach(ObjectKind kind, Visit visit) const {
+        for (const auto& object : m_objects)
+            if (object->Kind() == kind)
+                visit(*object);
+    }
     // Live objects other than stock objects.
     size_t Count() const;
 

@@ -95,8 +95,11 @@ int GetClipRgn(HDC hdc, HRGN region) {
 int SaveDC(HDC hdc) {
     TableLock lock(HandleTable::Instance().Mutex());
     DeviceContext* dc = FindDeviceContext(hdc);
+    if (!dc || dc->Failed())
+        return 0;
     try {
-        return dc ? dc->SaveState() : 0;
+        const int depth = dc->SaveState();
+        return dc->Failed() ? 0 : depth;
     } catch (...) {
         return 0;
     }
@@ -105,8 +108,10 @@ int SaveDC(HDC hdc) {
 BOOL RestoreDC(HDC hdc, int level) {
     TableLock lock(HandleTable::Instance().Mutex());
     DeviceContext* dc = FindDeviceContext(hdc);
+    if (!dc || dc->Failed())
+        return FALSE;
     try {
-        return dc && dc->RestoreState(level) ? TRUE : FALSE;
+        return dc->RestoreState(level) && !dc->Failed() ? TRUE : FALSE;
     } catch (...) {
         return FALSE;
     }

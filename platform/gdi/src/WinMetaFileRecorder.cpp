@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace quarry::gdi {
 
@@ -44,9 +45,16 @@ void Put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
 WinMetaFileRecorder::WinMetaFileRecorder() : DeviceContext(ScreenMetrics()), m_records(kHeaderBytes, 0) {}
 
 void WinMetaFileRecorder::Record(uint16_t function, std::initializer_list<uint16_t> parameters) {
+    if (Failed())
+        return;
     const uint32_t words = 3 + static_cast<uint32_t>(parameters.size());
     const size_t at = m_records.size();
-    m_records.resize(at + words * 2);
+    try {
+        m_records.resize(at + words * 2); // grows whole or leaves the buffer as it was
+    } catch (const std::bad_alloc&) {
+        MarkFailed();
+        return;
+    }
     Put32(m_records, at, words);
     Put16(m_records, at + 4, function);
     size_t offset = at + 6;
@@ -63,8 +71,14 @@ uint16_t WinMetaFileRecorder::SlotOf(Brush& brush) {
         return static_cast<uint16_t>(found - m_slots.begin());
     // Playback puts a new object into the lowest free index, as recording does here.
     auto freeSlot = std::find(m_slots.begin(), m_slots.end(), nullptr);
-    if (freeSlot == m_slots.end())
-        freeSlot = m_slots.insert(m_slots.end(), nullptr);
+    if (freeSlot == m_slots.end()) {
+        try {
+            freeSlot = m_slots.insert(m_slots.end(), nullptr);
+        } catch (const std::bad_alloc&) {
+            MarkFailed();
+            return 0;
+        }
+    }
     *freeSlot = &brush;
     const COLORREF color = brush.Color();
     // LOGBRUSH: style BS_SOLID (0), the colour reference, hatch 0.
@@ -83,6 +97,8 @@ void WinMetaFileRecorder::OnViewportOriginChanged(POINT origin) {
 
 bool WinMetaFileRecorder::OnFillRect(const RECT& logical, Brush& brush) {
     const uint16_t slot = SlotOf(brush);
+    if (Failed())
+        return false;
     if (m_selectedSlot != slot) {
         Record(kMetaSelectObject, {slot});
         m_selectedSlot = slot;
@@ -94,11 +110,11 @@ bool WinMetaFileRecorder::OnFillRect(const RECT& logical, Brush& brush) {
     const LONG width = std::max(logical.left, logical.right) - left;
     const LONG height = std::max(logical.top, logical.bottom) - top;
     if (width == 0 || height == 0)
-        return true;
+        return !Failed();
     // Parameters in the format's reverse order: raster operation, height, width, y, x.
     Record(kMetaPatBlt, {static_cast<uint16_t>(kPatCopy), static_cast<uint16_t>(kPatCopy >> 16),
                          Coordinate(height), Coordinate(width), Coordinate(top), Coordinate(left)});
-    return true;
+    return !Failed();
 }
 
 void WinMetaFileRecorder::OnBrushDeleted(Brush& brush) {
@@ -115,10 +131,19 @@ void WinMetaFileRecorder::OnBrushDeleted(Brush& brush) {
 
 void WinMetaFileRecorder::OnStateSaved() {
     Record(kMetaSaveDc, {});
-    m_savedSelections.push_back(m_selectedSlot);
+    if (Failed())
+        return;
+    try {
+        m_savedSelections.push_back(m_selectedSlot);
+    } catch (const std::bad_alloc&) {
+        MarkFailed();
+    }
 }
 
 void WinMetaFileRecorder::OnStateRestored(int levelsBack) {
+    // A failed recording no longer keeps its saved selections in step with the saved states.
+    if (Failed())
+        return;
     // Playback restores the state itself; the selection it had at that save comes back with it.
     Record(kMetaRestoreDc, {static_cast<uint16_t>(static_cast<int16_t>(-levelsBack))});
     const size_t keep = m_savedSelections.size() - static_cast<size_t>(levelsBack);
@@ -180,13 +205,17 @@ HMETAFILE CloseMetaFile(HDC hdc) {
     if (!recorder)
         return nullptr;
     try {
-        auto metafile = std::make_unique<MetaFileObject>(recorder->Finish());
-        table.Remove(hdc);
-        return static_cast<HMETAFILE>(table.Add(std::move(metafile)));
+        // A recording that lost a record is no picture.
+        std::vector<uint8_t> bytes = recorder->Failed() ? std::vector<uint8_t>() : recorder->Finish();
+        if (!recorder->Failed()) {
+            auto metafile = std::make_unique<MetaFileObject>(std::move(bytes));
+            table.Remove(hdc);
+            return static_cast<HMETAFILE>(table.Add(std::move(metafile)));
+        }
     } catch (...) {
-        table.Remove(hdc);
-        return nullptr;
     }
+    table.Remove(hdc);
+    return nullptr;
 }
 
 BOOL DeleteMetaFile(HMETAFILE metafile) {

@@ -10,6 +10,7 @@
 #include "GdiDeviceContext.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 namespace quarry::gdi {
@@ -33,6 +34,7 @@ protected:
 private:
     // Object-table index of a brush in the playback state, created on first use.
     uint16_t SlotOf(Brush& brush);
+    // Appends one whole record or, when memory runs out, nothing, and marks the recording failed.
     void Record(uint16_t function, std::initializer_list<uint16_t> parameters);
 
     std::vector<uint8_t> m_records;    // header space, then the records

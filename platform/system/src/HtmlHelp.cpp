@@ -66,42 +66,52 @@ std::string FindViewer() {
 } // namespace
 
 BOOL PathFileExistsW(LPCWSTR path) {
-    const std::string narrow = Utf8(path);
-    struct stat info;
-    return !narrow.empty() && stat(narrow.c_str(), &info) == 0 ? TRUE : FALSE;
+    try {
+        const std::string narrow = Utf8(path);
+        struct stat info;
+        return !narrow.empty() && stat(narrow.c_str(), &info) == 0 ? TRUE : FALSE;
+    } catch (...) {
+        // memory ran out for the path
+        return FALSE;
+    }
 }
 
 HWND HtmlHelpW(HWND, LPCWSTR file, UINT command, DWORD_PTR) {
-    if (command != HH_DISPLAY_TOPIC || !PathFileExistsW(file))
-        return nullptr;
-    const std::string path = Utf8(file);
-    const std::string viewer = FindViewer();
-    if (viewer.empty())
-        return nullptr;
-    // The path is one argument of a direct exec: no shell sees it. A path that starts with a dash
-    // could read as an option, so such a path is made explicit.
-    const std::string argument = path[0] == '-' ? "./" + path : path;
-    std::vector<char*> argv = {const_cast<char*>(viewer.c_str()), const_cast<char*>(argument.c_str()),
-                               nullptr};
-
-    // Two forks: the viewer is adopted by init and never left as a zombie of this program.
-    const pid_t child = fork();
-    if (child < 0)
-        return nullptr;
-    if (child == 0) {
-        const pid_t viewerProcess = fork();
-        if (viewerProcess == 0) {
-            execve(viewer.c_str(), argv.data(), environ);
-            _exit(127);
-        }
-        _exit(viewerProcess < 0 ? 1 : 0);
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR)
+    try {
+        if (command != HH_DISPLAY_TOPIC || !PathFileExistsW(file))
             return nullptr;
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        const std::string path = Utf8(file);
+        const std::string viewer = FindViewer();
+        if (viewer.empty())
+            return nullptr;
+        // The path is one argument of a direct exec: no shell sees it. A path that starts with a dash
+        // could read as an option, so such a path is made explicit.
+        const std::string argument = path[0] == '-' ? "./" + path : path;
+        std::vector<char*> argv = {const_cast<char*>(viewer.c_str()), const_cast<char*>(argument.c_str()),
+                                   nullptr};
+
+        // Two forks: the viewer is adopted by init and never left as a zombie of this program.
+        const pid_t child = fork();
+        if (child < 0)
+            return nullptr;
+        if (child == 0) {
+            const pid_t viewerProcess = fork();
+            if (viewerProcess == 0) {
+                execve(viewer.c_str(), argv.data(), environ);
+                _exit(127);
+            }
+            _exit(viewerProcess < 0 ? 1 : 0);
+        }
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0) {
+            if (errno != EINTR)
+                return nullptr;
+        }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return nullptr;
+        return reinterpret_cast<HWND>(static_cast<uintptr_t>(1));
+    } catch (...) {
+        // memory ran out before the viewer was started
         return nullptr;
-    return reinterpret_cast<HWND>(static_cast<uintptr_t>(1));
+    }
 }

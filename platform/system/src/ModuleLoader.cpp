@@ -51,21 +51,26 @@ DWORD CopyPath(const std::string& path, LPSTR buffer, DWORD size) {
 } // namespace
 
 HMODULE LoadLibraryA(LPCSTR fileName) {
-    if (fileName == nullptr || *fileName == '\0')
-        return nullptr;
-    const std::string soName = SharedObjectName(fileName);
-    if (soName.empty())
-        return static_cast<HMODULE>(dlopen(fileName, RTLD_NOW | RTLD_LOCAL));
+    try {
+        if (fileName == nullptr || *fileName == '\0')
+            return nullptr;
+        const std::string soName = SharedObjectName(fileName);
+        if (soName.empty())
+            return static_cast<HMODULE>(dlopen(fileName, RTLD_NOW | RTLD_LOCAL));
 
-    const std::string folder = ProgramFolder();
-    if (!folder.empty()) {
-        const std::string besideProgram = folder + "/" + soName;
-        if (access(besideProgram.c_str(), F_OK) == 0) {
-            if (void* handle = dlopen(besideProgram.c_str(), RTLD_NOW | RTLD_LOCAL))
-                return static_cast<HMODULE>(handle);
+        const std::string folder = ProgramFolder();
+        if (!folder.empty()) {
+            const std::string besideProgram = folder + "/" + soName;
+            if (access(besideProgram.c_str(), F_OK) == 0) {
+                if (void* handle = dlopen(besideProgram.c_str(), RTLD_NOW | RTLD_LOCAL))
+                    return static_cast<HMODULE>(handle);
+            }
         }
+        return static_cast<HMODULE>(dlopen(soName.c_str(), RTLD_NOW | RTLD_LOCAL));
+    } catch (...) {
+        // memory ran out for a name or folder
+        return nullptr;
     }
-    return static_cast<HMODULE>(dlopen(soName.c_str(), RTLD_NOW | RTLD_LOCAL));
 }
 
 FARPROC GetProcAddress(HMODULE module, LPCSTR procName) {
@@ -103,43 +108,53 @@ std::string ModulePath(HMODULE module) {
 } // namespace
 
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
-    const std::string path = ModulePath(module);
-    return path.empty() ? 0 : CopyPath(path, fileName, size);
+    try {
+        const std::string path = ModulePath(module);
+        return path.empty() ? 0 : CopyPath(path, fileName, size);
+    } catch (...) {
+        // memory ran out for the path
+        return 0;
+    }
 }
 
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size) {
-    const std::string path = ModulePath(module);
-    if (path.empty() || fileName == nullptr || size == 0)
-        return 0;
-    // Paths are UTF-8 here; decode them into UTF-16 code units.
-    std::u16string wide;
-    for (size_t i = 0; i < path.size();) {
-        const unsigned char lead = static_cast<unsigned char>(path[i]);
-        uint32_t code = lead;
-        size_t extra = 0;
-        if (lead >= 0xF0)
-            code = lead & 0x07, extra = 3;
-        else if (lead >= 0xE0)
-            code = lead & 0x0F, extra = 2;
-        else if (lead >= 0xC0)
-            code = lead & 0x1F, extra = 1;
-        ++i;
-        for (size_t k = 0; k < extra && i < path.size(); ++k, ++i)
-            code = (code << 6) | (static_cast<unsigned char>(path[i]) & 0x3F);
-        if (code >= 0x10000) {
-            code -= 0x10000;
-            wide.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
-            wide.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
-        } else {
-            wide.push_back(static_cast<char16_t>(code));
+    try {
+        const std::string path = ModulePath(module);
+        if (path.empty() || fileName == nullptr || size == 0)
+            return 0;
+        // Paths are UTF-8 here; decode them into UTF-16 code units.
+        std::u16string wide;
+        for (size_t i = 0; i < path.size();) {
+            const unsigned char lead = static_cast<unsigned char>(path[i]);
+            uint32_t code = lead;
+            size_t extra = 0;
+            if (lead >= 0xF0)
+                code = lead & 0x07, extra = 3;
+            else if (lead >= 0xE0)
+                code = lead & 0x0F, extra = 2;
+            else if (lead >= 0xC0)
+                code = lead & 0x1F, extra = 1;
+            ++i;
+            for (size_t k = 0; k < extra && i < path.size(); ++k, ++i)
+                code = (code << 6) | (static_cast<unsigned char>(path[i]) & 0x3F);
+            if (code >= 0x10000) {
+                code -= 0x10000;
+                wide.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
+                wide.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+            } else {
+                wide.push_back(static_cast<char16_t>(code));
+            }
         }
+        if (wide.size() >= size) {
+            std::copy(wide.begin(), wide.begin() + (size - 1), fileName);
+            fileName[size - 1] = 0;
+            return size;
+        }
+        std::copy(wide.begin(), wide.end(), fileName);
+        fileName[wide.size()] = 0;
+        return static_cast<DWORD>(wide.size());
+    } catch (...) {
+        // memory ran out for the path
+        return 0;
     }
-    if (wide.size() >= size) {
-        std::copy(wide.begin(), wide.begin() + (size - 1), fileName);
-        fileName[size - 1] = 0;
-        return size;
-    }
-    std::copy(wide.begin(), wide.end(), fileName);
-    fileName[wide.size()] = 0;
-    return static_cast<DWORD>(wide.size());
 }

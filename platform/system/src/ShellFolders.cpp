@@ -46,16 +46,20 @@ bool MakeFolders(const std::string& path) {
 } // namespace quarry::system
 
 HRESULT SHGetFolderPathA(void*, int folder, void*, DWORD, LPSTR path) {
-    if (path == nullptr || (folder & ~CSIDL_FLAG_CREATE) != CSIDL_APPDATA)
-        return E_INVALIDARG;
-    path[0] = '\0';
-    std::string result = ApplicationDataFolder();
-    while (result.size() > 1 && result.back() == '/')
-        result.pop_back();
-    if (result.empty() || result.size() >= MAX_PATH)
-        return E_FAIL;
-    if ((folder & CSIDL_FLAG_CREATE) != 0 && !quarry::system::MakeFolders(result))
-        return E_FAIL;
-    std::memcpy(path, result.c_str(), result.size() + 1);
-    return S_OK;
+    try {
+        if (path == nullptr || (folder & ~CSIDL_FLAG_CREATE) != CSIDL_APPDATA)
+            return E_INVALIDARG;
+        path[0] = '\0';
+        std::string result = ApplicationDataFolder();
+        while (result.size() > 1 && result.back() == '/')
+            result.pop_back();
+        if (result.empty() || result.size() >= MAX_PATH)
+            return E_FAIL;
+        if ((folder & CSIDL_FLAG_CREATE) != 0 && !quarry::system::MakeFolders(result))
+            return E_FAIL;
+        std::memcpy(path, result.c_str(), result.size() + 1);
+        return S_OK;
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
 }

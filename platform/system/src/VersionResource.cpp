@@ -137,77 +137,94 @@ bool KeyEquals(const uint8_t* data, const Node& node, const std::string& name) {
 } // namespace
 
 DWORD GetFileVersionInfoSizeA(LPCSTR fileName, DWORD* handle) {
-    if (handle != nullptr)
-        *handle = 0;
-    const std::vector<uint8_t> block = ReadVersionBlock(fileName);
-    // The block, then as much room again for the narrow copies of its string values.
-    return static_cast<DWORD>(block.size() * 2);
+    try {
+        if (handle != nullptr)
+            *handle = 0;
+        const std::vector<uint8_t> block = ReadVersionBlock(fileName);
+        // The block, then as much room again for the narrow copies of its string values.
+        return static_cast<DWORD>(block.size() * 2);
+    } catch (...) {
+        // memory ran out for the block
+        return 0;
+    }
 }
 
 BOOL GetFileVersionInfoA(LPCSTR fileName, DWORD, DWORD length, LPVOID data) {
-    if (data == nullptr)
+    try {
+        if (data == nullptr)
+            return FALSE;
+        const std::vector<uint8_t> block = ReadVersionBlock(fileName);
+        if (block.empty() || length < block.size() * 2)
+            return FALSE;
+        std::memset(data, 0, length);
+        std::memcpy(data, block.data(), block.size());
+        return TRUE;
+    } catch (...) {
+        // memory ran out for the block
         return FALSE;
-    const std::vector<uint8_t> block = ReadVersionBlock(fileName);
-    if (block.empty() || length < block.size() * 2)
-        return FALSE;
-    std::memset(data, 0, length);
-    std::memcpy(data, block.data(), block.size());
-    return TRUE;
+    }
 }
 
 BOOL VerQueryValueA(LPCVOID block, LPCSTR subBlock, LPVOID* buffer, UINT* length) {
-    if (block == nullptr || subBlock == nullptr || buffer == nullptr)
-        return FALSE;
-    const uint8_t* data = static_cast<const uint8_t*>(block);
-    const size_t blockLength = WordAt(data, 0);
-    Node node;
-    if (!ReadNode(data, 0, blockLength, node))
-        return FALSE;
-
-    const std::string path(subBlock);
-    size_t at = 0;
-    bool inStrings = false;
-    while (at < path.size()) {
-        while (at < path.size() && path[at] == '\\')
-            ++at;
-        if (at >= path.size())
-            break;
-        const size_t next = path.find('\\', at);
-        const std::string name = path.substr(at, next == std::string::npos ? std::string::npos : next - at);
-        at = next == std::string::npos ? path.size() : next;
-        if (node.start == 0 && strcasecmp(name.c_str(), "StringFileInfo") == 0)
-            inStrings = true;
-        bool found = false;
-        Node child;
-        for (size_t childStart = node.childrenStart; childStart < node.end; childStart = AlignUp(child.end)) {
-            if (!ReadNode(data, childStart, node.end, child))
-                return FALSE;
-            if (KeyEquals(data, child, name)) {
-                found = true;
-                break;
-            }
-        }
-        if (!found)
+    try {
+        if (block == nullptr || subBlock == nullptr || buffer == nullptr)
             return FALSE;
-        node = child;
-    }
+        const uint8_t* data = static_cast<const uint8_t*>(block);
+        const size_t blockLength = WordAt(data, 0);
+        Node node;
+        if (!ReadNode(data, 0, blockLength, node))
+            return FALSE;
 
-    if (inStrings && node.type == 1 && node.valueBytes > 0) {
-        // String values come back narrow, in the room behind the block; each value's copy has a
-        // place of its own there, so pointers from earlier queries stay valid.
-        uint8_t* narrow = const_cast<uint8_t*>(data) + blockLength + node.valueStart / 2;
-        for (size_t i = 0; i < node.valueLength; ++i) {
-            const uint16_t c = WordAt(data, node.valueStart + 2 * i);
-            narrow[i] = c <= 0xFF ? static_cast<uint8_t>(c) : '?';
+        const std::string path(subBlock);
+        size_t at = 0;
+        bool inStrings = false;
+        while (at < path.size()) {
+            while (at < path.size() && path[at] == '\\')
+                ++at;
+            if (at >= path.size())
+                break;
+            const size_t next = path.find('\\', at);
+            const std::string name =
+                path.substr(at, next == std::string::npos ? std::string::npos : next - at);
+            at = next == std::string::npos ? path.size() : next;
+            if (node.start == 0 && strcasecmp(name.c_str(), "StringFileInfo") == 0)
+                inStrings = true;
+            bool found = false;
+            Node child;
+            for (size_t childStart = node.childrenStart; childStart < node.end;
+                 childStart = AlignUp(child.end)) {
+                if (!ReadNode(data, childStart, node.end, child))
+                    return FALSE;
+                if (KeyEquals(data, child, name)) {
+                    found = true;
+                    break;
+                }
+            }
+            if (!found)
+                return FALSE;
+            node = child;
         }
-        narrow[node.valueLength - 1] = '\0';
-        *buffer = narrow;
-    } else {
-        *buffer = const_cast<uint8_t*>(data) + node.valueStart;
+
+        if (inStrings && node.type == 1 && node.valueBytes > 0) {
+            // String values come back narrow, in the room behind the block; each value's copy has a
+            // place of its own there, so pointers from earlier queries stay valid.
+            uint8_t* narrow = const_cast<uint8_t*>(data) + blockLength + node.valueStart / 2;
+            for (size_t i = 0; i < node.valueLength; ++i) {
+                const uint16_t c = WordAt(data, node.valueStart + 2 * i);
+                narrow[i] = c <= 0xFF ? static_cast<uint8_t>(c) : '?';
+            }
+            narrow[node.valueLength - 1] = '\0';
+            *buffer = narrow;
+        } else {
+            *buffer = const_cast<uint8_t*>(data) + node.valueStart;
+        }
+        if (length != nullptr)
+            *length = node.valueLength;
+        return node.valueLength > 0 || node.start == 0 ? TRUE : FALSE;
+    } catch (...) {
+        // memory ran out for the path
+        return FALSE;
     }
-    if (length != nullptr)
-        *length = node.valueLength;
-    return node.valueLength > 0 || node.start == 0 ? TRUE : FALSE;
 }
 
 DWORD VerLanguageNameA(DWORD language, LPSTR buffer, DWORD size) {

@@ -49,7 +49,8 @@ public:
 
     // Writes the image as a bitmap file; true when every byte was written and the file closed.
     // On false errno holds the reason of the call that failed first (opening, writing or closing
-    // the file); a null name or a file too large for the format fails before any call.
+    // the file); a null name or a file too large for the format fails before any call. Throws
+    // std::bad_alloc, before the file is opened, when its buffers do not fit in memory.
     bool WriteToFile(const char* fileName) const;
 
     static const std::array<RgbaPixel, 256>& StandardColorTable();

@@ -7,9 +7,10 @@
 inline constexpr UINT HH_DISPLAY_TOPIC = 0x0000;
 
 // With HH_DISPLAY_TOPIC, opens the file in the desktop's viewer and returns a non-null handle;
-// returns null and does nothing when the file or the viewer is missing, or for another command.
+// returns null and does nothing when the file or the viewer is missing, when memory runs out, or
+// for another command.
 // The window and data arguments are not used.
 QUARRY_PLATFORM_API HWND HtmlHelpW(HWND caller, LPCWSTR file, UINT command, DWORD_PTR data);
 
-// TRUE when the path names an existing file or folder.
+// TRUE when the path names an existing file or folder; FALSE otherwise, also when memory runs out.
 QUARRY_PLATFORM_API BOOL PathFileExistsW(LPCWSTR path);

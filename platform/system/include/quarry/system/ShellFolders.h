@@ -14,6 +14,6 @@ inline constexpr DWORD SHGFP_TYPE_DEFAULT = 1;
 
 // Writes the folder's path into `path` (MAX_PATH characters). With CSIDL_FLAG_CREATE the folder
 // and its parents are created when missing. S_OK on success; E_INVALIDARG for another folder or
-// no buffer; E_FAIL when the path is unknown, does not fit, or could not be created. The window
-// and token arguments are not used.
+// no buffer; E_FAIL when the path is unknown, does not fit, or could not be created;
+// E_OUTOFMEMORY when memory runs out. The window and token arguments are not used.
 QUARRY_PLATFORM_API HRESULT SHGetFolderPathA(void* window, int folder, void* token, DWORD flags, LPSTR path);

@@ -33,17 +33,18 @@ inline constexpr DWORD VOS__WINDOWS32 = 0x00000004u;
 inline constexpr DWORD VOS_NT_WINDOWS32 = 0x00040004u;
 
 // The size of the buffer that GetFileVersionInfoA needs for the file's version block, or 0 when
-// the file has none. *handle (when given) is set to 0.
+// the file has none or it cannot be read (memory running out included). *handle (when given) is
+// set to 0.
 QUARRY_PLATFORM_API DWORD GetFileVersionInfoSizeA(LPCSTR fileName, DWORD* handle);
 
 // Copies the file's version block into `data` (of `length` bytes, as GetFileVersionInfoSizeA
 // gave). The block is followed by room in which VerQueryValueA places narrow copies of string
-// values. TRUE on success.
+// values. TRUE on success; FALSE, data untouched, when the block cannot be read.
 QUARRY_PLATFORM_API BOOL GetFileVersionInfoA(LPCSTR fileName, DWORD handle, DWORD length, LPVOID data);
 
 // Finds a value of a block read by GetFileVersionInfoA: *buffer points to it inside the block and
 // *length is its size (bytes for binary values, characters with the NUL for strings, which come
-// back as narrow text). FALSE when the path names no value.
+// back as narrow text). FALSE when the path names no value or memory runs out.
 QUARRY_PLATFORM_API BOOL VerQueryValueA(LPCVOID block, LPCSTR subBlock, LPVOID* buffer, UINT* length);
 
 // The English name of a language identifier into `buffer`; returns the characters written

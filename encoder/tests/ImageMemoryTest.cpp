@@ -1,0 +1,198 @@
+// The image exports with memory running out: every allocation from the n-th on refused, and the
+// n-th alone, for each n. A file export either writes the image that a run without failure writes
+// or reports the failure (a raster export keeping the old file byte for byte); a metafile or the
+// clipboard picture is whole or not there, and nothing is left alive.
+#include "ImageTestSupport.h"
+
+#include "quarrycore4.h"
+
+#include <gtest/gtest.h>
+#include <quarry/AllocationHook.h>
+#include <quarry/clipboard/Clipboard.h>
+#include <quarry/gdi/GdiDiagnostics.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+using quarry::imagetest::EncodedSymbol;
+using quarry::imagetest::MetafileBytes;
+using quarry::imagetest::PngChunks;
+using quarry::imagetest::PlaceText;
+using quarry::imagetest::ReadFileBytes;
+using quarry::imagetest::TempFolder;
+using quarry::imagetest::TextOnClipboard;
+using quarry::imagetest::WriteFileBytes;
+using quarry::testsupport::Refusal;
+using quarry::testsupport::WalkAllocationFailures;
+
+constexpr Refusal kRefusals[] = {Refusal::EveryOneAfter, Refusal::OnlyTheNext};
+
+const char* RefusalName(Refusal refusal) {
+    return refusal == Refusal::EveryOneAfter ? "every allocation from the n-th on" : "the n-th alone";
+}
+
+// A small symbol, so that a walk stays fast in the sanitizer build too.
+EncodedSymbol SmallSymbol() {
+    return EncodedSymbol("walk", 0, 0, 0, 3.0);
+}
+
+struct Outcome {
+    int status;
+    int reason; // errno right after the call
+};
+
+// A PNG carries the second it was written in (tIME): blanked, so that two runs compare.
+std::vector<unsigned char> WithoutTime(std::vector<unsigned char> bytes) {
+    for (const auto& chunk : PngChunks(bytes))
+        if (chunk.type == "tIME")
+            std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(chunk.offset), chunk.data.size() + 4, 0);
+    return bytes;
+}
+
+TEST(ImageMemoryTest, FileExportWritesTheWholeImageOrReportsMemoryRunningOut) {
+    struct Case {
+        const char* name;
+        bool raster;
+        int imageType;
+        int metafileStatuses; // also PDF417_ERR_METAFILE and _BITS (the file left empty)
+    };
+    const Case cases[] = {
+        {"png", true, PDF417_RASTER_PNG, false},
+        {"bmp", true, PDF417_RASTER_BMP, false},
+        {"svg", false, PDF417_VECTOR_SVG, false},
+        {"eps", false, PDF417_VECTOR_EPS, false},
+        {"emf", false, PDF417_VECTOR_EMF, true},
+    };
+    const EncodedSymbol symbol = SmallSymbol();
+    ASSERT_EQ(symbol.status(), 0);
+    const std::vector<unsigned char> old = {'o', 'l', 'd', ' ', 'f', 'i', 'l', 'e'};
+    TempFolder folder;
+    const std::string path = folder.File("symbol.out");
+    const size_t baseline = quarry::GdiLiveObjectCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto paint = [&] {
+            errno = 0;
+            const int status = c.raster ? PaintPDF417ImageRaster(symbol.get(), path.c_str(), 2, 0, 0xFFFFFF,
+                                                                 c.imageType)
+                                        : PaintPDF417ImageVector(symbol.get(), path.c_str(), 33, 300, 0,
+                                                                 0xFFFFFF, c.imageType);
+            return Outcome{status, errno};
+        };
+        ASSERT_EQ(paint().status, 0);
+        const auto whole = WithoutTime(ReadFileBytes(path));
+        for (Refusal refusal : kRefusals) {
+            SCOPED_TRACE(RefusalName(refusal));
+            WriteFileBytes(path, old);
+            long run = 0;
+            WalkAllocationFailures(refusal, paint, [&](const Outcome& outcome, bool refused) {
+                SCOPED_TRACE("run " + std::to_string(run++));
+                if (outcome.status == 0) {
+                    EXPECT_TRUE(WithoutTime(ReadFileBytes(path)) == whole) << "not the image of a run without failure";
+                } else {
+                    EXPECT_TRUE(refused);
+                    const bool metafile = outcome.status == PDF417_ERR_METAFILE ||
+                                          outcome.status == PDF417_ERR_METAFILE_BITS;
+                    if (!(c.metafileStatuses && metafile)) {
+                        EXPECT_EQ(outcome.status, PDF417_ERR_FILE);
+                        EXPECT_EQ(outcome.reason, ENOMEM) << std::strerror(outcome.reason);
+                    }
+                    if (c.raster) {
+                        EXPECT_TRUE(ReadFileBytes(path) == old) << "the old file is lost";
+                    }
+                }
+                EXPECT_EQ(quarry::GdiLiveObjectCount(), baseline);
+                WriteFileBytes(path, old);
+            });
+        }
+    }
+}
+
+TEST(ImageMemoryTest, MetafileExportGivesTheWholePictureOrNone) {
+    const EncodedSymbol symbol = SmallSymbol();
+    ASSERT_EQ(symbol.status(), 0);
+    const size_t baseline = quarry::GdiLiveObjectCount();
+    auto paint = [&] { return PaintPDF417ImageEMF(symbol.get(), 33, 300, 0, 0xFFFFFF); };
+    HENHMETAFILE reference = paint();
+    ASSERT_NE(reference, nullptr);
+    const auto whole = MetafileBytes(reference);
+    DeleteEnhMetaFile(reference);
+    for (Refusal refusal : kRefusals) {
+        SCOPED_TRACE(RefusalName(refusal));
+        long run = 0;
+        WalkAllocationFailures(refusal, paint, [&](HENHMETAFILE metafile, bool refused) {
+            SCOPED_TRACE("run " + std::to_string(run++));
+            if (metafile) {
+                EXPECT_TRUE(MetafileBytes(metafile) == whole) << "not the picture of a run without failure";
+                DeleteEnhMetaFile(metafile);
+            } else {
+                EXPECT_TRUE(refused);
+            }
+            EXPECT_EQ(quarry::GdiLiveObjectCount(), baseline);
+        });
+    }
+}
+
+// What the clipboard holds: the picture's bytes, the text, and whether another owner may open it.
+struct ClipboardContent {
+    std::vector<unsigned char> picture;
+    std::string text;
+    bool free = false;
+};
+
+ClipboardContent ReadClipboard() {
+    ClipboardContent content;
+    // The export must not leave the clipboard open: an owner with another window gets it.
+    const HWND other = reinterpret_cast<HWND>(0x5EE);
+    content.free = OpenClipboard(other) != 0;
+    if (!content.free)
+        return content;
+    if (auto* picture = static_cast<HENHMETAFILE>(GetClipboardData(CF_ENHMETAFILE)))
+        content.picture = MetafileBytes(picture);
+    CloseClipboard();
+    content.text = TextOnClipboard();
+    return content;
+}
+
+TEST(ImageMemoryTest, ClipboardExportPlacesTheWholePictureOrLeavesTheClipboard) {
+    const EncodedSymbol symbol = SmallSymbol();
+    ASSERT_EQ(symbol.status(), 0);
+    HENHMETAFILE reference = PaintPDF417ImageEMF(symbol.get(), 33, 300, 0, 0xFFFFFF);
+    ASSERT_NE(reference, nullptr);
+    const auto whole = MetafileBytes(reference);
+    DeleteEnhMetaFile(reference);
+    const size_t baseline = quarry::GdiLiveObjectCount();
+    auto paint = [&] { return PaintPDF417ImageClipboard(symbol.get(), 33, 300, 0, 0xFFFFFF); };
+    for (Refusal refusal : kRefusals) {
+        SCOPED_TRACE(RefusalName(refusal));
+        ASSERT_TRUE(PlaceText(nullptr, "kept text"));
+        long run = 0;
+        WalkAllocationFailures(refusal, paint, [&](int status, bool refused) {
+            SCOPED_TRACE("run " + std::to_string(run++));
+            const ClipboardContent content = ReadClipboard();
+            EXPECT_TRUE(content.free);
+            if (status == 0) {
+                EXPECT_TRUE(content.picture == whole) << "not the picture of a run without failure";
+                EXPECT_EQ(content.text, "");
+                EXPECT_EQ(quarry::GdiLiveObjectCount(), baseline + 1); // the clipboard's picture
+            } else {
+                EXPECT_TRUE(refused);
+                EXPECT_TRUE(status == PDF417_ERR_METAFILE || status == PDF417_ERR_CLIPBOARD) << status;
+                EXPECT_TRUE(content.picture.empty());
+                EXPECT_EQ(content.text, "kept text");
+                EXPECT_EQ(quarry::GdiLiveObjectCount(), baseline);
+            }
+            ASSERT_TRUE(PlaceText(nullptr, "kept text"));
+            EXPECT_EQ(quarry::GdiLiveObjectCount(), baseline);
+        });
+    }
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+}
+
+} // namespace
