@@ -222,7 +222,7 @@ HRESULT CQuarryWidgetObj::IDataObject_GetData(FORMATETC* pformatetcIn, STGMEDIUM
             if (block)
                 GlobalFree(block);
             DeleteMetaFile(metafile);
-            return STG_E_MEDIUMFULL;
+            return ReportOutOfMemory();
         }
         picture->mm = MM_HIMETRIC;
         picture->xExt = extent.cx;
