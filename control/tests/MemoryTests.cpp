@@ -374,5 +374,32 @@ TEST_F(MemoryTest, LoadTakesTheWholeStateOrNothing) {
     }
 }
 
+// The type information behind IDispatch is made on the first call that needs it. Memory that runs
+// out then fails that call alone: the next call with memory to spare makes it. (Run in a process
+// of its own, as the test runner runs each test, this walk meets that first call; the control is
+// made through the library's class object, so that no registration makes it first.)
+TEST(MemoryFirstUseTest, TypeInformationThatCouldNotBeMadeIsMadeNextTime) {
+    const quarry::testsupport::TempFolder folder("quarrywidget-first-use");
+    setenv("QUARRY_REGISTRY_FILE", folder.File("registry.dat").c_str(), 1);
+    const WidgetLibrary& library = LoadWidgetLibrary();
+    ASSERT_NE(library.DllGetClassObject, nullptr);
+    ComPtr<IClassFactory> factory;
+    ASSERT_EQ(library.DllGetClassObject(CLSID_PDF417Control, IID_IClassFactory, factory.ReceiveVoid()), S_OK);
+    ComPtr<IDispatch> control;
+    ASSERT_EQ(factory->CreateInstance(nullptr, IID_IDispatch, control.ReceiveVoid()), S_OK);
+    const auto typeInfo = [&] {
+        ComPtr<ITypeInfo> info;
+        return control->GetTypeInfo(0, 0, info.Receive());
+    };
+    WalkBothWays(typeInfo, [&](HRESULT hr, bool refused, bool) {
+        if (hr != S_OK) {
+            EXPECT_TRUE(refused);
+            EXPECT_EQ(hr, E_OUTOFMEMORY);
+        }
+        EXPECT_EQ(typeInfo(), S_OK);
+    });
+    SetErrorInfo(0, nullptr);
+}
+
 } // namespace
 } // namespace quarrywidget_test
