@@ -39,7 +39,8 @@ struct IPDF417Control : IDispatch {
     // makes no image: a module or row under one pixel, or beyond the writers' limit of 1,000,000
     // pixels a PNG side and 1,073,741,823 pixels or a 4 GiB file a BMP; no file touched), E_FAIL (an
     // unknown vector type, before any file is opened; an image or picture that could not be made),
-    // E_ACCESSDENIED for untrusted callers, or the encode failure.
+    // E_ACCESSDENIED for untrusted callers, E_OUTOFMEMORY when memory ran out (an existing file
+    // that a raster export could not replace keeps its bytes), or the encode failure.
     virtual HRESULT STDMETHODCALLTYPE CopyToClipboard() = 0;
     // imageType 0 writes PNG, any other value BMP.
     virtual HRESULT STDMETHODCALLTYPE ExportImageRaster(BSTR filename, LONG pixelsPerModule,

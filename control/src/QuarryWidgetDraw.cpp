@@ -8,6 +8,7 @@
 #include "ModuleArray.h"
 #include "Pdf417Result.h"
 #include "images/ImageFile.h"
+#include "images/ModuleSnap.h"
 #include "images/SymbolMetafile.h"
 #include "quarrycore4_texts.h"
 
@@ -17,7 +18,11 @@
 #include <quarry/gdi/WinMetaFile.h>
 #include <quarry/lengthunits/ModuleLength.h>
 
-#include <new>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <string>
+#include <utility>
 
 namespace quarrywidget {
 
@@ -87,6 +92,34 @@ private:
     HRGN m_bounds = nullptr;
 };
 
+// The symbol's enhanced metafile with modules snapped at dpi fits 32-bit coordinates; the
+// metafile writer refuses a picture that does not, and fails for a picture that does only when
+// memory runs out while it is drawn.
+bool MetafileFits(const ModuleArray& array, int moduleWidth, int moduleHeight, int dpi) {
+    const int64_t width = static_cast<int64_t>(array.width) * writers::SnapModuleSize(moduleWidth, dpi);
+    const int64_t height = static_cast<int64_t>(array.rows) * writers::SnapModuleSize(moduleHeight, dpi);
+    return width <= INT_MAX && height <= INT_MAX;
+}
+
+// A Windows metafile being recorded; one that is not closed into a picture is deleted with it.
+class MetafileRecording {
+public:
+    MetafileRecording() : m_dc(CreateMetaFileW(nullptr)) {}
+    ~MetafileRecording() {
+        if (m_dc)
+            DeleteMetaFile(CloseMetaFile(m_dc));
+    }
+    MetafileRecording(const MetafileRecording&) = delete;
+    MetafileRecording& operator=(const MetafileRecording&) = delete;
+
+    HDC Dc() const { return m_dc; }
+    // The picture recorded, the caller's; null when memory ran out.
+    HMETAFILE Close() { return CloseMetaFile(std::exchange(m_dc, nullptr)); }
+
+private:
+    HDC m_dc;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------- shared steps
@@ -107,20 +140,25 @@ CQuarryWidgetObj::ModuleSize CQuarryWidgetObj::IntegerModuleSize(double ratio) c
     return {WholeModuleLength(width, m_targetDPI), WholeModuleLength(height, m_targetDPI)};
 }
 
-HENHMETAFILE CQuarryWidgetObj::MakeSymbolMetafile() const {
+HENHMETAFILE CQuarryWidgetObj::MakeSymbolMetafile(int& status) const {
+    status = PDF417_ERR_METAFILE;
     ModuleArray array;
     if (!ReadModules(m_currentResult.Get(), array))
         return nullptr;
     const ModuleSize size = IntegerModuleSize(m_currentResult->GetYHeight());
-    return writers::CreateSymbolMetafile(
+    if (!MetafileFits(array, size.width, size.height, m_targetDPI))
+        return nullptr;
+    HENHMETAFILE metafile = writers::CreateSymbolMetafile(
         array.modules.get(), array.rows, array.width, size.width, size.height, m_targetDPI,
         LibraryColor(ColorRef(m_foreColor, kBlack)), LibraryColor(ColorRef(m_backColor, kWhite)));
+    status = metafile ? 0 : E_OUTOFMEMORY;
+    return metafile;
 }
 
 // ---------------------------------------------------------------- drawing
 
 HRESULT CQuarryWidgetObj::OnDraw(HDC hdc, const RECTL& bounds) {
-    try {
+    return Guard([&] {
         BoundsClip clip(hdc, bounds);
         const HRESULT ensured = EnsureSymbol();
         if (FAILED(ensured))
@@ -131,18 +169,17 @@ HRESULT CQuarryWidgetObj::OnDraw(HDC hdc, const RECTL& bounds) {
             !pattern)
             return E_UNEXPECTED;
         const RECT area{bounds.left, bounds.top, bounds.right, bounds.bottom};
-        PaintSymbol(size.width, size.height, area, hdc, pattern.Get(), m_targetDPI,
-                    ColorRef(m_foreColor, kBlack), ColorRef(m_backColor, kWhite));
+        // A screen or memory DC takes every rectangle; a metafile DC that cannot record one has
+        // run out of memory.
+        if (!PaintSymbol(size.width, size.height, area, hdc, pattern.Get(), m_targetDPI,
+                         ColorRef(m_foreColor, kBlack), ColorRef(m_backColor, kWhite)))
+            return ReportOutOfMemory();
         return S_OK;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 HRESULT CQuarryWidgetObj::IDataObject_GetData(FORMATETC* pformatetcIn, STGMEDIUM* pmedium) {
-    try {
+    return Guard([&] {
         const HRESULT ensured = EnsureSymbol();
         if (FAILED(ensured))
             return ensured;
@@ -155,24 +192,28 @@ HRESULT CQuarryWidgetObj::IDataObject_GetData(FORMATETC* pformatetcIn, STGMEDIUM
             return DV_E_FORMATETC;
 
         const SIZEL extent = m_extent;
-        HDC recorder = CreateMetaFileW(nullptr);
-        if (!recorder)
-            return E_UNEXPECTED;
-        SaveDC(recorder);
-        SetMapMode(recorder, MM_HIMETRIC);
         ModuleArray array;
-        if (ReadModules(m_currentResult.Get(), array)) {
+        ReadModules(m_currentResult.Get(), array);
+        // A metafile DC is made, and takes each record, unless memory runs out: a picture that
+        // lacks any part is deleted, never handed out.
+        MetafileRecording recording;
+        HDC recorder = recording.Dc();
+        if (!recorder || !SaveDC(recorder) || !SetMapMode(recorder, MM_HIMETRIC))
+            return ReportOutOfMemory();
+        if (array.modules.get() != nullptr) {
             const ModuleSize size = IntegerModuleSize(m_yHeight);
             // The extent is never negative (it is checked where it enters), so -cy is an int.
             const RECT target{0, 0, extent.cx, -extent.cy};
-            PaintSymbolInRect(size.width, size.height, m_targetDPI, target, array.modules.get(), array.rows,
-                              array.width, ColorRef(m_foreColor, kBlack), ColorRef(m_backColor, kWhite),
-                              recorder);
+            if (!PaintSymbolInRect(size.width, size.height, m_targetDPI, target, array.modules.get(),
+                                   array.rows, array.width, ColorRef(m_foreColor, kBlack),
+                                   ColorRef(m_backColor, kWhite), recorder))
+                return ReportOutOfMemory();
         }
-        RestoreDC(recorder, -1);
-        HMETAFILE metafile = CloseMetaFile(recorder);
+        if (!RestoreDC(recorder, -1))
+            return ReportOutOfMemory();
+        HMETAFILE metafile = recording.Close();
         if (!metafile)
-            return E_UNEXPECTED;
+            return ReportOutOfMemory();
 
         // The block holds this platform's METAFILEPICT, whose handle is pointer-sized.
         HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | kGmemDdeShare, sizeof(METAFILEPICT));
@@ -181,7 +222,7 @@ HRESULT CQuarryWidgetObj::IDataObject_GetData(FORMATETC* pformatetcIn, STGMEDIUM
             if (block)
                 GlobalFree(block);
             DeleteMetaFile(metafile);
-            return STG_E_MEDIUMFULL;
+            return ReportOutOfMemory();
         }
         picture->mm = MM_HIMETRIC;
         picture->xExt = extent.cx;
@@ -192,25 +233,22 @@ HRESULT CQuarryWidgetObj::IDataObject_GetData(FORMATETC* pformatetcIn, STGMEDIUM
         pmedium->hMetaFilePict = block;
         pmedium->pUnkForRelease = nullptr;
         return S_OK;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 // ---------------------------------------------------------------- picture and clipboard
 
 HRESULT CQuarryWidgetObj::get_Picture(IPictureDisp** pVal) {
-    try {
+    return Guard([&] {
         const HRESULT ensured = EnsureSymbol();
         if (FAILED(ensured))
             return ensured;
-        HENHMETAFILE metafile = MakeSymbolMetafile();
+        int status = 0;
+        HENHMETAFILE metafile = MakeSymbolMetafile(status);
         if (!metafile) {
             if (pVal)
                 *pVal = nullptr;
-            return E_FAIL;
+            return status == E_OUTOFMEMORY ? ReportOutOfMemory() : E_FAIL;
         }
         PICTDESC description{};
         description.cbSizeofstruct = sizeof(PICTDESC);
@@ -221,22 +259,19 @@ HRESULT CQuarryWidgetObj::get_Picture(IPictureDisp** pVal) {
             OleCreatePictureIndirect(&description, IID_IDispatch, TRUE, reinterpret_cast<void**>(pVal));
         if (FAILED(created))
             DeleteEnhMetaFile(metafile);
-        return created;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
+        return created == E_OUTOFMEMORY ? ReportOutOfMemory() : created;
+    });
 }
 
 HRESULT CQuarryWidgetObj::CopyToClipboard() {
-    try {
+    return Guard([&] {
         const HRESULT ensured = EnsureSymbol();
         if (FAILED(ensured))
             return ensured;
-        HENHMETAFILE metafile = MakeSymbolMetafile();
+        int status = 0;
+        HENHMETAFILE metafile = MakeSymbolMetafile(status);
         if (!metafile)
-            return ReportImageFileStatus(PDF417_ERR_METAFILE);
+            return status == E_OUTOFMEMORY ? ReportOutOfMemory() : ReportImageFileStatus(status, 0);
         // A clipboard held by another owner is left as it is.
         if (!OpenClipboard(nullptr)) {
             DeleteEnhMetaFile(metafile);
@@ -248,18 +283,15 @@ HRESULT CQuarryWidgetObj::CopyToClipboard() {
         CloseClipboard();
         if (taken)
             return S_OK;
+        // The clipboard, held open here, refuses a live metafile only when memory runs out.
         DeleteEnhMetaFile(metafile);
-        return ReportOutputFailure(E_FAIL, "The clipboard did not take the picture.");
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
+        return ReportOutOfMemory();
+    });
 }
 
 HRESULT CQuarryWidgetObj::GetActualAttributes(LONG* Rows, LONG* Cols, LONG* SecurityLevel,
                                               double* AspectRatio) {
-    try {
+    return Guard([&] {
         const HRESULT ensured = EnsureSymbol();
         if (FAILED(ensured))
             return ensured;
@@ -270,16 +302,17 @@ HRESULT CQuarryWidgetObj::GetActualAttributes(LONG* Rows, LONG* Cols, LONG* Secu
         *SecurityLevel = m_currentResult->GetSecurityLevel();
         *AspectRatio = m_currentResult->GetAspectRatio();
         return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 // ---------------------------------------------------------------- files
 
-HRESULT CQuarryWidgetObj::ReportImageFileStatus(int status) {
+HRESULT CQuarryWidgetObj::ReportImageFileStatus(int status, int systemError) {
     if (status == 0)
         return S_OK;
+    // The writers leave errno ENOMEM when memory ran out, whatever status they return.
+    if (systemError == ENOMEM)
+        return ReportOutOfMemory();
     // A file that could not be created, written whole or closed is the storage's fault; the other
     // statuses are the image's own.
     const HRESULT code = status == PDF417_ERR_FILE ? STG_E_WRITEFAULT : E_FAIL;
@@ -292,7 +325,7 @@ HRESULT CQuarryWidgetObj::ReportImageFileStatus(int status) {
 HRESULT CQuarryWidgetObj::ExportImageRaster(BSTR filename, LONG pixelsPerModule, LONG imageType) {
     if (m_safetyOptions & INTERFACESAFE_FOR_UNTRUSTED_CALLER)
         return E_ACCESSDENIED;
-    try {
+    return Guard([&] {
         const HRESULT ensured = EnsureSymbol();
         if (FAILED(ensured))
             return ensured;
@@ -306,22 +339,18 @@ HRESULT CQuarryWidgetObj::ExportImageRaster(BSTR filename, LONG pixelsPerModule,
         // any file is touched.
         if (!writers::RasterImageFits(type, array.rows, array.width, size.widthPixels, size.heightPixels))
             return ReportOutputFailure(E_INVALIDARG, PDF417_TEXT_RASTER_SIZE);
+        const std::string name = NarrowFromBstr(filename);
         const int status = writers::WriteImageFile(type, array.modules.get(), array.rows, array.width, size,
                                                    LibraryColor(ColorRef(m_foreColor, kBlack)),
-                                                   LibraryColor(ColorRef(m_backColor, kWhite)),
-                                                   NarrowFromBstr(filename).c_str());
-        return ReportImageFileStatus(status);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
+                                                   LibraryColor(ColorRef(m_backColor, kWhite)), name.c_str());
+        return ReportImageFileStatus(status, errno);
+    });
 }
 
 HRESULT CQuarryWidgetObj::ExportImageVector(BSTR filename, LONG imageType) {
     if (m_safetyOptions & INTERFACESAFE_FOR_UNTRUSTED_CALLER)
         return E_ACCESSDENIED;
-    try {
+    return Guard([&] {
         const HRESULT ensured = EnsureSymbol();
         if (FAILED(ensured))
             return ensured;
@@ -334,16 +363,17 @@ HRESULT CQuarryWidgetObj::ExportImageVector(BSTR filename, LONG imageType) {
         ModuleArray array;
         if (!ReadModules(m_currentResult.Get(), array))
             return E_UNEXPECTED;
+        const std::string name = NarrowFromBstr(filename);
         const int status = writers::WriteImageFile(type, array.modules.get(), array.rows, array.width, size,
                                                    LibraryColor(ColorRef(m_foreColor, kBlack)),
-                                                   LibraryColor(ColorRef(m_backColor, kWhite)),
-                                                   NarrowFromBstr(filename).c_str());
-        return ReportImageFileStatus(status);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
+                                                   LibraryColor(ColorRef(m_backColor, kWhite)), name.c_str());
+        const int systemError = errno;
+        // A metafile of a picture that fits 32-bit coordinates fails only when memory runs out.
+        if (status == PDF417_ERR_METAFILE &&
+            MetafileFits(array, size.widthHundredths, size.heightHundredths, size.dotsPerInch))
+            return ReportOutOfMemory();
+        return ReportImageFileStatus(status, systemError);
+    });
 }
 
 } // namespace quarrywidget

@@ -68,21 +68,35 @@ constexpr HRESULT kModuleWidthError =
     static_cast<HRESULT>(vantrel2::pdf417encode::kStatusBase | kModuleWidthCode);
 static_assert(kModuleWidthCode > vantrel2::pdf417encode::kStatusSizeCombination, "no encoder status");
 
+// The text of memory running out, for every call of the control that reports it.
+constexpr char kOutOfMemoryText[] = "There is not enough memory to complete the operation.";
+
+// Throws std::bad_alloc when an error information call says that memory ran out, so that no
+// error information without its texts is set.
+void CheckErrorInfoCall(HRESULT hr) {
+    if (hr == E_OUTOFMEMORY)
+        throw std::bad_alloc();
+}
+
 void SetControlErrorInfo(const std::u16string& description) {
     ComPtr<ICreateErrorInfo> create;
-    if (FAILED(CreateErrorInfo(create.Receive())) || !create)
+    CheckErrorInfoCall(CreateErrorInfo(create.Receive()));
+    if (!create)
         return;
     create->SetGUID(IID_IPDF417Control);
     LPOLESTR progId = nullptr;
-    if (SUCCEEDED(ProgIDFromCLSID(CLSID_PDF417Control, &progId)) && progId) {
-        create->SetSource(progId);
+    const HRESULT found = ProgIDFromCLSID(CLSID_PDF417Control, &progId);
+    CheckErrorInfoCall(found);
+    if (SUCCEEDED(found) && progId) {
+        const HRESULT set = create->SetSource(progId);
         CoTaskMemFree(progId);
+        CheckErrorInfoCall(set);
     } else {
         std::u16string fallback(kDefaultProgId);
-        create->SetSource(fallback.data());
+        CheckErrorInfoCall(create->SetSource(fallback.data()));
     }
     std::u16string text = description;
-    create->SetDescription(text.data());
+    CheckErrorInfoCall(create->SetDescription(text.data()));
     ComPtr<IErrorInfo> info;
     if (SUCCEEDED(create->QueryInterface(IID_IErrorInfo, info.ReceiveVoid())) && info)
         SetErrorInfo(0, info.Get());
@@ -113,7 +127,7 @@ HRESULT GiveText(BSTR* out, const std::string& text) {
     } catch (const std::bad_alloc&) {
         *out = nullptr;
     }
-    return *out ? S_OK : E_OUTOFMEMORY;
+    return *out ? S_OK : CQuarryWidgetObj::ReportOutOfMemory();
 }
 
 } // namespace
@@ -281,8 +295,8 @@ int CQuarryWidgetObj::RebuildSymbol() {
             reinterpret_cast<const unsigned char*>(m_text.c_str()), static_cast<int>(m_text.size()), &options,
             result.Receive());
     } catch (...) {
-        // Only memory can run out inside the encoder; it counts as data beyond what fits.
-        status = PDF417_E_CAPACITY;
+        // Only memory can run out inside the encoder.
+        status = E_OUTOFMEMORY;
     }
     if (status != 0)
         return status;
@@ -291,6 +305,8 @@ int CQuarryWidgetObj::RebuildSymbol() {
 }
 
 HRESULT CQuarryWidgetObj::ReportEncoderError(int status) {
+    if (status == E_OUTOFMEMORY)
+        return ReportOutOfMemory();
     const unsigned code = static_cast<unsigned>(status);
     // Any status of another facility gets the library's own "Unspecified error.".
     return ReportFailure(static_cast<HRESULT>(code | vantrel2::pdf417encode::kStatusBase),
@@ -299,6 +315,10 @@ HRESULT CQuarryWidgetObj::ReportEncoderError(int status) {
 
 HRESULT CQuarryWidgetObj::ReportOutputFailure(HRESULT code, const char* description) {
     return ReportFailure(code, description);
+}
+
+HRESULT CQuarryWidgetObj::ReportOutOfMemory() {
+    return ReportFailure(E_OUTOFMEMORY, kOutOfMemoryText);
 }
 
 // ---------------------------------------------------------------- change announcement
@@ -331,15 +351,33 @@ int CQuarryWidgetObj::EncodeAfterChange() {
     return 0;
 }
 
-template <class Value> HRESULT CQuarryWidgetObj::SetWithTakeBack(Value& field, const Value& value) {
-    Value previous = field;
-    field = value;
-    const int status = EncodeAfterChange();
-    if (status != 0) {
-        field = previous;
-        return ReportEncoderError(status);
+template <class Value>
+HRESULT CQuarryWidgetObj::ApplyChange(Value& field, const Value& value, Encode encode) {
+    // The new value is made before anything changes; swapping it in and back allocates nothing.
+    Value other = value;
+    ComPtr<vantrel2::IPdf417Result> previousResult = m_currentResult;
+    using std::swap;
+    swap(field, other);
+    // After a value that does not encode, the control holds no symbol until the next output
+    // encodes the old values again; after memory that ran out, it holds the old symbol.
+    const auto takeBack = [&](bool keepOldSymbol) {
+        swap(field, other);
+        if (keepOldSymbol)
+            m_currentResult = std::move(previousResult);
+    };
+    if (encode != Encode::None) {
+        const int status = EncodeAfterChange();
+        if (status == E_OUTOFMEMORY || (status != 0 && encode == Encode::TakeBackOnFailure)) {
+            takeBack(status == E_OUTOFMEMORY);
+            return ReportEncoderError(status);
+        }
     }
-    return AnnounceChange();
+    const HRESULT announced = AnnounceChange();
+    if (FAILED(announced)) {
+        takeBack(true);
+        return announced == E_OUTOFMEMORY ? ReportOutOfMemory() : announced;
+    }
+    return announced;
 }
 
 // ---------------------------------------------------------------- properties
@@ -347,8 +385,7 @@ template <class Value> HRESULT CQuarryWidgetObj::SetWithTakeBack(Value& field, c
 HRESULT CQuarryWidgetObj::put_BackColor(OLE_COLOR clr) {
     if (clr == m_backColor)
         return S_OK;
-    m_backColor = clr;
-    return AnnounceChange();
+    return Guard([&] { return ApplyChange(m_backColor, clr, Encode::None); });
 }
 
 HRESULT CQuarryWidgetObj::get_BackColor(OLE_COLOR* pclr) {
@@ -358,8 +395,7 @@ HRESULT CQuarryWidgetObj::get_BackColor(OLE_COLOR* pclr) {
 HRESULT CQuarryWidgetObj::put_ForeColor(OLE_COLOR clr) {
     if (clr == m_foreColor)
         return S_OK;
-    m_foreColor = clr;
-    return AnnounceChange();
+    return Guard([&] { return ApplyChange(m_foreColor, clr, Encode::None); });
 }
 
 HRESULT CQuarryWidgetObj::get_ForeColor(OLE_COLOR* pclr) {
@@ -367,16 +403,13 @@ HRESULT CQuarryWidgetObj::get_ForeColor(OLE_COLOR* pclr) {
 }
 
 HRESULT CQuarryWidgetObj::put_Text(BSTR strText) {
-    try {
+    return Guard([&] {
+        // A conversion that fails throws: only a null or empty BSTR gives the empty text.
         const std::string text = NarrowFromBstr(strText);
         if (text.empty() || text == m_text)
             return S_OK;
-        return SetWithTakeBack(m_text, text);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
+        return ApplyChange(m_text, text, Encode::TakeBackOnFailure);
+    });
 }
 
 HRESULT CQuarryWidgetObj::get_Text(BSTR* pstrText) {
@@ -391,11 +424,9 @@ HRESULT CQuarryWidgetObj::put_AspectRatio(double newVal) {
     // The negated test also turns NaN away.
     if (!(newVal >= 0.0 && newVal <= 100.0))
         return S_OK;
-    m_aspectRatio = newVal;
     // A wanted ratio that no size can meet fails the encode; the value stays and the next output
     // that needs a symbol reports the failure.
-    EncodeAfterChange();
-    return AnnounceChange();
+    return Guard([&] { return ApplyChange(m_aspectRatio, newVal, Encode::KeepOnEncoderFailure); });
 }
 
 HRESULT CQuarryWidgetObj::get_Cols(LONG* pVal) {
@@ -405,7 +436,7 @@ HRESULT CQuarryWidgetObj::get_Cols(LONG* pVal) {
 HRESULT CQuarryWidgetObj::put_Cols(LONG newVal) {
     if (newVal < 0 || newVal > 30)
         return S_OK;
-    return SetWithTakeBack(m_cols, newVal);
+    return Guard([&] { return ApplyChange(m_cols, newVal, Encode::TakeBackOnFailure); });
 }
 
 HRESULT CQuarryWidgetObj::get_CompactPDF(VARIANT_BOOL* pVal) {
@@ -413,9 +444,7 @@ HRESULT CQuarryWidgetObj::get_CompactPDF(VARIANT_BOOL* pVal) {
 }
 
 HRESULT CQuarryWidgetObj::put_CompactPDF(VARIANT_BOOL newVal) {
-    m_compactPDF = newVal != 0;
-    EncodeAfterChange();
-    return AnnounceChange();
+    return Guard([&] { return ApplyChange(m_compactPDF, newVal != 0, Encode::KeepOnEncoderFailure); });
 }
 
 HRESULT CQuarryWidgetObj::get_ModuleWidth(BSTR* pVal) {
@@ -423,24 +452,17 @@ HRESULT CQuarryWidgetObj::get_ModuleWidth(BSTR* pVal) {
 }
 
 HRESULT CQuarryWidgetObj::put_ModuleWidth(BSTR newVal) {
-    try {
+    return Guard([&] {
         const std::string text = NarrowFromBstr(newVal);
         if (text == m_moduleWidth)
             return S_OK;
         float width = 0.0f;
         UnitType unit = UNIT_UNKNOWN;
-        if (!ParseMeasurement(text.c_str(), &width, &unit)) {
-            SetControlErrorInfo(u"Unspecified error.");
-            return kModuleWidthError;
-        }
+        if (!ParseMeasurement(text.c_str(), &width, &unit))
+            return ReportFailure(kModuleWidthError, "Unspecified error.");
         // The text is kept as given; it is parsed again whenever a symbol is drawn or written.
-        m_moduleWidth = text;
-        return AnnounceChange();
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
+        return ApplyChange(m_moduleWidth, text, Encode::None);
+    });
 }
 
 HRESULT CQuarryWidgetObj::get_Rows(LONG* pVal) {
@@ -450,7 +472,7 @@ HRESULT CQuarryWidgetObj::get_Rows(LONG* pVal) {
 HRESULT CQuarryWidgetObj::put_Rows(LONG newVal) {
     if (newVal < 0 || newVal > 90)
         return S_OK;
-    return SetWithTakeBack(m_rows, newVal);
+    return Guard([&] { return ApplyChange(m_rows, newVal, Encode::TakeBackOnFailure); });
 }
 
 HRESULT CQuarryWidgetObj::get_SecurityLevel(LONG* pVal) {
@@ -460,7 +482,7 @@ HRESULT CQuarryWidgetObj::get_SecurityLevel(LONG* pVal) {
 HRESULT CQuarryWidgetObj::put_SecurityLevel(LONG newVal) {
     if (newVal < 0 || newVal > 9)
         return S_OK;
-    return SetWithTakeBack(m_securityLevel, newVal);
+    return Guard([&] { return ApplyChange(m_securityLevel, newVal, Encode::TakeBackOnFailure); });
 }
 
 HRESULT CQuarryWidgetObj::get_TargetDPI(LONG* pVal) {
@@ -470,8 +492,7 @@ HRESULT CQuarryWidgetObj::get_TargetDPI(LONG* pVal) {
 HRESULT CQuarryWidgetObj::put_TargetDPI(LONG newVal) {
     if (newVal < 50 || newVal > 2400)
         return S_OK;
-    m_targetDPI = newVal;
-    return AnnounceChange();
+    return Guard([&] { return ApplyChange(m_targetDPI, newVal, Encode::None); });
 }
 
 HRESULT CQuarryWidgetObj::get_YHeight(double* pVal) {
@@ -482,7 +503,7 @@ HRESULT CQuarryWidgetObj::put_YHeight(double newVal) {
     // 100 itself is refused; the negated test also turns NaN away.
     if (!(newVal >= 1.0 && newVal < 100.0))
         return S_OK;
-    return SetWithTakeBack(m_yHeight, newVal);
+    return Guard([&] { return ApplyChange(m_yHeight, newVal, Encode::TakeBackOnFailure); });
 }
 
 // ---------------------------------------------------------------- ISupportErrorInfo

@@ -16,6 +16,7 @@
 #include <quarry/com/OleControl.h>
 
 #include <atomic>
+#include <new>
 #include <string>
 
 namespace vantrel2 {
@@ -232,13 +233,18 @@ public:
 
     // ---- the encode step ----
     // Encodes the present properties into a new current result (the old one is released first).
-    // Returns 0 or the encoder status 0x80500000 | n; on failure the control holds no result.
+    // Returns 0, the encoder status 0x80500000 | n, or E_OUTOFMEMORY when memory ran out while
+    // encoding; on failure the control holds no result.
     int RebuildSymbol();
 
     // Sets the thread's error information for a failed encode and returns the HRESULT the failing
-    // call hands back (status | 0x80500000); E_OUTOFMEMORY when the description cannot be made.
-    // Throws nothing.
+    // call hands back (status | 0x80500000, or E_OUTOFMEMORY for memory that ran out);
+    // E_OUTOFMEMORY when the description cannot be made. Throws nothing.
     HRESULT ReportEncoderError(int status);
+
+    // Sets the thread's error information that memory ran out and returns E_OUTOFMEMORY. Throws
+    // nothing.
+    static HRESULT ReportOutOfMemory();
 
     // The current result (no reference added), null when the last encode failed.
     vantrel2::IPdf417Result* CurrentResult() const { return m_currentResult.Get(); }
@@ -280,19 +286,41 @@ private:
         int height;
     };
     ModuleSize IntegerModuleSize(double ratio) const;
-    // The symbol as an enhanced metafile for the picture and the clipboard (the caller's), or null.
-    HENHMETAFILE MakeSymbolMetafile() const;
+    // The symbol as an enhanced metafile for the picture and the clipboard (the caller's), or null
+    // with `status` the reason: PDF417_ERR_METAFILE for a picture beyond 32-bit coordinates,
+    // E_OUTOFMEMORY when memory ran out while it was drawn.
+    HENHMETAFILE MakeSymbolMetafile(int& status) const;
     // Sets the thread's error information with `description` and returns `code`, for an output
     // that failed after the symbol existed (a file not written, a busy clipboard); E_OUTOFMEMORY
     // when the description cannot be made. Throws nothing.
     HRESULT ReportOutputFailure(HRESULT code, const char* description);
     // The failure of an image file written with `status` (a status of the encoder's image-file
-    // writer): S_OK for 0, otherwise the reported failure.
-    HRESULT ReportImageFileStatus(int status);
+    // writer) and `systemError` (errno after it): S_OK for 0, E_OUTOFMEMORY when memory ran out,
+    // otherwise the reported failure.
+    HRESULT ReportImageFileStatus(int status, int systemError);
 
-    // Stores a new value of an encoding property, re-encodes, and puts the old value back when
-    // the encode fails.
-    template <class Value> HRESULT SetWithTakeBack(Value& field, const Value& value);
+    // Runs a COM method's body: what it returns, E_OUTOFMEMORY with error information when memory
+    // runs out inside it, E_FAIL for any other exception, so that none leaves the method.
+    template <class Body> static HRESULT Guard(Body body) noexcept {
+        try {
+            return body();
+        } catch (const std::bad_alloc&) {
+            return ReportOutOfMemory();
+        } catch (...) {
+            return E_FAIL;
+        }
+    }
+
+    // What a property's setter does with the encode that a new value needs.
+    enum class Encode {
+        None,                 // the symbol does not depend on the value
+        TakeBackOnFailure,    // a value that does not encode is refused
+        KeepOnEncoderFailure, // a value that does not encode stays; the next output reports it
+    };
+    // Stores a new value of a property, encodes as `encode` says and announces the change. When
+    // memory runs out on the way, or the value is refused, or the announcement fails, the old
+    // value and symbol come back and nothing has changed.
+    template <class Value> HRESULT ApplyChange(Value& field, const Value& value, Encode encode);
     // The encode an encoding property's setter runs: RebuildSymbol, or, while a stream loads, only
     // dropping the symbol that no longer matches (the load encodes once, after its last entry).
     int EncodeAfterChange();
@@ -309,6 +337,27 @@ private:
     HRESULT SaveProperties(IStream* stream);
     HRESULT LoadProperties(IStream* stream);
     HRESULT LoadPropertyEntries(IStream* stream);
+    // Everything a load changes, kept so that a load that runs out of memory puts it all back.
+    struct LoadableState {
+        OLE_COLOR foreColor;
+        OLE_COLOR backColor;
+        double aspectRatio;
+        LONG cols;
+        LONG rows;
+        bool compactPDF;
+        LONG securityLevel;
+        LONG targetDPI;
+        double yHeight;
+        std::string moduleWidth;
+        std::string text;
+        ComPtr<vantrel2::IPdf417Result> result;
+        SIZEL extent;
+        bool dirty;
+    };
+    // A copy of the state (throws std::bad_alloc), and the state put back from one (allocates
+    // nothing).
+    LoadableState CopyLoadableState() const;
+    void RestoreLoadableState(LoadableState& state) noexcept;
     HRESULT GetPropertyValue(DISPID dispid, VARIANT* value);
     HRESULT PutPropertyValue(DISPID dispid, VARIANT* value);
 

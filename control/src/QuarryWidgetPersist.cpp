@@ -2,6 +2,7 @@
 // the class information, property pages, object safety and connection points it declares.
 #include "QuarryWidgetObj.h"
 
+#include "Pdf417Result.h"
 #include "PropertyStream.h"
 #include "TypeLibrary.h"
 
@@ -40,6 +41,14 @@ const PersistedProperty kPropertyMap[] = {
 
 constexpr char16_t kContentsStream[] = u"Contents";
 
+// What a storage call that gave no stream returns: memory that ran out as every method of the
+// control reports it, any other status as it came.
+HRESULT StorageFailure(HRESULT hr) {
+    if (hr == STG_E_INSUFFICIENTMEMORY || hr == E_OUTOFMEMORY)
+        return CQuarryWidgetObj::ReportOutOfMemory();
+    return FAILED(hr) ? hr : E_FAIL;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- property access by DISPID
@@ -71,7 +80,7 @@ HRESULT CQuarryWidgetObj::SaveProperties(IStream* stream) {
         hr = GetPropertyValue(property.dispid, &value);
         if (FAILED(hr) || value.vt != property.type) {
             VariantClear(&value);
-            return E_FAIL;
+            return hr == E_OUTOFMEMORY ? ReportOutOfMemory() : E_FAIL;
         }
         hr = WriteStreamVariant(stream, value);
         VariantClear(&value);
@@ -94,6 +103,8 @@ HRESULT CQuarryWidgetObj::LoadProperties(IStream* stream) {
     const SIZEL extent{static_cast<LONG>(cx), static_cast<LONG>(cy)};
     if (!IsValidExtent(extent))
         return E_FAIL;
+    // What the load changes is kept first: memory that runs out on the way puts all of it back.
+    LoadableState kept = CopyLoadableState();
     m_extent = extent;
 
     // Each value still goes through its setter's checks, but the symbol is encoded once, from all
@@ -103,6 +114,8 @@ HRESULT CQuarryWidgetObj::LoadProperties(IStream* stream) {
     HRESULT hr = S_OK;
     try {
         hr = LoadPropertyEntries(stream);
+    } catch (const std::bad_alloc&) {
+        hr = E_OUTOFMEMORY;
     } catch (...) {
         hr = E_FAIL;
     }
@@ -110,12 +123,39 @@ HRESULT CQuarryWidgetObj::LoadProperties(IStream* stream) {
     // The symbol always matches the properties that were applied. When they do not encode, they
     // stay, the control holds no symbol, and the next output reports the failure, as after an
     // AspectRatio that no size can meet. Such a state is one the setters reach and Save writes, so
-    // its stream loads: only a malformed stream or a value a setter refuses fails the load.
-    RebuildSymbol();
+    // its stream loads: only a malformed stream or a value a setter refuses fails the load, and
+    // keeps what was applied before it.
+    if (hr == E_OUTOFMEMORY || RebuildSymbol() == E_OUTOFMEMORY) {
+        RestoreLoadableState(kept);
+        return ReportOutOfMemory();
+    }
     if (FAILED(hr))
         return E_FAIL;
     m_dirty = false;
     return S_OK;
+}
+
+CQuarryWidgetObj::LoadableState CQuarryWidgetObj::CopyLoadableState() const {
+    return LoadableState{m_foreColor,  m_backColor,     m_aspectRatio, m_cols,    m_rows,
+                         m_compactPDF, m_securityLevel, m_targetDPI,   m_yHeight, m_moduleWidth,
+                         m_text,       m_currentResult, m_extent,      m_dirty};
+}
+
+void CQuarryWidgetObj::RestoreLoadableState(LoadableState& state) noexcept {
+    m_foreColor = state.foreColor;
+    m_backColor = state.backColor;
+    m_aspectRatio = state.aspectRatio;
+    m_cols = state.cols;
+    m_rows = state.rows;
+    m_compactPDF = state.compactPDF;
+    m_securityLevel = state.securityLevel;
+    m_targetDPI = state.targetDPI;
+    m_yHeight = state.yHeight;
+    m_moduleWidth.swap(state.moduleWidth);
+    m_text.swap(state.text);
+    m_currentResult = std::move(state.result);
+    m_extent = state.extent;
+    m_dirty = state.dirty;
 }
 
 HRESULT CQuarryWidgetObj::LoadPropertyEntries(IStream* stream) {
@@ -126,7 +166,7 @@ HRESULT CQuarryWidgetObj::LoadPropertyEntries(IStream* stream) {
             hr = PutPropertyValue(property.dispid, &value);
         VariantClear(&value);
         if (FAILED(hr))
-            return E_FAIL;
+            return hr == E_OUTOFMEMORY ? hr : E_FAIL;
     }
     return S_OK;
 }
@@ -144,22 +184,13 @@ HRESULT CQuarryWidgetObj::IsDirty() {
 HRESULT CQuarryWidgetObj::Load(IStream* pStm) {
     if (!pStm)
         return E_POINTER;
-    try {
-        return LoadProperties(pStm);
-    } catch (...) {
-        return E_FAIL;
-    }
+    return Guard([&] { return LoadProperties(pStm); });
 }
 
 HRESULT CQuarryWidgetObj::Save(IStream* pStm, BOOL fClearDirty) {
     if (!pStm)
         return E_POINTER;
-    HRESULT hr = E_FAIL;
-    try {
-        hr = SaveProperties(pStm);
-    } catch (...) {
-        hr = E_FAIL;
-    }
+    const HRESULT hr = Guard([&] { return SaveProperties(pStm); });
     if (SUCCEEDED(hr) && fClearDirty)
         m_dirty = false;
     return hr;
@@ -174,11 +205,7 @@ HRESULT CQuarryWidgetObj::GetSizeMax(ULARGE_INTEGER* pcbSize) {
     HRESULT hr = CreateStreamOnHGlobal(nullptr, TRUE, stream.Receive());
     if (FAILED(hr) || !stream)
         return FAILED(hr) ? hr : E_FAIL;
-    try {
-        hr = SaveProperties(stream.Get());
-    } catch (...) {
-        hr = E_FAIL;
-    }
+    hr = Guard([&] { return SaveProperties(stream.Get()); });
     if (SUCCEEDED(hr)) {
         LARGE_INTEGER none{};
         none.QuadPart = 0;
@@ -205,7 +232,7 @@ HRESULT CQuarryWidgetObj::Load(IStorage* pStg) {
     const HRESULT hr =
         pStg->OpenStream(kContentsStream, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, stream.Receive());
     if (FAILED(hr) || !stream)
-        return FAILED(hr) ? hr : E_FAIL;
+        return StorageFailure(hr);
     return Load(stream.Get());
 }
 
@@ -216,7 +243,7 @@ HRESULT CQuarryWidgetObj::Save(IStorage* pStgSave, BOOL fSameAsLoad) {
     const HRESULT hr = pStgSave->CreateStream(
         kContentsStream, STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_CREATE, 0, 0, stream.Receive());
     if (FAILED(hr) || !stream)
-        return FAILED(hr) ? hr : E_FAIL;
+        return StorageFailure(hr);
     return Save(stream.Get(), fSameAsLoad);
 }
 

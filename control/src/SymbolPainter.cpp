@@ -38,11 +38,13 @@ public:
     SolidFill(const SolidFill&) = delete;
     SolidFill& operator=(const SolidFill&) = delete;
 
-    void Fill(int64_t left, int64_t top, int64_t right, int64_t bottom) const {
+    // False when the brush could not be made or the DC did not take the rectangle (a metafile
+    // that ran out of memory for the record).
+    bool Fill(int64_t left, int64_t top, int64_t right, int64_t bottom) const {
         if (!m_brush)
-            return;
+            return false;
         const RECT rect{Coordinate(left), Coordinate(top), Coordinate(right), Coordinate(bottom)};
-        FillRect(m_hdc, &rect, m_brush);
+        return FillRect(m_hdc, &rect, m_brush) != 0;
     }
 
 private:
@@ -52,15 +54,16 @@ private:
 
 } // namespace
 
-void PaintSymbol(int moduleWidth, int moduleHeight, const RECT& bounds, HDC hdc,
+bool PaintSymbol(int moduleWidth, int moduleHeight, const RECT& bounds, HDC hdc,
                  vantrel2::I2DBitPattern* pattern, int dpi, COLORREF bar, COLORREF background) {
     const int w = SnapModuleSize(moduleWidth, dpi);
     const int h = SnapModuleSize(moduleHeight, dpi);
     const int rows = pattern->GetHeight();
     const int cols = pattern->GetWidth();
 
-    SetMapMode(hdc, MM_HIMETRIC);
-    SetViewportOrgEx(hdc, Midpoint(bounds.left, bounds.right), Midpoint(bounds.top, bounds.bottom), nullptr);
+    if (!SetMapMode(hdc, MM_HIMETRIC) || !SetViewportOrgEx(hdc, Midpoint(bounds.left, bounds.right),
+                                                           Midpoint(bounds.top, bounds.bottom), nullptr))
+        return false;
 
     const int64_t symbolWidth = static_cast<int64_t>(cols) * w;
     const int64_t symbolHeight = static_cast<int64_t>(rows) * h;
@@ -68,22 +71,25 @@ void PaintSymbol(int moduleWidth, int moduleHeight, const RECT& bounds, HDC hdc,
     const int64_t top = symbolHeight / 2;
     {
         // Only the symbol's own rectangle is painted; the rest of the bounds is the host's.
-        SolidFill backgroundFill(hdc, background);
-        backgroundFill.Fill(left, top, symbolWidth / 2, -(symbolHeight / 2));
+        const SolidFill backgroundFill(hdc, background);
+        if (!backgroundFill.Fill(left, top, symbolWidth / 2, -(symbolHeight / 2)))
+            return false;
     }
-    SolidFill barFill(hdc, bar);
+    const SolidFill barFill(hdc, bar);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
             if (!pattern->GetModule(r, c))
                 continue;
             const int64_t moduleLeft = left + static_cast<int64_t>(c) * w;
             const int64_t moduleTop = top - static_cast<int64_t>(r) * h;
-            barFill.Fill(moduleLeft, moduleTop, moduleLeft + w, moduleTop - h);
+            if (!barFill.Fill(moduleLeft, moduleTop, moduleLeft + w, moduleTop - h))
+                return false;
         }
     }
+    return true;
 }
 
-void PaintSymbolInRect(int moduleWidth, int moduleHeight, int dpi, const RECT& target,
+bool PaintSymbolInRect(int moduleWidth, int moduleHeight, int dpi, const RECT& target,
                        const unsigned char* modules, int rows, int width, COLORREF bar, COLORREF background,
                        HDC hdc) {
     const int w = SnapModuleSize(moduleWidth, dpi);
@@ -96,10 +102,11 @@ void PaintSymbolInRect(int moduleWidth, int moduleHeight, int dpi, const RECT& t
     const int64_t left = targetLeft + (target.right - targetLeft - symbolWidth) / 2;
     const int64_t top = targetTop - (targetTop - target.bottom - symbolHeight) / 2;
     {
-        SolidFill backgroundFill(hdc, background);
-        backgroundFill.Fill(left, top, left + symbolWidth, top - symbolHeight);
+        const SolidFill backgroundFill(hdc, background);
+        if (!backgroundFill.Fill(left, top, left + symbolWidth, top - symbolHeight))
+            return false;
     }
-    SolidFill barFill(hdc, bar);
+    const SolidFill barFill(hdc, bar);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < width; ++c) {
             if ((modules[static_cast<size_t>(r) * static_cast<size_t>(width) + static_cast<size_t>(c)] & 1) ==
@@ -107,9 +114,11 @@ void PaintSymbolInRect(int moduleWidth, int moduleHeight, int dpi, const RECT& t
                 continue;
             const int64_t moduleLeft = left + static_cast<int64_t>(c) * w;
             const int64_t moduleTop = top - static_cast<int64_t>(r) * h;
-            barFill.Fill(moduleLeft, moduleTop, moduleLeft + w, moduleTop - h);
+            if (!barFill.Fill(moduleLeft, moduleTop, moduleLeft + w, moduleTop - h))
+                return false;
         }
     }
+    return true;
 }
 
 } // namespace quarrywidget

@@ -128,11 +128,11 @@ const TypeLibDescription kLibrary = {
     3,
 };
 
-// One library per process, released when the library unloads.
+// One library per process, released when the library unloads. Only a library that was made is
+// kept: a call that could not make it (memory ran out) leaves the next call to try again.
 struct TypeLibHolder {
-    std::once_flag once;
+    std::mutex mutex;
     ComPtr<ITypeLib> typeLib;
-    HRESULT status = E_FAIL;
 };
 
 TypeLibHolder& Holder() {
@@ -151,11 +151,14 @@ HRESULT GetQuarryWidgetTypeLib(ITypeLib** typeLib) {
         return E_POINTER;
     *typeLib = nullptr;
     TypeLibHolder& holder = Holder();
-    std::call_once(holder.once, [&holder] {
-        holder.status = CreateTypeLibFromDescription(&kLibrary, holder.typeLib.Receive());
-    });
-    if (FAILED(holder.status) || !holder.typeLib)
-        return FAILED(holder.status) ? holder.status : E_FAIL;
+    const std::lock_guard<std::mutex> lock(holder.mutex);
+    if (!holder.typeLib) {
+        ComPtr<ITypeLib> made;
+        const HRESULT hr = CreateTypeLibFromDescription(&kLibrary, made.Receive());
+        if (FAILED(hr) || !made)
+            return FAILED(hr) ? hr : E_FAIL;
+        holder.typeLib = std::move(made);
+    }
     *typeLib = holder.typeLib.NewReference();
     return S_OK;
 }

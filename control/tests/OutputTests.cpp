@@ -19,13 +19,6 @@ namespace {
 
 const char kDefaultText[] = "Zentrik PDF417 Control";
 
-std::vector<unsigned char> EnhMetaFileBytes(HENHMETAFILE metafile) {
-    std::vector<unsigned char> bytes(GetEnhMetaFileBits(metafile, 0, nullptr));
-    if (!bytes.empty())
-        GetEnhMetaFileBits(metafile, static_cast<UINT>(bytes.size()), bytes.data());
-    return bytes;
-}
-
 class OutputTest : public ControlHostTest {
 protected:
     void SetUp() override {

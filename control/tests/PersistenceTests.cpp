@@ -73,22 +73,6 @@ std::vector<unsigned char> BuildStream(const StreamValues& v) {
     return b.bytes;
 }
 
-std::vector<unsigned char> SaveControl(IPDF417Control* control, BOOL clearDirty = TRUE) {
-    ComPtr<IPersistStreamInit> persist;
-    EXPECT_EQ(control->QueryInterface(IID_IPersistStreamInit, persist.ReceiveVoid()), S_OK);
-    ComPtr<IStream> stream;
-    EXPECT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, stream.Receive()), S_OK);
-    EXPECT_EQ(persist->Save(stream.Get(), clearDirty), S_OK);
-    return StreamBytes(stream.Get());
-}
-
-HRESULT LoadControl(IPDF417Control* control, const std::vector<unsigned char>& bytes) {
-    ComPtr<IPersistStreamInit> persist;
-    EXPECT_EQ(control->QueryInterface(IID_IPersistStreamInit, persist.ReceiveVoid()), S_OK);
-    ComPtr<IStream> stream(StreamFromBytes(bytes));
-    return persist->Load(stream.Get());
-}
-
 TEST_F(PersistenceTest, NewControlSavesTheDocumentedBytes) {
     ComPtr<IPDF417Control> control(CreateControl());
     ASSERT_NE(control.Get(), nullptr);

@@ -224,10 +224,9 @@ TEST_F(PropertyTest, EveryTakeBackSetterRestoresItsValue) {
 }
 
 // Memory that runs out in a take-back setter, while it encodes or while it describes the failure,
-// comes back as a status and never as an exception: E_OUTOFMEMORY, or the encoder's status for
-// data beyond what fits (an encode without memory counts as that), with the value taken back.
+// comes back as a status and never as an exception: E_OUTOFMEMORY, never the encoder's status for
+// data beyond what fits, with the value taken back.
 TEST_F(PropertyTest, TakeBackSettersReportMemoryRunningOut) {
-    const HRESULT capacity = static_cast<HRESULT>(0x80500001u);
     struct Case {
         Property property;
         double value;
@@ -249,7 +248,7 @@ TEST_F(PropertyTest, TakeBackSettersReportMemoryRunningOut) {
                     return;
                 }
                 EXPECT_TRUE(refused);
-                EXPECT_TRUE(hr == E_OUTOFMEMORY || hr == capacity) << std::hex << hr;
+                EXPECT_EQ(hr, E_OUTOFMEMORY) << std::hex << hr;
                 outOfMemorySeen |= hr == E_OUTOFMEMORY;
                 EXPECT_DOUBLE_EQ(Get(control.Get(), c.property), before);
             });

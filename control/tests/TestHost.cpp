@@ -121,6 +121,29 @@ std::vector<unsigned char> StreamBytes(IStream* stream) {
     return bytes;
 }
 
+std::vector<unsigned char> SaveControl(IPDF417Control* control, BOOL clearDirty) {
+    ComPtr<IPersistStreamInit> persist;
+    EXPECT_EQ(control->QueryInterface(IID_IPersistStreamInit, persist.ReceiveVoid()), S_OK);
+    ComPtr<IStream> stream;
+    EXPECT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, stream.Receive()), S_OK);
+    EXPECT_EQ(persist->Save(stream.Get(), clearDirty), S_OK);
+    return StreamBytes(stream.Get());
+}
+
+HRESULT LoadControl(IPDF417Control* control, const std::vector<unsigned char>& bytes) {
+    ComPtr<IPersistStreamInit> persist;
+    EXPECT_EQ(control->QueryInterface(IID_IPersistStreamInit, persist.ReceiveVoid()), S_OK);
+    ComPtr<IStream> stream(StreamFromBytes(bytes));
+    return persist->Load(stream.Get());
+}
+
+std::vector<unsigned char> EnhMetaFileBytes(HENHMETAFILE metafile) {
+    std::vector<unsigned char> bytes(GetEnhMetaFileBits(metafile, 0, nullptr));
+    if (!bytes.empty())
+        GetEnhMetaFileBits(metafile, static_cast<UINT>(bytes.size()), bytes.data());
+    return bytes;
+}
+
 void SetModuleHeightExample(IPDF417Control* control) {
     Bstr width(u"50 hm");
     ASSERT_EQ(control->put_ModuleWidth(width.get()), S_OK);

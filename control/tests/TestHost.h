@@ -14,6 +14,7 @@
 #include <quarry/com/OleControl.h>
 #include <quarry/com/Registry.h>
 #include <quarry/com/Streams.h>
+#include <quarry/gdi/Gdi.h>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,14 @@ bool RegistryKeyExists(const std::string& keyPath);
 // The bytes of a memory stream from its start.
 std::vector<unsigned char> StreamBytes(IStream* stream);
 using quarry::testsupport::StreamFromBytes;
+
+// The control's persisted stream, saved through IPersistStreamInit into a new memory stream, and
+// a load of such bytes.
+std::vector<unsigned char> SaveControl(IPDF417Control* control, BOOL clearDirty = TRUE);
+HRESULT LoadControl(IPDF417Control* control, const std::vector<unsigned char>& bytes);
+
+// The EMF file image of an enhanced metafile (empty for a handle that is not live).
+std::vector<unsigned char> EnhMetaFileBytes(HENHMETAFILE metafile);
 
 // Gives a control the properties of the module-height example: ModuleWidth "50 hm", YHeight 2.3,
 // TargetDPI 2400 and three rows. 50 x 2.3 is 114.99999999999999 in double, so the integer module

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <locale>
+#include <new>
 #include <string>
 
 namespace {
@@ -105,6 +106,10 @@ bool ParseMeasurement(const char* text, float* result, UnitType* unit_type) {
                 return true;
             }
         }
+    } catch (const std::bad_alloc&) {
+        // Memory that runs out says nothing of the text: the caller must not take it for a text
+        // that matches no unit.
+        throw;
     } catch (const std::exception&) {
         // A text too complex for the matcher matches nothing.
     }

@@ -97,6 +97,17 @@ bool ParseGuid(const std::u16string& text, GUID& guid) {
     return true;
 }
 
+// The braced text of a GUID and its NUL, made without allocating.
+constexpr int kGuidTextSize = 39;
+void FormatGuid(REFGUID guid, OLECHAR (&text)[kGuidTextSize]) {
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", guid.Data1,
+                  guid.Data2, guid.Data3, guid.Data4[0], guid.Data4[1], guid.Data4[2], guid.Data4[3],
+                  guid.Data4[4], guid.Data4[5], guid.Data4[6], guid.Data4[7]);
+    for (int i = 0; i < kGuidTextSize; ++i)
+        text[i] = static_cast<unsigned char>(buffer[i]);
+}
+
 HRESULT GiveTaskString(const std::u16string& text, LPOLESTR* out) {
     auto* copy = static_cast<OLECHAR*>(CoTaskMemAlloc((text.size() + 1) * sizeof(OLECHAR)));
     if (copy == nullptr)
@@ -109,11 +120,9 @@ HRESULT GiveTaskString(const std::u16string& text, LPOLESTR* out) {
 } // namespace
 
 std::u16string GuidText(REFGUID guid) {
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", guid.Data1,
-                  guid.Data2, guid.Data3, guid.Data4[0], guid.Data4[1], guid.Data4[2], guid.Data4[3],
-                  guid.Data4[4], guid.Data4[5], guid.Data4[6], guid.Data4[7]);
-    return std::u16string(buffer, buffer + 38);
+    OLECHAR text[kGuidTextSize];
+    FormatGuid(guid, text);
+    return std::u16string(text, text + kGuidTextSize - 1);
 }
 
 } // namespace quarry::com
@@ -209,18 +218,26 @@ HRESULT ProgIDFromCLSID(REFCLSID clsid, LPOLESTR* progId) {
 }
 
 int StringFromGUID2(REFGUID guid, LPOLESTR buffer, int cchMax) {
-    if (buffer == nullptr || cchMax < 39)
+    if (buffer == nullptr || cchMax < kGuidTextSize)
         return 0;
-    const std::u16string text = GuidText(guid);
-    std::memcpy(buffer, text.c_str(), 39 * sizeof(OLECHAR));
-    return 39;
+    OLECHAR text[kGuidTextSize];
+    FormatGuid(guid, text);
+    std::memcpy(buffer, text, sizeof text);
+    return kGuidTextSize;
 }
 
 HRESULT StringFromCLSID(REFCLSID clsid, LPOLESTR* text) {
     if (text == nullptr)
         return E_INVALIDARG;
     *text = nullptr;
-    return GiveTaskString(GuidText(clsid), text);
+    auto* copy = static_cast<OLECHAR*>(CoTaskMemAlloc(kGuidTextSize * sizeof(OLECHAR)));
+    if (copy == nullptr)
+        return E_OUTOFMEMORY;
+    OLECHAR formatted[kGuidTextSize];
+    FormatGuid(clsid, formatted);
+    std::memcpy(copy, formatted, sizeof formatted);
+    *text = copy;
+    return S_OK;
 }
 
 HRESULT StringFromIID(REFIID iid, LPOLESTR* text) {
@@ -230,16 +247,23 @@ HRESULT StringFromIID(REFIID iid, LPOLESTR* text) {
 HRESULT CLSIDFromString(LPCOLESTR text, CLSID* clsid) {
     if (text == nullptr || clsid == nullptr)
         return E_INVALIDARG;
-    const std::u16string value = ToU16(text);
-    if (!value.empty() && value[0] == u'{')
-        return ParseGuid(value, *clsid) ? S_OK : CO_E_CLASSSTRING;
-    return CLSIDFromProgID(text, clsid);
+    if (text[0] != u'{')
+        return CLSIDFromProgID(text, clsid);
+    try {
+        return ParseGuid(ToU16(text), *clsid) ? S_OK : CO_E_CLASSSTRING;
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
 }
 
 HRESULT IIDFromString(LPCOLESTR text, IID* iid) {
     if (text == nullptr || iid == nullptr)
         return E_INVALIDARG;
-    return ParseGuid(ToU16(text), *iid) ? S_OK : E_INVALIDARG;
+    try {
+        return ParseGuid(ToU16(text), *iid) ? S_OK : E_INVALIDARG;
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
 }
 
 } // extern "C"

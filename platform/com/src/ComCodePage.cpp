@@ -96,12 +96,12 @@ int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR source, int sourceLength, 
         return 0;
     const size_t length =
         sourceLength == -1 ? quarry::com::TextLength(source) + 1 : static_cast<size_t>(sourceLength);
-    std::u16string text(source, length);
+    const char16_t* text = source;
     std::string converted;
     BOOL usedDefault = FALSE;
     try {
         if (page == Page::Utf8) {
-            converted = quarry::com::ToUtf8(text);
+            converted = quarry::com::ToUtf8(std::u16string(source, length));
         } else {
             const char substitute = (defaultChar != nullptr) ? defaultChar[0] : '?';
             converted.reserve(length);

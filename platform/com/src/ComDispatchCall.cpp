@@ -289,7 +289,8 @@ HRESULT InvokeDescribedMember(void* instance, const MemberDescription* members, 
         if (FAILED(hr)) {
             if (argErr != nullptr)
                 *argErr = position;
-            return hr == DISP_E_OVERFLOW ? DISP_E_OVERFLOW : DISP_E_TYPEMISMATCH;
+            // Memory running out is no mismatch of the caller's argument.
+            return hr == DISP_E_OVERFLOW || hr == E_OUTOFMEMORY ? hr : DISP_E_TYPEMISMATCH;
         }
         slots[i] = SlotOf(converted.values[i]);
     }

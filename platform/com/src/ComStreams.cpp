@@ -144,9 +144,13 @@ public:
     HRESULT STDMETHODCALLTYPE Clone(IStream** clone) override {
         if (clone == nullptr)
             return STG_E_INVALIDPOINTER;
-        auto* copy = new (std::nothrow) MemoryStream(m_data, m_name);
-        if (copy == nullptr)
+        *clone = nullptr;
+        MemoryStream* copy = nullptr;
+        try {
+            copy = new MemoryStream(m_data, m_name);
+        } catch (...) {
             return E_OUTOFMEMORY;
+        }
         copy->m_position = m_position;
         *clone = copy;
         return S_OK;
@@ -166,17 +170,22 @@ class MemoryStorage final : public ComObjectImpl<IStorage> {
 public:
     HRESULT STDMETHODCALLTYPE CreateStream(const OLECHAR* name, DWORD mode, DWORD, DWORD,
                                            IStream** stream) override {
-        std::u16string key;
-        HRESULT hr = CheckStreamCall(name, stream, key);
-        if (FAILED(hr))
-            return hr;
         try {
+            std::u16string key;
+            HRESULT hr = CheckStreamCall(name, stream, key);
+            if (FAILED(hr))
+                return hr;
             auto found = m_streams.find(key);
             if (found != m_streams.end() && !(mode & STGM_CREATE))
                 return STG_E_FILEALREADYEXISTS;
+            // Everything is made before the storage changes, so that a failure replaces no stream.
             auto data = std::make_shared<Bytes>();
-            m_streams[key] = data;
-            *stream = new MemoryStream(data, key);
+            ComPtr<IStream> created(new MemoryStream(data, key));
+            if (found != m_streams.end())
+                found->second = data;
+            else
+                m_streams.emplace(std::move(key), data);
+            *stream = created.Detach();
         } catch (...) {
             return STG_E_INSUFFICIENTMEMORY;
         }
@@ -185,15 +194,19 @@ public:
 
     HRESULT STDMETHODCALLTYPE OpenStream(const OLECHAR* name, void*, DWORD, DWORD,
                                          IStream** stream) override {
-        std::u16string key;
-        HRESULT hr = CheckStreamCall(name, stream, key);
-        if (FAILED(hr))
-            return hr;
-        auto found = m_streams.find(key);
-        if (found == m_streams.end())
-            return STG_E_FILENOTFOUND;
-        *stream = new (std::nothrow) MemoryStream(found->second, found->first);
-        return *stream ? S_OK : STG_E_INSUFFICIENTMEMORY;
+        try {
+            std::u16string key;
+            HRESULT hr = CheckStreamCall(name, stream, key);
+            if (FAILED(hr))
+                return hr;
+            auto found = m_streams.find(key);
+            if (found == m_streams.end())
+                return STG_E_FILENOTFOUND;
+            *stream = new MemoryStream(found->second, found->first);
+        } catch (...) {
+            return STG_E_INSUFFICIENTMEMORY;
+        }
+        return S_OK;
     }
 
     HRESULT STDMETHODCALLTYPE CreateStorage(const OLECHAR*, DWORD, DWORD, DWORD,
@@ -223,11 +236,15 @@ public:
     }
 
     HRESULT STDMETHODCALLTYPE DestroyElement(const OLECHAR* name) override {
-        std::u16string key;
-        HRESULT hr = CheckName(name, key);
-        if (FAILED(hr))
-            return hr;
-        return m_streams.erase(key) == 1 ? S_OK : STG_E_FILENOTFOUND;
+        try {
+            std::u16string key;
+            HRESULT hr = CheckName(name, key);
+            if (FAILED(hr))
+                return hr;
+            return m_streams.erase(key) == 1 ? S_OK : STG_E_FILENOTFOUND;
+        } catch (...) {
+            return STG_E_INSUFFICIENTMEMORY;
+        }
     }
 
     HRESULT STDMETHODCALLTYPE RenameElement(const OLECHAR*, const OLECHAR*) override {

@@ -398,13 +398,19 @@ public:
         if (name == nullptr || found == nullptr)
             return E_INVALIDARG;
         *found = FALSE;
-        const std::u16string wanted = ToU16(name);
-        for (UINT i = 0; i < m_description.typeCount && !*found; ++i) {
-            const TypeEntryDescription& entry = m_description.types[i];
-            const OLECHAR* typeName = entry.interfaceType ? entry.interfaceType->name : entry.coClass->name;
-            *found = typeName && EqualNoCase(ToU16(typeName), wanted);
-            for (UINT m = 0; entry.interfaceType && m < entry.interfaceType->memberCount && !*found; ++m)
-                *found = EqualNoCase(ToU16(entry.interfaceType->members[m].name), wanted);
+        try {
+            const std::u16string wanted = ToU16(name);
+            for (UINT i = 0; i < m_description.typeCount && !*found; ++i) {
+                const TypeEntryDescription& entry = m_description.types[i];
+                const OLECHAR* typeName =
+                    entry.interfaceType ? entry.interfaceType->name : entry.coClass->name;
+                *found = typeName && EqualNoCase(ToU16(typeName), wanted);
+                for (UINT m = 0; entry.interfaceType && m < entry.interfaceType->memberCount && !*found; ++m)
+                    *found = EqualNoCase(ToU16(entry.interfaceType->members[m].name), wanted);
+            }
+        } catch (...) {
+            *found = FALSE;
+            return E_OUTOFMEMORY;
         }
         return S_OK;
     }

@@ -571,11 +571,16 @@ HRESULT VariantCopyInd(VARIANT* dest, const VARIANT* source) {
 }
 
 HRESULT VariantChangeTypeEx(VARIANT* dest, const VARIANT* source, LCID lcid, USHORT flags, VARTYPE type) {
-    return ChangeType(dest, source, lcid, flags, type);
+    // Texts are worked on as strings; dest is written only once the whole conversion is made.
+    try {
+        return ChangeType(dest, source, lcid, flags, type);
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
 }
 
 HRESULT VariantChangeType(VARIANT* dest, const VARIANT* source, USHORT flags, VARTYPE type) {
-    return ChangeType(dest, source, LOCALE_USER_DEFAULT, flags, type);
+    return VariantChangeTypeEx(dest, source, LOCALE_USER_DEFAULT, flags, type);
 }
 
 } // extern "C"

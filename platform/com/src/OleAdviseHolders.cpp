@@ -36,8 +36,20 @@ public:
         }
         return OLE_E_NOCONNECTION;
     }
-    // A copy, so a sink may unadvise while it is being called.
-    std::vector<Connection> Snapshot() const { return m_connections; }
+    // Calls `tell` with each connection, from a copy of the list, so that a sink may unadvise while
+    // it is being called. E_OUTOFMEMORY, with no sink told, when the copy cannot be made.
+    template <class Tell> HRESULT ForEach(Tell tell) const {
+        std::vector<Connection> copy;
+        try {
+            copy = m_connections;
+        } catch (...) {
+            return E_OUTOFMEMORY;
+        }
+        for (Connection& connection : copy)
+            tell(connection);
+        return S_OK;
+    }
+    Connection* Last() { return m_connections.empty() ? nullptr : &m_connections.back(); }
 
 private:
     std::vector<Connection> m_connections;
@@ -56,19 +68,13 @@ public:
         return E_NOTIMPL;
     }
     HRESULT STDMETHODCALLTYPE SendOnRename(IMoniker* moniker) override {
-        for (auto& connection : m_list.Snapshot())
-            connection.sink->OnRename(moniker);
-        return S_OK;
+        return m_list.ForEach([moniker](Connection& connection) { connection.sink->OnRename(moniker); });
     }
     HRESULT STDMETHODCALLTYPE SendOnSave() override {
-        for (auto& connection : m_list.Snapshot())
-            connection.sink->OnSave();
-        return S_OK;
+        return m_list.ForEach([](Connection& connection) { connection.sink->OnSave(); });
     }
     HRESULT STDMETHODCALLTYPE SendOnClose() override {
-        for (auto& connection : m_list.Snapshot())
-            connection.sink->OnClose();
-        return S_OK;
+        return m_list.ForEach([](Connection& connection) { connection.sink->OnClose(); });
     }
 
 private:
@@ -82,8 +88,11 @@ public:
         if (format == nullptr)
             return E_INVALIDARG;
         HRESULT hr = m_list.Add(sink, *format, advf, cookie);
-        if (SUCCEEDED(hr) && data != nullptr && (advf & ADVF_PRIMEFIRST))
-            Notify(data, m_list.Snapshot().back());
+        if (SUCCEEDED(hr) && data != nullptr && (advf & ADVF_PRIMEFIRST)) {
+            // A copy: the sink may unadvise while it is told.
+            Connection added = *m_list.Last();
+            Notify(data, added);
+        }
         return hr;
     }
     HRESULT STDMETHODCALLTYPE Unadvise(DWORD cookie) override { return m_list.Remove(cookie); }
@@ -95,12 +104,11 @@ public:
     HRESULT STDMETHODCALLTYPE SendOnDataChange(IDataObject* data, DWORD, DWORD) override {
         if (data == nullptr)
             return E_INVALIDARG;
-        for (auto& connection : m_list.Snapshot()) {
+        return m_list.ForEach([&](Connection& connection) {
             Notify(data, connection);
             if (connection.advf & ADVF_ONLYONCE)
                 m_list.Remove(connection.cookie);
-        }
-        return S_OK;
+        });
     }
 
 private:

@@ -22,7 +22,8 @@ enum UnitType : int32_t {
 // text (0 when there is none) whatever the outcome, and `unit_type` the code of the first unit
 // pattern that covers the whole text, case-insensitively. A plain number reads as mils. Returns
 // true when a pattern matched; false leaves `unit_type` at UNIT_UNKNOWN. Both places must be
-// given; a missing one is reported to the misuse observer and gives false.
+// given; a missing one is reported to the misuse observer and gives false. Throws std::bad_alloc
+// when memory runs out, so that a failure never passes for a text without a unit.
 bool ParseMeasurement(const char* text, float* result, UnitType* unit_type);
 
 // Converts `value` from one unit to another. From UNIT_UNKNOWN, or to the same unit, the value is

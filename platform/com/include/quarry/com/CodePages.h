@@ -4,7 +4,8 @@
 //
 // Both functions: sourceLength -1 means NUL-terminated (the NUL is converted and counted);
 // destination size 0 asks for the size needed; a destination too small gives 0 and writes no more
-// than its size. They return the units written (or needed), 0 on failure.
+// than its size. They return the units written (or needed), 0 on failure (memory running out
+// included), so that 0 for a non-empty source never stands for an empty text.
 #pragma once
 
 #include <quarry/com/ComTypes.h>

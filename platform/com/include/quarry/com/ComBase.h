@@ -79,12 +79,13 @@ QUARRY_PLATFORM_API HRESULT ProgIDFromCLSID(REFCLSID clsid, LPOLESTR* progId);
 // returns the characters written with the NUL (39), or 0 when the buffer is too small.
 QUARRY_PLATFORM_API int StringFromGUID2(REFGUID guid, LPOLESTR buffer, int cchMax);
 
-// The same text, CoTaskMemAlloc'ed.
+// The same text, CoTaskMemAlloc'ed; E_OUTOFMEMORY when it cannot be allocated.
 QUARRY_PLATFORM_API HRESULT StringFromCLSID(REFCLSID clsid, LPOLESTR* text);
 QUARRY_PLATFORM_API HRESULT StringFromIID(REFIID iid, LPOLESTR* text);
 
 // Parses the braced form (hex digits of either case); a text without a brace is taken as a ProgID.
-// CO_E_CLASSSTRING for a malformed text or an unknown ProgID.
+// CO_E_CLASSSTRING for a malformed text or an unknown ProgID (IIDFromString: E_INVALIDARG for a
+// malformed text, and takes no ProgID); E_OUTOFMEMORY when memory runs out.
 QUARRY_PLATFORM_API HRESULT CLSIDFromString(LPCOLESTR text, CLSID* clsid);
 QUARRY_PLATFORM_API HRESULT IIDFromString(LPCOLESTR text, IID* iid);
 

@@ -449,7 +449,8 @@ QUARRY_PLATFORM_API INT SysReAllocStringLen(BSTR* target, const OLECHAR* text, U
 // VT_I2, VT_I4, VT_INT, VT_UI1, VT_UI2, VT_UI4, VT_UINT, VT_R4, VT_R8, VT_BOOL, VT_BSTR, VT_ERROR,
 // VT_UNKNOWN, VT_DISPATCH (a dispatch source gives its DISPID_VALUE property unless
 // VARIANT_NOVALUEPROP) and reads through VT_BYREF sources. Numbers round half to even; values out
-// of range give DISP_E_OVERFLOW, unconvertible values DISP_E_TYPEMISMATCH. dest may be source.
+// of range give DISP_E_OVERFLOW, unconvertible values DISP_E_TYPEMISMATCH, memory running out
+// E_OUTOFMEMORY (dest unchanged). dest may be source.
 QUARRY_PLATFORM_API void VariantInit(VARIANT* variant);
 QUARRY_PLATFORM_API HRESULT VariantClear(VARIANT* variant);
 QUARRY_PLATFORM_API HRESULT VariantCopy(VARIANT* dest, const VARIANT* source);

@@ -1,0 +1,405 @@
+// The control when memory runs out, set up as a container sets it up (a new control, InitNew, a
+// view sink and a data sink): every setter, image export, picture, Save and Load walked with the
+// n-th allocation refused, once with every one after it refused too and once alone. A call that
+// succeeds gives what a run with memory to spare gives; one that fails says E_OUTOFMEMORY
+// (STG_E_MEDIUMFULL where the stream says so), and leaves the control, the clipboard and an existing
+// raster file as they were.
+#include "TestHost.h"
+
+#include <quarry/AllocationHook.h>
+#include <quarry/clipboard/Clipboard.h>
+#include <quarry/clipboard/GlobalMemory.h>
+#include <quarry/gdi/WinMetaFile.h>
+
+#include <functional>
+
+namespace quarrywidget_test {
+namespace {
+
+using quarry::testsupport::ReadFileBytes;
+using quarry::testsupport::WriteFileBytes;
+
+const char16_t kMemoryText[] = u"There is not enough memory to complete the operation.";
+
+// Walks `call` both ways; `check(result, refused, restServed)` gets what the call returned,
+// whether an allocation was refused, and whether the allocations after the refused one were served.
+template <class Call, class Check> void WalkBothWays(Call call, Check check) {
+    {
+        SCOPED_TRACE("every allocation from the n-th on refused");
+        quarry::testsupport::ForEachAllocationFailure(
+            call, [&](auto result, bool refused) { check(result, refused, false); });
+    }
+    {
+        SCOPED_TRACE("the n-th allocation alone refused");
+        quarry::testsupport::ForEachSingleAllocationFailure(
+            call, [&](auto result, bool refused) { check(result, refused, true); });
+    }
+}
+
+// A failed call: E_OUTOFMEMORY (or `alsoAllowed`) after a refused allocation. With memory to spare
+// after it, the error information says that memory ran out.
+void ExpectMemoryFailure(HRESULT hr, bool refused, bool restServed, HRESULT alsoAllowed = E_OUTOFMEMORY) {
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(hr == E_OUTOFMEMORY || hr == alsoAllowed) << std::hex << hr;
+    const ErrorInfoSeen error = TakeErrorInfo();
+    if (restServed && hr == E_OUTOFMEMORY) {
+        EXPECT_TRUE(error.present);
+        EXPECT_EQ(error.description, kMemoryText);
+        EXPECT_EQ(error.iid, IID_IPDF417Control);
+    }
+}
+
+class MemoryTest : public ControlHostTest {
+protected:
+    void SetUp() override {
+        ControlHostTest::SetUp();
+        m_control = ComPtr<IPDF417Control>(CreateControl());
+        ASSERT_NE(m_control.Get(), nullptr);
+        ComPtr<IPersistStreamInit> persist;
+        ASSERT_EQ(m_control->QueryInterface(IID_IPersistStreamInit, persist.ReceiveVoid()), S_OK);
+        ASSERT_EQ(persist->InitNew(), S_OK);
+        ComPtr<IViewObject> view;
+        ASSERT_EQ(m_control->QueryInterface(IID_IViewObject, view.ReceiveVoid()), S_OK);
+        ASSERT_EQ(view->SetAdvise(DVASPECT_CONTENT, 0, &m_sink), S_OK);
+        ASSERT_EQ(m_control->QueryInterface(IID_IDataObject, m_data.ReceiveVoid()), S_OK);
+        FORMATETC format{CF_METAFILEPICT, nullptr, DVASPECT_CONTENT, -1, TYMED_MFPICT};
+        ASSERT_EQ(m_data->DAdvise(&format, 0, &m_sink, &m_dataCookie), S_OK);
+        // A short text keeps every walk short.
+        Bstr text(u"A");
+        ASSERT_EQ(m_control->put_Text(text.get()), S_OK);
+    }
+    void TearDown() override {
+        if (m_data)
+            m_data->DUnadvise(m_dataCookie);
+        m_data.Reset();
+        ComPtr<IViewObject> view;
+        if (m_control && SUCCEEDED(m_control->QueryInterface(IID_IViewObject, view.ReceiveVoid())))
+            view->SetAdvise(DVASPECT_CONTENT, 0, nullptr);
+        m_control.Reset();
+        ControlHostTest::TearDown();
+    }
+
+    ComPtr<IPDF417Control> m_control;
+    ComPtr<IDataObject> m_data;
+    CountingAdviseSink m_sink;
+    DWORD m_dataCookie = 0;
+};
+
+// Every setter: S_OK with the new state, or E_OUTOFMEMORY with the whole state as it was. The
+// text is longer than a string holds without a block of its own, so that its conversion allocates.
+TEST_F(MemoryTest, SettersSetTheWholeValueOrNothing) {
+    struct Case {
+        const char* what;
+        HRESULT (*put)(IPDF417Control*);
+    } const cases[] = {
+        {"Text", [](IPDF417Control* c) { return c->put_Text(Bstr(u"Set while memory runs out").get()); }},
+        {"ModuleWidth", [](IPDF417Control* c) { return c->put_ModuleWidth(Bstr(u"15 mils").get()); }},
+        {"Cols", [](IPDF417Control* c) { return c->put_Cols(3); }},
+        {"Rows", [](IPDF417Control* c) { return c->put_Rows(8); }},
+        {"SecurityLevel", [](IPDF417Control* c) { return c->put_SecurityLevel(1); }},
+        {"YHeight", [](IPDF417Control* c) { return c->put_YHeight(5.5); }},
+        {"AspectRatio", [](IPDF417Control* c) { return c->put_AspectRatio(0.5); }},
+        {"CompactPDF", [](IPDF417Control* c) { return c->put_CompactPDF(VARIANT_TRUE); }},
+        {"TargetDPI", [](IPDF417Control* c) { return c->put_TargetDPI(300); }},
+        {"ForeColor", [](IPDF417Control* c) { return c->put_ForeColor(0x0000FF); }},
+        {"BackColor", [](IPDF417Control* c) { return c->put_BackColor(0x00FF00); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<unsigned char> before = SaveControl(m_control.Get(), FALSE);
+        ASSERT_EQ(c.put(m_control.Get()), S_OK);
+        const std::vector<unsigned char> after = SaveControl(m_control.Get(), FALSE);
+        ASSERT_NE(after, before);
+        ASSERT_EQ(LoadControl(m_control.Get(), before), S_OK);
+        WalkBothWays([&] { return c.put(m_control.Get()); },
+                     [&](HRESULT hr, bool refused, bool restServed) {
+                         if (hr == S_OK) {
+                             EXPECT_EQ(SaveControl(m_control.Get(), FALSE), after);
+                             ASSERT_EQ(LoadControl(m_control.Get(), before), S_OK);
+                             return;
+                         }
+                         ExpectMemoryFailure(hr, refused, restServed);
+                         EXPECT_EQ(SaveControl(m_control.Get(), FALSE), before);
+                     });
+    }
+}
+
+// Image files onto an existing file: the bytes of a run with memory to spare, or E_OUTOFMEMORY
+// with a raster file's old bytes kept.
+TEST_F(MemoryTest, ExportsWriteTheWholeImageOrFail) {
+    struct Case {
+        const char* what;
+        bool raster;
+        LONG imageType;
+    } const cases[] = {
+        {"PNG", true, 0}, {"BMP", true, 1}, {"SVG", false, 1}, {"EMF", false, 2}, {"EPS", false, 3},
+    };
+    const std::vector<unsigned char> kept = {'k', 'e', 'e', 'p'};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto exportTo = [&](BSTR name) {
+            return c.raster ? m_control->ExportImageRaster(name, 1, c.imageType)
+                            : m_control->ExportImageVector(name, c.imageType);
+        };
+        const std::string expectedPath = m_folder.File("expected.img");
+        ASSERT_EQ(exportTo(Bstr(Wide(expectedPath).c_str()).get()), S_OK);
+        const std::vector<unsigned char> expected = ReadFileBytes(expectedPath);
+        const std::string path = m_folder.File("existing-file-of-a-long-name.img");
+        WriteFileBytes(path, kept);
+        const Bstr name(Wide(path).c_str());
+        WalkBothWays([&] { return exportTo(name.get()); },
+                     [&](HRESULT hr, bool refused, bool restServed) {
+                         if (hr == S_OK) {
+                             EXPECT_EQ(ReadFileBytes(path), expected);
+                         } else {
+                             ExpectMemoryFailure(hr, refused, restServed);
+                             if (c.raster) {
+                                 EXPECT_EQ(ReadFileBytes(path), kept);
+                             }
+                         }
+                         WriteFileBytes(path, kept);
+                     });
+    }
+}
+
+// The WMF bytes of the data object's picture, with its medium freed; empty when it gave none.
+std::vector<unsigned char> TakeDataPicture(STGMEDIUM& medium) {
+    std::vector<unsigned char> bytes;
+    if (!medium.hMetaFilePict)
+        return bytes;
+    auto* picture = static_cast<METAFILEPICT*>(GlobalLock(medium.hMetaFilePict));
+    bytes.resize(GetMetaFileBitsEx(picture->hMF, 0, nullptr));
+    GetMetaFileBitsEx(picture->hMF, static_cast<UINT>(bytes.size()), bytes.data());
+    DeleteMetaFile(picture->hMF);
+    GlobalUnlock(medium.hMetaFilePict);
+    GlobalFree(medium.hMetaFilePict);
+    medium.hMetaFilePict = nullptr;
+    return bytes;
+}
+
+// The EMF bytes on the clipboard, which is emptied.
+std::vector<unsigned char> TakeClipboardPicture() {
+    std::vector<unsigned char> bytes;
+    EXPECT_TRUE(OpenClipboard(nullptr));
+    if (IsClipboardFormatAvailable(CF_ENHMETAFILE))
+        bytes = EnhMetaFileBytes(static_cast<HENHMETAFILE>(GetClipboardData(CF_ENHMETAFILE)));
+    EmptyClipboard();
+    CloseClipboard();
+    return bytes;
+}
+
+// The pictures the control hands out (the clipboard's, the Picture property's and the data
+// object's) and draws into a host's metafile: every record of a run with memory to spare, or
+// E_OUTOFMEMORY and no picture handed out.
+TEST_F(MemoryTest, PicturesHoldEveryRecordOrFail) {
+    ComPtr<IPictureDisp> picture;
+    STGMEDIUM medium{};
+    ComPtr<IViewObject> view;
+    ASSERT_EQ(m_control->QueryInterface(IID_IViewObject, view.ReceiveVoid()), S_OK);
+    HDC host = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+    struct Case {
+        const char* what;
+        std::function<HRESULT()> make;
+        std::function<std::vector<unsigned char>()> take; // the picture made, given back
+        bool handedOut; // false: the host's own metafile, which keeps what was drawn
+    } const cases[] = {
+        {"clipboard", [&] { return m_control->CopyToClipboard(); }, [] { return TakeClipboardPicture(); },
+         true},
+        {"Picture property", [&] { return m_control->get_Picture(picture.Receive()); },
+         [&] {
+             std::vector<unsigned char> bytes;
+             ComPtr<IPicture> readable;
+             OLE_HANDLE handle = 0;
+             if (picture && SUCCEEDED(picture->QueryInterface(IID_IPicture, readable.ReceiveVoid())) &&
+                 SUCCEEDED(readable->get_Handle(&handle)))
+                 bytes = EnhMetaFileBytes(reinterpret_cast<HENHMETAFILE>(handle));
+             picture.Reset();
+             return bytes;
+         },
+         true},
+        {"data object",
+         [&] {
+             FORMATETC format{CF_METAFILEPICT, nullptr, DVASPECT_CONTENT, -1, TYMED_MFPICT};
+             return m_data->GetData(&format, &medium);
+         },
+         [&] { return TakeDataPicture(medium); }, true},
+        {"drawn into a host's metafile",
+         [&] {
+             const RECTL bounds{0, 0, 4000, -2000};
+             return view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, host, &bounds, nullptr,
+                               nullptr, 0);
+         },
+         [&] {
+             HENHMETAFILE drawn = CloseEnhMetaFile(host);
+             std::vector<unsigned char> bytes = EnhMetaFileBytes(drawn);
+             DeleteEnhMetaFile(drawn);
+             host = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+             return bytes;
+         },
+         false},
+    };
+    TakeClipboardPicture();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.make(), S_OK);
+        const std::vector<unsigned char> expected = c.take();
+        ASSERT_FALSE(expected.empty());
+        WalkBothWays(c.make, [&](HRESULT hr, bool refused, bool restServed) {
+            const std::vector<unsigned char> made = c.take();
+            if (hr == S_OK) {
+                EXPECT_EQ(made, expected);
+                return;
+            }
+            ExpectMemoryFailure(hr, refused, restServed);
+            if (c.handedOut) {
+                EXPECT_TRUE(made.empty());
+            }
+        });
+    }
+    DeleteEnhMetaFile(CloseEnhMetaFile(host));
+}
+
+// Where a container keeps the control's state: a stream of its own, or the "Contents" stream of
+// a storage.
+struct Medium {
+    ComPtr<IStream> stream;
+    ComPtr<IStorage> storage;
+
+    // A new empty medium of the kind.
+    static Medium Make(bool inStorage) {
+        Medium medium;
+        if (inStorage)
+            EXPECT_EQ(CreateMemoryStorage(medium.storage.Receive()), S_OK);
+        else
+            EXPECT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, medium.stream.Receive()), S_OK);
+        return medium;
+    }
+    // A medium that holds `bytes`.
+    static Medium Holding(bool inStorage, const std::vector<unsigned char>& bytes) {
+        Medium medium = Make(inStorage);
+        ComPtr<IStream> stream;
+        if (inStorage)
+            EXPECT_EQ(medium.storage->CreateStream(u"Contents", STGM_CREATE, 0, 0, stream.Receive()), S_OK);
+        else
+            stream = medium.stream;
+        EXPECT_EQ(stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), nullptr), S_OK);
+        LARGE_INTEGER start{};
+        EXPECT_EQ(stream->Seek(start, STREAM_SEEK_SET, nullptr), S_OK);
+        return medium;
+    }
+    std::vector<unsigned char> Bytes() const {
+        if (!storage)
+            return StreamBytes(stream.Get());
+        ComPtr<IStream> contents;
+        if (FAILED(storage->OpenStream(u"Contents", nullptr, STGM_READ, 0, contents.Receive())))
+            return {};
+        return StreamBytes(contents.Get());
+    }
+};
+
+HRESULT SaveTo(IPDF417Control* control, const Medium& medium) {
+    if (medium.storage) {
+        ComPtr<IPersistStorage> persist;
+        EXPECT_EQ(control->QueryInterface(IID_IPersistStorage, persist.ReceiveVoid()), S_OK);
+        return persist->Save(medium.storage.Get(), TRUE);
+    }
+    ComPtr<IPersistStreamInit> persist;
+    EXPECT_EQ(control->QueryInterface(IID_IPersistStreamInit, persist.ReceiveVoid()), S_OK);
+    return persist->Save(medium.stream.Get(), TRUE);
+}
+
+HRESULT LoadFrom(IPDF417Control* control, const Medium& medium) {
+    if (medium.storage) {
+        ComPtr<IPersistStorage> persist;
+        EXPECT_EQ(control->QueryInterface(IID_IPersistStorage, persist.ReceiveVoid()), S_OK);
+        return persist->Load(medium.storage.Get());
+    }
+    ComPtr<IPersistStreamInit> persist;
+    EXPECT_EQ(control->QueryInterface(IID_IPersistStreamInit, persist.ReceiveVoid()), S_OK);
+    return persist->Load(medium.stream.Get());
+}
+
+// Save: S_OK with the bytes of a save with memory to spare and the control clean, or
+// E_OUTOFMEMORY (STG_E_MEDIUMFULL from the stream) with the control still dirty.
+TEST_F(MemoryTest, SaveWritesTheWholeStateOrFails) {
+    ASSERT_EQ(m_control->put_Text(Bstr(u"Saved while memory runs out").get()), S_OK);
+    ASSERT_EQ(m_control->put_Cols(2), S_OK);
+    const std::vector<unsigned char> expected = SaveControl(m_control.Get(), FALSE);
+    ComPtr<IPersistStreamInit> persist;
+    ASSERT_EQ(m_control->QueryInterface(IID_IPersistStreamInit, persist.ReceiveVoid()), S_OK);
+    for (const bool inStorage : {false, true}) {
+        SCOPED_TRACE(inStorage ? "into a storage" : "into a stream");
+        Medium medium = Medium::Make(inStorage);
+        ASSERT_EQ(m_control->put_Cols(3), S_OK);
+        ASSERT_EQ(m_control->put_Cols(2), S_OK); // dirty
+        WalkBothWays([&] { return SaveTo(m_control.Get(), medium); },
+                     [&](HRESULT hr, bool refused, bool restServed) {
+                         if (hr == S_OK) {
+                             EXPECT_EQ(medium.Bytes(), expected);
+                             EXPECT_EQ(persist->IsDirty(), S_FALSE);
+                             ASSERT_EQ(m_control->put_Cols(3), S_OK);
+                             ASSERT_EQ(m_control->put_Cols(2), S_OK); // dirty again
+                         } else {
+                             ExpectMemoryFailure(hr, refused, restServed, STG_E_MEDIUMFULL);
+                             EXPECT_EQ(persist->IsDirty(), S_OK);
+                         }
+                         medium = Medium::Make(inStorage);
+                     });
+    }
+}
+
+// Load: S_OK with the whole loaded state, or E_OUTOFMEMORY with the whole state the control had.
+TEST_F(MemoryTest, LoadTakesTheWholeStateOrNothing) {
+    const std::vector<unsigned char> kept = SaveControl(m_control.Get(), FALSE);
+    ASSERT_EQ(m_control->put_Text(Bstr(u"Loaded while memory runs out").get()), S_OK);
+    ASSERT_EQ(m_control->put_ModuleWidth(Bstr(u"30 mils").get()), S_OK);
+    ASSERT_EQ(m_control->put_Rows(9), S_OK);
+    ASSERT_EQ(m_control->put_ForeColor(0x0000FF), S_OK);
+    const std::vector<unsigned char> loaded = SaveControl(m_control.Get(), FALSE);
+    ASSERT_EQ(LoadControl(m_control.Get(), kept), S_OK);
+    for (const bool inStorage : {false, true}) {
+        SCOPED_TRACE(inStorage ? "from a storage" : "from a stream");
+        Medium medium = Medium::Holding(inStorage, loaded);
+        WalkBothWays([&] { return LoadFrom(m_control.Get(), medium); },
+                     [&](HRESULT hr, bool refused, bool restServed) {
+                         if (hr == S_OK) {
+                             EXPECT_EQ(SaveControl(m_control.Get(), FALSE), loaded);
+                             ASSERT_EQ(LoadControl(m_control.Get(), kept), S_OK);
+                         } else {
+                             ExpectMemoryFailure(hr, refused, restServed);
+                             EXPECT_EQ(SaveControl(m_control.Get(), FALSE), kept);
+                         }
+                         medium = Medium::Holding(inStorage, loaded);
+                     });
+    }
+}
+
+// The type information behind IDispatch is made on the first call that needs it. Memory that runs
+// out then fails that call alone: the next call with memory to spare makes it. (Run in a process
+// of its own, as the test runner runs each test, this walk meets that first call; the control is
+// made through the library's class object, so that no registration makes it first.)
+TEST(MemoryFirstUseTest, TypeInformationThatCouldNotBeMadeIsMadeNextTime) {
+    const quarry::testsupport::TempFolder folder("quarrywidget-first-use");
+    setenv("QUARRY_REGISTRY_FILE", folder.File("registry.dat").c_str(), 1);
+    const WidgetLibrary& library = LoadWidgetLibrary();
+    ASSERT_NE(library.DllGetClassObject, nullptr);
+    ComPtr<IClassFactory> factory;
+    ASSERT_EQ(library.DllGetClassObject(CLSID_PDF417Control, IID_IClassFactory, factory.ReceiveVoid()), S_OK);
+    ComPtr<IDispatch> control;
+    ASSERT_EQ(factory->CreateInstance(nullptr, IID_IDispatch, control.ReceiveVoid()), S_OK);
+    const auto typeInfo = [&] {
+        ComPtr<ITypeInfo> info;
+        return control->GetTypeInfo(0, 0, info.Receive());
+    };
+    WalkBothWays(typeInfo, [&](HRESULT hr, bool refused, bool) {
+        if (hr != S_OK) {
+            EXPECT_TRUE(refused);
+            EXPECT_EQ(hr, E_OUTOFMEMORY);
+        }
+        EXPECT_EQ(typeInfo(), S_OK);
+    });
+    SetErrorInfo(0, nullptr);
+}
+
+} // namespace
+} // namespace quarrywidget_test
