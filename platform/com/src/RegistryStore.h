@@ -14,10 +14,11 @@ namespace quarry::com {
 // script of many keys is one write of the file). From the batch's first call on, the store holds
 // the file's exclusive lock until the outermost batch ends, so what the batch read still holds
 // when it saves and no other process writes in between. The batch belongs to the thread that made
-// it: every call of another thread waits until it has ended. A batch whose save fails, or one of
-// whose changes failed for want of memory, is undone whole. Finish() saves and gives the outcome
-// (once; later calls give ERROR_SUCCESS); the destructor saves when Finish was not called. Neither
-// throws.
+// it: every call of another thread waits until it has ended. A batch whose save fails, or in which
+// a call of its thread failed for want of memory (in the store, or before it, copying a name or a
+// value), is undone whole, and so is one left by an exception. Finish() saves and gives the outcome
+// (once; later calls give ERROR_SUCCESS); for a batch inside another, it gives the failure met so
+// far and the outermost saves. The destructor finishes when Finish was not called. Neither throws.
 class RegistryBatch {
 public:
     RegistryBatch();
@@ -27,6 +28,7 @@ public:
     LONG Finish() noexcept;
 
 private:
+    int m_exceptions; // in flight when the batch began
     bool m_finished = false;
 };
 

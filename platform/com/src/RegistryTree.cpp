@@ -6,6 +6,7 @@
 #include <quarry/system/ShellFolders.h>
 
 #include <cstdlib>
+#include <exception>
 
 namespace quarry::com {
 namespace registry {
@@ -80,7 +81,7 @@ void Store::BeginBatch() {
 LONG Store::EndBatch() {
     if (m_batchDepth > 1) {
         --m_batchDepth;
-        return ERROR_SUCCESS;
+        return m_batchStatus;
     }
     m_batchDepth = 0;
     LONG status = m_batchStatus;
@@ -97,6 +98,12 @@ LONG Store::EndBatch() {
     m_batchThread = std::thread::id();
     m_batchEnded.notify_all();
     return status;
+}
+
+void Store::FailOwnBatch(LONG status) noexcept {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_batchDepth > 0 && m_batchThread == std::this_thread::get_id() && m_batchStatus == ERROR_SUCCESS)
+        Undo(status);
 }
 
 LONG Store::Undo(LONG status) noexcept {
@@ -173,9 +180,11 @@ void Store::ReadIfChanged() {
         MarkUnreadable();
         return;
     }
-    m_root = Key();
-    const Reading reading =
-        read == FileRead::OtherFile ? Reading::Unrecognised : ParseStoreText(text, m_root);
+    // Read into a tree of its own: memory running out on the way leaves the store as it was, still
+    // stamped with the version before, so that the next call reads the file again.
+    Key root;
+    const Reading reading = read == FileRead::OtherFile ? Reading::Unrecognised : ParseStoreText(text, root);
+    m_root = std::move(root);
     m_refusesChanges = reading != Reading::Whole;
     KeepReadFile(file, stamp);
 }
@@ -192,15 +201,20 @@ void Store::MarkUnreadable() {
 
 } // namespace registry
 
-RegistryBatch::RegistryBatch() {
+RegistryBatch::RegistryBatch() : m_exceptions(std::uncaught_exceptions()) {
     registry::Store& store = registry::Store::Instance();
     std::unique_lock<std::mutex> lock = store.Enter();
     store.BeginBatch();
 }
 
 RegistryBatch::~RegistryBatch() {
-    if (!m_finished)
-        Finish();
+    if (m_finished)
+        return;
+    // Left by an exception (memory running out in the code that ran the batch): what it was
+    // writing is not whole, so the batch is undone.
+    if (std::uncaught_exceptions() > m_exceptions)
+        registry::Store::Instance().FailOwnBatch(ERROR_NOT_ENOUGH_MEMORY);
+    Finish();
 }
 
 LONG RegistryBatch::Finish() noexcept {

@@ -52,8 +52,14 @@ public:
 
     // Ends one batch level; the outermost saves when something changed inside the batch, or
     // undoes the batch when one of its changes failed on the way, then lets other processes have
-    // the file again and other threads go on. Throws nothing, so the lock is always let go.
+    // the file again and other threads go on. An inner level gives the failure that the batch has
+    // met so far. Throws nothing, so the lock is always let go.
     LONG EndBatch();
+
+    // A call of the thread whose batch is open failed for want of memory outside the store (copying
+    // a name or a value, or in the code that runs the batch): the batch fails as a whole, as when
+    // one of its changes fails (see Undo). Takes the store itself; nothing for any other thread.
+    void FailOwnBatch(LONG status) noexcept;
 
     // Undoes every change that is not in the file, and gives status back. The store forgets its
     // tree and reads the file again (in a batch, the file as the batch found it: the batch holds
