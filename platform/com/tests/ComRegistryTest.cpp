@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -25,6 +26,15 @@ using quarry::comtest::TemporaryRegistry;
 using quarry::comtest::Wide;
 using quarry::testsupport::AllocationLimit;
 using quarry::testsupport::ReadFileText;
+
+// The sanitizer build runs many times slower: its walks use a smaller store, and no call is timed.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUARRY_SANITIZED_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUARRY_SANITIZED_BUILD 1
+#endif
+#endif
 
 namespace {
 
@@ -755,14 +765,7 @@ TEST(ComRegistry, KeepsAKeyWrittenWhileAnotherProcessHoldsTheFile) {
 // A store as a user's file may hold it: many keys with a value and a subkey each, and one large
 // binary value, written in one save. The walks below read and save it at every allocation of a
 // call; the sanitizer build, many times slower, walks a smaller store.
-#if defined(__SANITIZE_ADDRESS__)
-#define QUARRY_REGISTRY_SMALL_WALKS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUARRY_REGISTRY_SMALL_WALKS 1
-#endif
-#endif
-#ifdef QUARRY_REGISTRY_SMALL_WALKS
+#ifdef QUARRY_SANITIZED_BUILD
 constexpr int kProbeKeys = 12;
 constexpr size_t kProbeValueSize = 4 * 1024;
 #else
@@ -1071,6 +1074,47 @@ TEST(ComRegistry, ReadsCrLfLinesAndNeverReplacesAFileItDoesNotRecognise) {
                 EXPECT_TRUE(ReadFileText(registry.File()) == c.content) << "the file is left byte for byte";
             }
         }
+    }
+}
+
+TEST(ComRegistry, PassesOverBlankLinesBeforeTheHeaderWithoutKeepingThem) {
+    struct Case {
+        const char* what;
+        const char* after; // what follows 256 MiB of blank lines
+        const char* good;  // the value the store reads from the file
+        LONG writeStatus;
+    };
+    const Case cases[] = {
+        {"a line that is no header", "[Good]\nK HKEY_CLASSES_ROOT\\Good\nV @ 1 41004200000000\n", "<missing>",
+         ERROR_BADDB},
+        {"a line of spaces and a line that is no header", "  \t  QUARRYREG1\n", "<missing>", ERROR_BADDB},
+        {"the header", "QUARRYREG1\nK HKEY_CLASSES_ROOT\\Good\nV @ 1 41004200000000\n", "AB", ERROR_SUCCESS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemporaryRegistry registry;
+        {
+            std::ofstream file(registry.File(), std::ios::binary);
+            const std::string blank = std::string(1 << 19, '\n') + std::string(1 << 19, ' ') + "\r\n";
+            for (int block = 0; block < 256; ++block)
+                file << blank;
+            file << c.after;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        {
+            // The blank lines are passed over, not held.
+            AllocationLimit limit(1 << 20);
+            EXPECT_EQ(ReadClassesString("Good"), c.good);
+        }
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+#ifndef QUARRY_SANITIZED_BUILD
+        EXPECT_LT(seconds, 0.6) << "the blank lines are passed over at the speed of reading them";
+#endif
+        HKEY key = nullptr;
+        EXPECT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, "New", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+                  c.writeStatus);
+        RegCloseKey(key);
     }
 }
 
