@@ -1,6 +1,6 @@
 // The Reg* functions over the registry store, and the helpers that the runtime's other parts use.
 #include "ComText.h"
-#include "RegistryStore.h"
+#include "RegistryHelpers.h"
 #include "RegistryTree.h"
 #include "quarry/com/CodePages.h"
 

@@ -1,6 +1,7 @@
 #include "RegistryTree.h"
 
-#include "RegistryStore.h"
+#include "RegistryBatch.h"
+#include "RegistryHelpers.h"
 #include "RegistryText.h"
 
 #include <quarry/system/ShellFolders.h>

@@ -1,12 +1,8 @@
-// The registry store behind the Reg* functions (not exported): a tree of keys with values, loaded
-// from and saved to one file, and the handle table. Helpers for the runtime's other parts read
-// and write through the public W functions.
+// Batches of registry changes (not exported): many changes of the runtime's other parts (a
+// registration script, a type library's keys) saved in one write of the store's file.
 #pragma once
 
 #include "quarry/com/Registry.h"
-
-#include <string>
-#include <vector>
 
 namespace quarry::com {
 
@@ -31,20 +27,5 @@ private:
     int m_exceptions; // in flight when the batch began
     bool m_finished = false;
 };
-
-// The file the store uses now (see quarry/com/Registry.h); empty when no location is known.
-std::string RegistryFilePath();
-
-// Convenience over the W functions. Paths are relative to root, parts separated by '\'.
-LONG RegistryWriteString(HKEY root, const std::u16string& path, const std::u16string& valueName,
-                         const std::u16string& value);
-LONG RegistryCreateKey(HKEY root, const std::u16string& path);
-bool RegistryReadString(HKEY root, const std::u16string& path, const std::u16string& valueName,
-                        std::u16string& value);
-bool RegistryKeyExists(HKEY root, const std::u16string& path);
-std::vector<std::u16string> RegistrySubKeys(HKEY root, const std::u16string& path);
-bool RegistryHasValues(HKEY root, const std::u16string& path);
-LONG RegistryDeleteTree(HKEY root, const std::u16string& path);
-LONG RegistryDeleteValue(HKEY root, const std::u16string& path, const std::u16string& valueName);
 
 } // namespace quarry::com
