@@ -1,7 +1,7 @@
 // The Reg* functions over the registry store, and the helpers that the runtime's other parts use.
 #include "ComText.h"
 #include "RegistryHelpers.h"
-#include "RegistryTree.h"
+#include "RegistryStore.h"
 #include "quarry/com/CodePages.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
-// The registry's key tree as this process holds it (not exported): kept in step with the file,
-// with the handle table and the batches of the registrar. One store per process; every call holds
-// it through Enter().
+// The registry store (not exported): the key tree as this process holds it, kept in step with the
+// file, with the handle table and the state of the open batch (see RegistryBatch). One store per
+// process; every call holds it through Enter().
 #pragma once
 
 #include "RegistryFile.h"
