@@ -38,6 +38,12 @@ using quarry::testsupport::ReadFileText;
 
 namespace {
 
+#ifdef QUARRY_SANITIZED_BUILD
+constexpr bool kCallsTimed = false;
+#else
+constexpr bool kCallsTimed = true;
+#endif
+
 void WriteValue(const char* path, const char* name, DWORD type, const void* data, DWORD size) {
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, path, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
@@ -1108,9 +1114,9 @@ TEST(ComRegistry, PassesOverBlankLinesBeforeTheHeaderWithoutKeepingThem) {
         }
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-#ifndef QUARRY_SANITIZED_BUILD
-        EXPECT_LT(seconds, 0.6) << "the blank lines are passed over at the speed of reading them";
-#endif
+        if (kCallsTimed) {
+            EXPECT_LT(seconds, 0.6) << "the blank lines are passed over at the speed of reading them";
+        }
         HKEY key = nullptr;
         EXPECT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, "New", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
                   c.writeStatus);
