@@ -1,7 +1,8 @@
 // The component-category manager over the registry store.
 #include "ComInternal.h"
 #include "ComText.h"
-#include "RegistryStore.h"
+#include "RegistryBatch.h"
+#include "RegistryHelpers.h"
 #include "quarry/com/ComObjectImpl.h"
 
 #include <cstdio>

@@ -2,7 +2,7 @@
 // memory.
 #include "ComInternal.h"
 #include "ComText.h"
-#include "RegistryStore.h"
+#include "RegistryHelpers.h"
 #include "quarry/com/CodePages.h"
 #include "quarry/com/ComObjectImpl.h"
 #include "quarry/com/ComponentCategories.h"

@@ -1,6 +1,7 @@
 // The registrar: parses a registry script completely, then registers or removes what it says.
 #include "ComText.h"
-#include "RegistryStore.h"
+#include "RegistryBatch.h"
+#include "RegistryHelpers.h"
 #include "quarry/com/Registrar.h"
 
 #include <memory>

@@ -1,7 +1,8 @@
 // Registration of type libraries under HKCR\TypeLib and HKCR\Interface.
 #include "ComInternal.h"
 #include "ComText.h"
-#include "RegistryStore.h"
+#include "RegistryBatch.h"
+#include "RegistryHelpers.h"
 #include "TypeLibRegistry.h"
 #include "quarry/com/ComObjectImpl.h"
 

@@ -1,11 +1,12 @@
 // The Reg* functions over the registry store, and the helpers that the runtime's other parts use.
 #include "ComText.h"
+#include "RegistryHelpers.h"
 #include "RegistryStore.h"
-#include "RegistryTree.h"
 #include "quarry/com/CodePages.h"
 
 #include <cstring>
 #include <mutex>
+#include <new>
 
 namespace quarry::com {
 namespace {
@@ -52,11 +53,9 @@ bool SplitPath(const std::u16string& text, KeyPath& parts) {
     return true;
 }
 
-std::u16string FromAnsi(LPCSTR text) {
-    if (text == nullptr)
-        return std::u16string();
+std::u16string FromAnsi(const char* text, size_t length) {
     std::u16string out;
-    for (size_t i = 0; text[i] != 0; ++i) {
+    for (size_t i = 0; i < length; ++i) {
         WCHAR unit = 0;
         MultiByteToWideChar(CP_ACP, 0, text + i, 1, &unit, 1);
         out += unit;
@@ -64,14 +63,21 @@ std::u16string FromAnsi(LPCSTR text) {
     return out;
 }
 
+std::u16string FromAnsi(LPCSTR text) {
+    return text == nullptr ? std::u16string() : FromAnsi(text, std::strlen(text));
+}
+
+// The ANSI code page gives every character a byte, so a conversion fails only when memory runs
+// out: that throws here, rather than passing for an empty text.
 std::string ToAnsi(const std::u16string& text) {
     if (text.empty())
         return std::string();
     const int size = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
                                          nullptr, nullptr);
     std::string out(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr,
-                        nullptr);
+    if (size == 0 || WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(),
+                                         size, nullptr, nullptr) != size)
+        throw std::bad_alloc();
     return out;
 }
 
@@ -383,10 +389,13 @@ std::string NameOut(const std::u16string& name, char*) {
 }
 
 // Runs `body`, answering ERROR_NOT_ENOUGH_MEMORY when it throws (no exception leaves an export).
+// Memory running out outside the store (copying a name or a value) fails the caller's batch as
+// well, as it would have failed inside.
 template <class Body> LSTATUS Guarded(Body body) {
     try {
         return body();
     } catch (...) {
+        Store::Instance().FailOwnBatch(ERROR_NOT_ENOUGH_MEMORY);
         return ERROR_NOT_ENOUGH_MEMORY;
     }
 }
@@ -465,51 +474,40 @@ LSTATUS RegCloseKey(HKEY key) {
 LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD dataSize) {
     if (data == nullptr && dataSize != 0)
         return ERROR_INVALID_PARAMETER;
-    try {
+    return Guarded([&] {
         std::vector<BYTE> bytes(data, data + (data ? dataSize : 0));
         return SetValue(key, ToU16(valueName), type, std::move(bytes));
-    } catch (...) {
-        return ERROR_NOT_ENOUGH_MEMORY;
-    }
+    });
 }
 
 LSTATUS RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD dataSize) {
     if (data == nullptr && dataSize != 0)
         return ERROR_INVALID_PARAMETER;
-    try {
+    return Guarded([&] {
         std::vector<BYTE> bytes;
         if (IsStringType(type) && data != nullptr) {
-            std::u16string wide;
-            for (DWORD i = 0; i < dataSize; ++i) {
-                WCHAR unit = 0;
-                MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char*>(data) + i, 1, &unit, 1);
-                wide += unit;
-            }
+            const std::u16string wide = FromAnsi(reinterpret_cast<const char*>(data), dataSize);
             bytes.assign(reinterpret_cast<const BYTE*>(wide.data()),
                          reinterpret_cast<const BYTE*>(wide.data() + wide.size()));
         } else if (data != nullptr) {
             bytes.assign(data, data + dataSize);
         }
         return SetValue(key, FromAnsi(valueName), type, std::move(bytes));
-    } catch (...) {
-        return ERROR_NOT_ENOUGH_MEMORY;
-    }
+    });
 }
 
 LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, DWORD*, DWORD* type, BYTE* data, DWORD* dataSize) {
-    try {
+    return Guarded([&] {
         std::vector<BYTE> bytes;
         const LONG status = QueryValue(key, ToU16(valueName), type, bytes);
         if (status != ERROR_SUCCESS)
             return status;
         return GiveData(bytes, data, dataSize);
-    } catch (...) {
-        return ERROR_NOT_ENOUGH_MEMORY;
-    }
+    });
 }
 
 LSTATUS RegQueryValueExA(HKEY key, LPCSTR valueName, DWORD*, DWORD* type, BYTE* data, DWORD* dataSize) {
-    try {
+    return Guarded([&] {
         std::vector<BYTE> bytes;
         DWORD valueType = 0;
         const LONG status = QueryValue(key, FromAnsi(valueName), &valueType, bytes);
@@ -523,9 +521,7 @@ LSTATUS RegQueryValueExA(HKEY key, LPCSTR valueName, DWORD*, DWORD* type, BYTE* 
             bytes.assign(narrow.begin(), narrow.end());
         }
         return GiveData(bytes, data, dataSize);
-    } catch (...) {
-        return ERROR_NOT_ENOUGH_MEMORY;
-    }
+    });
 }
 
 LSTATUS RegDeleteValueW(HKEY key, LPCWSTR valueName) {

@@ -29,6 +29,39 @@ ssize_t ReadMore(int descriptor, std::string& text, size_t most) {
     }
 }
 
+enum class BlankLines { Passed, WholeFile, NoHeader, Failed };
+
+// Reads past the blank lines at the start of the file in a buffer of its own, keeping none of
+// them, and puts the block that holds the first other character into text, from that character
+// on. WholeFile when the file holds blank lines only (an empty store), NoHeader when the first
+// line that is not blank begins with blanks (no header does).
+BlankLines PassBlankLines(int descriptor, std::string& text) {
+    char buffer[65536];
+    bool blanksOnLine = false;
+    for (;;) {
+        const ssize_t n = read(descriptor, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return BlankLines::Failed;
+        if (n == 0)
+            return BlankLines::WholeFile;
+        for (ssize_t i = 0; i < n; ++i) {
+            const char c = buffer[i];
+            if (c == '\n') {
+                blanksOnLine = false;
+            } else if (c == ' ' || c == '\t' || c == '\r') {
+                blanksOnLine = true;
+            } else if (blanksOnLine) {
+                return BlankLines::NoHeader;
+            } else {
+                text.assign(buffer + i, static_cast<size_t>(n - i));
+                return BlankLines::Passed;
+            }
+        }
+    }
+}
+
 // Reads to the end; false on a read error.
 bool ReadAll(int descriptor, std::string& text) {
     for (;;) {
@@ -107,6 +140,16 @@ FileOpen OpenForRead(const std::string& path, FileDescriptor& file, FileStamp& s
 FileRead ReadStoreText(int descriptor, std::string& text) {
     constexpr size_t kFirstBytes = 4096;
     text.clear();
+    switch (PassBlankLines(descriptor, text)) {
+    case BlankLines::Passed:
+        break;
+    case BlankLines::WholeFile:
+        return FileRead::Store;
+    case BlankLines::NoHeader:
+        return FileRead::OtherFile;
+    case BlankLines::Failed:
+        return FileRead::Failed;
+    }
     for (;;) {
         const ssize_t n = ReadMore(descriptor, text, kFirstBytes);
         if (n < 0)

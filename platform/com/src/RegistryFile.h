@@ -68,8 +68,10 @@ FileOpen OpenForRead(const std::string& path, FileDescriptor& file, FileStamp& s
 
 enum class FileRead { Store, OtherFile, Failed };
 
-// Reads the text of a store's file: its first bytes, and the rest only when they hold the header,
-// so that a large file of another kind costs one small read. Failed on a read error.
+// Reads the text of a store's file from its header on: the blank lines before the header are
+// passed over in blocks and never kept, then at most 64 KiB are read to find the header, and the
+// rest only when it is there, so that a large file of another kind costs one small read after its
+// blank lines. Failed on a read error.
 FileRead ReadStoreText(int descriptor, std::string& text);
 
 // Waits for the exclusive lock on "<file>.lock", beside the file that saves replace (the target of

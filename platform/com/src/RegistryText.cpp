@@ -3,8 +3,10 @@
 #include "ComText.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstring>
-#include <sstream>
+#include <string_view>
 
 namespace quarry::com::registry {
 namespace {
@@ -47,13 +49,28 @@ std::string Escape(const std::u16string& text) {
     return out;
 }
 
+// The value of every byte as a hex digit of either case; -1 for the other bytes. A table, as a
+// large value has a million digits to read.
+constexpr std::array<signed char, 256> kHexValues = [] {
+    std::array<signed char, 256> values{};
+    for (auto& value : values)
+        value = -1;
+    for (int i = 0; i < 10; ++i)
+        values['0' + i] = static_cast<signed char>(i);
+    for (int i = 0; i < 6; ++i) {
+        values['a' + i] = static_cast<signed char>(10 + i);
+        values['A' + i] = static_cast<signed char>(10 + i);
+    }
+    return values;
+}();
+
 // The hex number of text[at, at + digits); -1 when one of them is no hex digit or missing.
-int HexNumber(const std::string& text, size_t at, size_t digits) {
+int HexNumber(std::string_view text, size_t at, size_t digits) {
     if (text.size() < at + digits)
         return -1;
     int number = 0;
     for (size_t i = at; i < at + digits; ++i) {
-        const int digit = HexDigitValue(text[i]);
+        const int digit = kHexValues[static_cast<unsigned char>(text[i])];
         if (digit < 0)
             return -1;
         number = number * 16 + digit;
@@ -71,7 +88,7 @@ bool AppendUtf8(const std::string& bytes, std::u16string& out) {
     return true;
 }
 
-bool Unescape(const std::string& text, std::u16string& out) {
+bool Unescape(std::string_view text, std::u16string& out) {
     out.clear();
     std::string bytes;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -98,13 +115,39 @@ bool Unescape(const std::string& text, std::u16string& out) {
 }
 
 // Whether text[begin, end) holds nothing but spaces, tabs and carriage returns.
-bool IsBlank(const std::string& text, size_t begin, size_t end) {
+bool IsBlank(std::string_view text, size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) {
         if (text[i] != ' ' && text[i] != '\t' && text[i] != '\r')
             return false;
     }
     return true;
 }
+
+bool IsBlank(std::string_view text) {
+    return IsBlank(text, 0, text.size());
+}
+
+// The fields of a line, separated by white space as a stream's >> separates them.
+class Fields {
+public:
+    explicit Fields(std::string_view line) : m_line(line) {}
+
+    // The next field; false at the line's end.
+    bool Next(std::string_view& field) {
+        auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+        while (m_at < m_line.size() && isSpace(m_line[m_at]))
+            ++m_at;
+        const size_t start = m_at;
+        while (m_at < m_line.size() && !isSpace(m_line[m_at]))
+            ++m_at;
+        field = m_line.substr(start, m_at - start);
+        return !field.empty();
+    }
+
+private:
+    std::string_view m_line;
+    size_t m_at = 0;
+};
 
 // The line of a key, whose escaped path is given, and the lines of its values.
 void WriteKey(std::string& text, const Key& key, const std::string& path) {
@@ -113,9 +156,11 @@ void WriteKey(std::string& text, const Key& key, const std::string& path) {
         const Value& value = entry.second;
         text += "V " + (value.name.empty() ? std::string("@") : "=" + Escape(value.name)) + ' ' +
                 std::to_string(value.type) + ' ';
+        size_t at = text.size();
+        text.resize(at + 2 * value.data.size());
         for (BYTE b : value.data) {
-            text += kHexDigits[b >> 4];
-            text += kHexDigits[b & 15];
+            text[at++] = kHexDigits[b >> 4];
+            text[at++] = kHexDigits[b & 15];
         }
         text += '\n';
     }
@@ -123,14 +168,14 @@ void WriteKey(std::string& text, const Key& key, const std::string& path) {
 
 // The key of a key line, created with the keys above it; null for a line that names no key
 // this store could hold (too deep, a bad name or an unknown root).
-Key* LoadKey(Key& root, const std::string& escapedPath) {
+Key* LoadKey(Key& root, std::string_view escapedPath) {
     KeyPath path;
     size_t start = 0;
     while (start <= escapedPath.size()) {
         if (path.size() > kRegistryMaxDepth)
             return nullptr;
         size_t end = escapedPath.find('\\', start);
-        if (end == std::string::npos)
+        if (end == std::string_view::npos)
             end = escapedPath.size();
         std::u16string part;
         // A key name never holds a backslash (it separates keys) or a NUL (no call could name it);
@@ -139,7 +184,7 @@ Key* LoadKey(Key& root, const std::string& escapedPath) {
             part.size() > kRegistryMaxKeyName ||
             part.find_first_of(std::u16string(u"\\\0", 2)) != std::u16string::npos)
             return nullptr;
-        path.push_back(part);
+        path.push_back(std::move(part));
         start = end + 1;
     }
     if (path.empty() || !IsRootName(path[0]))
@@ -148,29 +193,35 @@ Key* LoadKey(Key& root, const std::string& escapedPath) {
     return root.Create(path, created);
 }
 
-// Adds the value of a value line to key; false for a line that does not parse.
-bool LoadValue(Key& key, const std::string& text) {
-    std::istringstream fields(text);
-    std::string name, hex, rest;
-    unsigned long type = 0;
-    if (!(fields >> name >> type))
+// Adds the value of a value line (its name, its type in decimal and its data in hex) to key;
+// false for a line that does not parse.
+bool LoadValue(Key& key, std::string_view text) {
+    Fields fields(text);
+    std::string_view name, typeText, hex, rest;
+    if (!fields.Next(name) || !fields.Next(typeText))
         return false;
-    fields >> hex;
+    fields.Next(hex);
     Value value;
     if (name != "@") {
-        if (name.empty() || name[0] != '=' || !Unescape(name.substr(1), value.name))
+        if (name[0] != '=' || !Unescape(name.substr(1), value.name))
             return false;
     }
-    if (fields >> rest || hex.size() % 2 != 0 || type > 0xFFFFFFFFul)
+    unsigned long type = 0;
+    const char* typeEnd = typeText.data() + typeText.size();
+    const auto parsed = std::from_chars(typeText.data() + (typeText[0] == '+' ? 1 : 0), typeEnd, type);
+    if (parsed.ec != std::errc() || parsed.ptr != typeEnd || type > 0xFFFFFFFFul || fields.Next(rest) ||
+        hex.size() % 2 != 0)
         return false;
     value.type = static_cast<DWORD>(type);
+    value.data.reserve(hex.size() / 2);
     for (size_t i = 0; i < hex.size(); i += 2) {
         const int byte = HexNumber(hex, i, 2);
         if (byte < 0)
             return false;
         value.data.push_back(static_cast<BYTE>(byte));
     }
-    key.values[value.name] = value;
+    Value& slot = key.values[value.name];
+    slot = std::move(value);
     return true;
 }
 
@@ -201,31 +252,39 @@ std::string StoreText(const Key& root) {
     return text;
 }
 
+// The lines are taken from the text in place, not through a stream: a stream that runs out of
+// memory ends as if the text had ended, and a tree read in part would pass for the whole store.
+// Here memory running out throws, and the caller drops what was read.
 Reading ParseStoreText(const std::string& text, Key& root) {
-    std::istringstream lines(text);
-    std::string line;
+    size_t next = 0;
+    std::string_view line;
     auto nextLine = [&] {
-        if (!std::getline(lines, line))
+        if (next >= text.size())
             return false;
+        size_t end = text.find('\n', next);
+        if (end == std::string::npos)
+            end = text.size();
+        line = std::string_view(text).substr(next, end - next);
+        next = end + 1;
         if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+            line.remove_suffix(1);
         return true;
     };
     do {
         if (!nextLine())
             return Reading::Whole;
-    } while (IsBlank(line, 0, line.size()));
+    } while (IsBlank(line));
     if (line != kFileHeader)
         return Reading::Unrecognised;
     Key* current = nullptr;
     bool damaged = false;
     while (nextLine()) {
-        if (IsBlank(line, 0, line.size()))
+        if (IsBlank(line))
             continue;
-        if (line.compare(0, 2, "K ") == 0) {
+        if (line.substr(0, 2) == "K ") {
             current = LoadKey(root, line.substr(2));
             damaged = damaged || current == nullptr;
-        } else if (line.compare(0, 2, "V ") == 0 && current != nullptr) {
+        } else if (line.substr(0, 2) == "V " && current != nullptr) {
             damaged = !LoadValue(*current, line.substr(2)) || damaged;
         } else {
             current = nullptr;

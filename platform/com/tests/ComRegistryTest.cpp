@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <sys/resource.h>
@@ -25,7 +27,22 @@ using quarry::comtest::Wide;
 using quarry::testsupport::AllocationLimit;
 using quarry::testsupport::ReadFileText;
 
+// The sanitizer build runs many times slower: its walks use a smaller store, and no call is timed.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUARRY_SANITIZED_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUARRY_SANITIZED_BUILD 1
+#endif
+#endif
+
 namespace {
+
+#ifdef QUARRY_SANITIZED_BUILD
+constexpr bool kCallsTimed = false;
+#else
+constexpr bool kCallsTimed = true;
+#endif
 
 void WriteValue(const char* path, const char* name, DWORD type, const void* data, DWORD size) {
     HKEY key = nullptr;
@@ -751,6 +768,206 @@ TEST(ComRegistry, KeepsAKeyWrittenWhileAnotherProcessHoldsTheFile) {
     }
 }
 
+// A store as a user's file may hold it: many keys with a value and a subkey each, and one large
+// binary value, written in one save. The walks below read and save it at every allocation of a
+// call; the sanitizer build, many times slower, walks a smaller store.
+#ifdef QUARRY_SANITIZED_BUILD
+constexpr int kProbeKeys = 12;
+constexpr size_t kProbeValueSize = 4 * 1024;
+#else
+constexpr int kProbeKeys = 60;
+constexpr size_t kProbeValueSize = 64 * 1024;
+#endif
+
+std::string ProbeKey(int key) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Key%02d", key);
+    return name;
+}
+
+bool WriteProbeStore() {
+    std::string script = "HKCU { NoRemove Software { NoRemove Probe { Big { val Blob = b '";
+    for (size_t i = 0; i < kProbeValueSize; ++i) {
+        static const char digits[] = "0123456789ABCDEF";
+        script += digits[(i >> 4) & 15];
+        script += digits[i & 15];
+    }
+    script += "' }";
+    for (int key = 0; key < kProbeKeys; ++key)
+        script += " " + ProbeKey(key) + " { val Value = s 'v" + std::to_string(key) + "' Sub }";
+    script += " } } }";
+    Registrar registrar;
+    return registrar.StringRegister(script.c_str()) == S_OK;
+}
+
+bool IsMemoryFailure(long status) {
+    return status == ERROR_NOT_ENOUGH_MEMORY || status == E_OUTOFMEMORY ||
+           status == HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_MEMORY);
+}
+
+// Puts the file back as bytes, replaced whole as a writer replaces it, so that the store reads
+// it again at its next call.
+void PutBack(const std::filesystem::path& file, const std::string& bytes) {
+    const std::string staged = file.string() + ".staged";
+    quarry::testsupport::WriteFileBytes(staged, bytes.data(), bytes.size());
+    std::filesystem::rename(staged, file);
+}
+
+// A change of the probe store: 0 on success. `opened` is Software\Probe\Key01, opened before.
+using ProbeChange = long (*)(HKEY opened);
+
+// Walks the allocation failures of `change` in a process of its own, which reads a copy of the
+// store at `file` afresh as a registering program does, the copy put back after every run. A run that returns
+// 0 must leave the file that a run without failure writes; one that fails, memory's status and the file byte
+// for byte, with nothing of a read in part kept for the next call. The child writes what it found wrong to
+// `report`.
+pid_t StartAllocationWalk(const std::filesystem::path& store, const std::filesystem::path& file,
+                          ProbeChange change, quarry::testsupport::Refusal refusal, int report) {
+    return StartProcess([=] {
+        const std::string original = ReadFileText(store);
+        PutBack(file, original);
+        setenv("QUARRY_REGISTRY_FILE", file.c_str(), 1);
+        const std::string lastKey = "Software\\Probe\\" + ProbeKey(kProbeKeys - 1);
+        const std::string lastText = "v" + std::to_string(kProbeKeys - 1);
+        std::string problems;
+        long allowed = -1;
+        auto note = [&](const std::string& problem) {
+            if (problems.size() < 2000)
+                problems += "n=" + std::to_string(allowed) + ": " + problem + "\n";
+        };
+        HKEY opened = nullptr;
+        RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Probe\\Key01", 0, KEY_ALL_ACCESS, &opened);
+        const std::string changed = change(opened) == 0 ? ReadFileText(file) : original;
+        if (changed == original)
+            note("without a failure the call does not change the file");
+        PutBack(file, original);
+        auto check = [&](long result, bool) {
+            ++allowed;
+            const std::string saved = ReadFileText(file);
+            if (result == 0 && saved != changed)
+                note("success, but the file is not the one the call writes (" + std::to_string(saved.size()) +
+                     " bytes)");
+            if (result != 0 && !IsMemoryFailure(result))
+                note("failed with " + std::to_string(result));
+            if (result != 0 && saved != original)
+                note("failed, and the file changed (" + std::to_string(saved.size()) + " bytes)");
+            if (result != 0 && ReadRegistryString(HKEY_CURRENT_USER, lastKey, "Value") != lastText)
+                note("a later read misses a key of the file");
+            PutBack(file, original);
+        };
+        auto call = [&] { return change(opened); };
+        if (refusal == quarry::testsupport::Refusal::EveryOneAfter)
+            quarry::testsupport::ForEachAllocationFailure(call, check);
+        else
+            quarry::testsupport::ForEachSingleAllocationFailure(call, check);
+        RegCloseKey(opened);
+        (void)!write(report, problems.data(), problems.size());
+        return problems.empty();
+    });
+}
+
+TEST(ComRegistry, AChangeThatRunsOutOfMemoryIsWholeOnDiskOrLeavesTheFile) {
+    struct Case {
+        const char* what;
+        ProbeChange change;
+    };
+    const Case cases[] = {
+        {"create a key",
+         [](HKEY) -> long {
+             HKEY key = nullptr;
+             const LONG status = RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Probe\\Added", 0, nullptr, 0,
+                                                 KEY_WRITE, nullptr, &key, nullptr);
+             RegCloseKey(key);
+             return status;
+         }},
+        {"set a value",
+         [](HKEY opened) -> long {
+             return RegSetValueExA(opened, "Added", 0, REG_SZ, reinterpret_cast<const BYTE*>("added"), 6);
+         }},
+        {"delete a value", [](HKEY opened) -> long { return RegDeleteValueA(opened, "Value"); }},
+        {"delete a key",
+         [](HKEY) -> long { return RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Probe\\Key02\\Sub"); }},
+        {"delete a tree",
+         [](HKEY) -> long { return RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Probe\\Key03"); }},
+        // one batch: on disk whole, or undone whole
+        {"a registration script",
+         [](HKEY) -> long {
+             Registrar registrar;
+             return registrar.StringRegister("HKCU { NoRemove Software { NoRemove Probe { Added = s 'a' "
+                                             "{ val Number = d 5 Sub } ForceRemove Key04 = s 'again' "
+                                             "Delete Key05 } } }");
+         }},
+    };
+    TemporaryRegistry registry;
+    ASSERT_TRUE(WriteProbeStore());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Both walks at once, each in a process of its own.
+        const quarry::testsupport::Refusal refusals[] = {quarry::testsupport::Refusal::EveryOneAfter,
+                                                         quarry::testsupport::Refusal::OnlyTheNext};
+        pid_t children[2];
+        int reports[2];
+        for (int walk = 0; walk < 2; ++walk) {
+            int report[2];
+            ASSERT_EQ(pipe(report), 0);
+            children[walk] = StartAllocationWalk(registry.File(),
+                                                 registry.Folder() / ("walk" + std::to_string(walk) + ".dat"),
+                                                 c.change, refusals[walk], report[1]);
+            close(report[1]);
+            reports[walk] = report[0];
+        }
+        for (int walk = 0; walk < 2; ++walk) {
+            std::string problems;
+            char buffer[512];
+            for (ssize_t n; (n = read(reports[walk], buffer, sizeof buffer)) > 0;)
+                problems.append(buffer, static_cast<size_t>(n));
+            close(reports[walk]);
+            EXPECT_TRUE(Succeeded(children[walk]))
+                << (walk == 0 ? "every allocation from the n-th on refused:\n" : "the n-th alone refused:\n")
+                << problems;
+        }
+    }
+}
+
+TEST(ComRegistry, ANarrowReadThatRunsOutOfMemoryFailsRatherThanGivingAnEmptyText) {
+    TemporaryRegistry registry;
+    const std::string text = "a text longer than a short string holds";
+    WriteValue("Reads\\a subkey name longer than a short string", nullptr, REG_SZ, "x", 2);
+    WriteValue("Reads", "Text", REG_SZ, text.c_str(), static_cast<DWORD>(text.size() + 1));
+    HKEY reads = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, "Reads", 0, KEY_READ, &reads), ERROR_SUCCESS);
+    struct Case {
+        const char* what;
+        std::string expected;
+        LONG (*read)(HKEY key, char* out, DWORD size);
+    };
+    const Case cases[] = {
+        {"a value", text,
+         [](HKEY key, char* out, DWORD size) {
+             return RegQueryValueExA(key, "Text", nullptr, nullptr, reinterpret_cast<BYTE*>(out), &size);
+         }},
+        {"a subkey's name", "a subkey name longer than a short string",
+         [](HKEY key, char* out, DWORD size) {
+             return RegEnumKeyExA(key, 0, out, &size, nullptr, nullptr, nullptr, nullptr);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        char out[128];
+        auto read = [&] {
+            std::memset(out, 0, sizeof out);
+            return c.read(reads, out, sizeof out);
+        };
+        auto check = [&](LONG status, bool) {
+            EXPECT_TRUE(status == ERROR_NOT_ENOUGH_MEMORY || (status == ERROR_SUCCESS && out == c.expected))
+                << status << " '" << out << "'";
+        };
+        quarry::testsupport::ForEachAllocationFailure(read, check);
+        quarry::testsupport::ForEachSingleAllocationFailure(read, check);
+    }
+    RegCloseKey(reads);
+}
+
 // A key line of the given depth below HKEY_CLASSES_ROOT\Deep.
 std::string DeepKeyLine(size_t levels) {
     std::string line = "K HKEY_CLASSES_ROOT\\Deep";
@@ -863,6 +1080,47 @@ TEST(ComRegistry, ReadsCrLfLinesAndNeverReplacesAFileItDoesNotRecognise) {
                 EXPECT_TRUE(ReadFileText(registry.File()) == c.content) << "the file is left byte for byte";
             }
         }
+    }
+}
+
+TEST(ComRegistry, PassesOverBlankLinesBeforeTheHeaderWithoutKeepingThem) {
+    struct Case {
+        const char* what;
+        const char* after; // what follows 256 MiB of blank lines
+        const char* good;  // the value the store reads from the file
+        LONG writeStatus;
+    };
+    const Case cases[] = {
+        {"a line that is no header", "[Good]\nK HKEY_CLASSES_ROOT\\Good\nV @ 1 41004200000000\n", "<missing>",
+         ERROR_BADDB},
+        {"a line of spaces and a line that is no header", "  \t  QUARRYREG1\n", "<missing>", ERROR_BADDB},
+        {"the header", "QUARRYREG1\nK HKEY_CLASSES_ROOT\\Good\nV @ 1 41004200000000\n", "AB", ERROR_SUCCESS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemporaryRegistry registry;
+        {
+            std::ofstream file(registry.File(), std::ios::binary);
+            const std::string blank = std::string(1 << 19, '\n') + std::string(1 << 19, ' ') + "\r\n";
+            for (int block = 0; block < 256; ++block)
+                file << blank;
+            file << c.after;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        {
+            // The blank lines are passed over, not held.
+            AllocationLimit limit(1 << 20);
+            EXPECT_EQ(ReadClassesString("Good"), c.good);
+        }
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (kCallsTimed) {
+            EXPECT_LT(seconds, 0.6) << "the blank lines are passed over at the speed of reading them";
+        }
+        HKEY key = nullptr;
+        EXPECT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, "New", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+                  c.writeStatus);
+        RegCloseKey(key);
     }
 }
 

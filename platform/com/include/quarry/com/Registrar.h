@@ -43,7 +43,10 @@ public:
     HRESULT ClearReplacements();
 
     // Registers / removes what the script describes. S_OK, DISP_E_EXCEPTION for a script that
-    // does not parse, or the registry failure as an HRESULT (the first one met).
+    // does not parse, or the registry failure as an HRESULT (the first one met). S_OK means that
+    // all of it is in the file. The script's changes are saved together: when memory runs out on
+    // the way (E_OUTOFMEMORY, or ERROR_NOT_ENOUGH_MEMORY as an HRESULT) or the save fails, none of
+    // them stays; a script that fails partway for another reason keeps the keys written before.
     HRESULT StringRegister(const OLECHAR* script);
     HRESULT StringUnregister(const OLECHAR* script);
 

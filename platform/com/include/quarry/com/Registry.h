@@ -24,16 +24,19 @@
 //
 // Errors: a call that returns an error changes nothing. A change that cannot be saved, or whose
 // lock cannot be taken, fails with ERROR_CANTWRITE, and the store reads the file again, so the
-// change is gone from this process as well (in a batch, the whole batch). A change that runs out
-// of memory fails with ERROR_NOT_ENOUGH_MEMORY and is undone in the same way. Only a regular file
-// is read, and opening it never waits. A file that is anything else or cannot be read, or whose
-// first line that is not blank is not the format's header, is never replaced: reads see an empty
-// store and every change fails with ERROR_BADDB, the file left as it is; of such a file only the
-// first bytes are read. A file with lines after the header that do not parse (a name that is no
-// UTF-8 among them) is kept as well: reads see what parsed (the values after a key line that does
-// not parse belong to no key), and every change fails with ERROR_BADDB. Lines may end in LF or
-// CR LF, and blank lines (spaces and tabs at most) hold nothing; an empty file is an empty store,
-// and a missing one is created by the first change.
+// change is gone from this process as well (in a batch, the whole batch). A call that runs out of
+// memory, reading the file included, fails with ERROR_NOT_ENOUGH_MEMORY; a change is undone in the
+// same way, and the store keeps nothing of a read that failed (the next call reads the file again).
+// In a batch, memory running out in any call of its thread, also before the call reaches the store,
+// fails the whole batch. Only a regular file is read, and opening it never waits. A file that is
+// anything else or cannot be read, or whose first line that is not blank is not the format's
+// header, is never replaced: reads see an empty store and every change fails with ERROR_BADDB, the
+// file left as it is. Of such a file only the blank lines at its start (read and passed over, none
+// of them kept) and at most 64 KiB after them are read. A file with lines after the header that do
+// not parse (a name that is no UTF-8 among them) is kept as well: reads see what parsed (the values
+// after a key line that does not parse belong to no key), and every change fails with ERROR_BADDB.
+// Lines may end in LF or CR LF, and blank lines (spaces and tabs at most) hold nothing; an empty
+// file is an empty store, and a missing one is created by the first change.
 //
 // Key and value names compare without regard to ASCII case, and every UTF-16 name comes back from
 // the file whole, unpaired surrogates included. The A functions take and give text in the ANSI

@@ -1,6 +1,6 @@
-#include "RegistryTree.h"
-
 #include "RegistryStore.h"
+
+#include "RegistryHelpers.h"
 #include "RegistryText.h"
 
 #include <quarry/system/ShellFolders.h>
@@ -80,7 +80,7 @@ void Store::BeginBatch() {
 LONG Store::EndBatch() {
     if (m_batchDepth > 1) {
         --m_batchDepth;
-        return ERROR_SUCCESS;
+        return m_batchStatus;
     }
     m_batchDepth = 0;
     LONG status = m_batchStatus;
@@ -97,6 +97,12 @@ LONG Store::EndBatch() {
     m_batchThread = std::thread::id();
     m_batchEnded.notify_all();
     return status;
+}
+
+void Store::FailOwnBatch(LONG status) noexcept {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_batchDepth > 0 && m_batchThread == std::this_thread::get_id() && m_batchStatus == ERROR_SUCCESS)
+        Undo(status);
 }
 
 LONG Store::Undo(LONG status) noexcept {
@@ -173,9 +179,11 @@ void Store::ReadIfChanged() {
         MarkUnreadable();
         return;
     }
-    m_root = Key();
-    const Reading reading =
-        read == FileRead::OtherFile ? Reading::Unrecognised : ParseStoreText(text, m_root);
+    // Read into a tree of its own: memory running out on the way leaves the store as it was, still
+    // stamped with the version before, so that the next call reads the file again.
+    Key root;
+    const Reading reading = read == FileRead::OtherFile ? Reading::Unrecognised : ParseStoreText(text, root);
+    m_root = std::move(root);
     m_refusesChanges = reading != Reading::Whole;
     KeepReadFile(file, stamp);
 }
@@ -191,30 +199,6 @@ void Store::MarkUnreadable() {
 }
 
 } // namespace registry
-
-RegistryBatch::RegistryBatch() {
-    registry::Store& store = registry::Store::Instance();
-    std::unique_lock<std::mutex> lock = store.Enter();
-    store.BeginBatch();
-}
-
-RegistryBatch::~RegistryBatch() {
-    if (!m_finished)
-        Finish();
-}
-
-LONG RegistryBatch::Finish() noexcept {
-    if (m_finished)
-        return ERROR_SUCCESS;
-    m_finished = true;
-    registry::Store& store = registry::Store::Instance();
-    try {
-        std::unique_lock<std::mutex> lock = store.Enter();
-        return store.EndBatch();
-    } catch (...) {
-        return ERROR_NOT_ENOUGH_MEMORY;
-    }
-}
 
 std::string RegistryFilePath() {
     const char* explicitPath = std::getenv("QUARRY_REGISTRY_FILE");

@@ -1,0 +1,31 @@
+// Batches of registry changes (not exported): many changes of the runtime's other parts (a
+// registration script, a type library's keys) saved in one write of the store's file.
+#pragma once
+
+#include "quarry/com/Registry.h"
+
+namespace quarry::com {
+
+// While a batch lives, the changes of its thread are saved once, when the outermost batch ends (a
+// script of many keys is one write of the file). From the batch's first call on, the store holds
+// the file's exclusive lock until the outermost batch ends, so what the batch read still holds
+// when it saves and no other process writes in between. The batch belongs to the thread that made
+// it: every call of another thread waits until it has ended. A batch whose save fails, or in which
+// a call of its thread failed for want of memory (in the store, or before it, copying a name or a
+// value), is undone whole, and so is one left by an exception. Finish() saves and gives the outcome
+// (once; later calls give ERROR_SUCCESS); for a batch inside another, it gives the failure met so
+// far and the outermost saves. The destructor finishes when Finish was not called. Neither throws.
+class RegistryBatch {
+public:
+    RegistryBatch();
+    ~RegistryBatch();
+    RegistryBatch(const RegistryBatch&) = delete;
+    RegistryBatch& operator=(const RegistryBatch&) = delete;
+    LONG Finish() noexcept;
+
+private:
+    int m_exceptions; // in flight when the batch began
+    bool m_finished = false;
+};
+
+} // namespace quarry::com
