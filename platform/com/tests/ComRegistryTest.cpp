@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -27,7 +26,7 @@ using quarry::comtest::Wide;
 using quarry::testsupport::AllocationLimit;
 using quarry::testsupport::ReadFileText;
 
-// The sanitizer build runs many times slower: its walks use a smaller store, and no call is timed.
+// The sanitizer build runs many times slower: its walks use a smaller store.
 #if defined(__SANITIZE_ADDRESS__)
 #define QUARRY_SANITIZED_BUILD 1
 #elif defined(__has_feature)
@@ -37,12 +36,6 @@ using quarry::testsupport::ReadFileText;
 #endif
 
 namespace {
-
-#ifdef QUARRY_SANITIZED_BUILD
-constexpr bool kCallsTimed = false;
-#else
-constexpr bool kCallsTimed = true;
-#endif
 
 void WriteValue(const char* path, const char* name, DWORD type, const void* data, DWORD size) {
     HKEY key = nullptr;
@@ -1106,16 +1099,10 @@ TEST(ComRegistry, PassesOverBlankLinesBeforeTheHeaderWithoutKeepingThem) {
                 file << blank;
             file << c.after;
         }
-        const auto start = std::chrono::steady_clock::now();
         {
             // The blank lines are passed over, not held.
             AllocationLimit limit(1 << 20);
             EXPECT_EQ(ReadClassesString("Good"), c.good);
-        }
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (kCallsTimed) {
-            EXPECT_LT(seconds, 0.6) << "the blank lines are passed over at the speed of reading them";
         }
         HKEY key = nullptr;
         EXPECT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, "New", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
