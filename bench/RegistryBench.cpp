@@ -23,7 +23,8 @@ constexpr int kBlankMebibytes = 64;
 const std::string& BlankLinesFile() {
     static const std::string path = [] {
         const char* folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        std::string name = std::string(folder) + "/quarry-registry-bench-" + std::to_string(getpid()) + ".dat";
+        std::string name =
+            std::string(folder) + "/quarry-registry-bench-" + std::to_string(getpid()) + ".dat";
         std::FILE* file = std::fopen(name.c_str(), "wb");
         const std::string lineFeeds(1 << 19, '\n');
         const std::string spaces(1 << 19, ' ');
@@ -45,7 +46,8 @@ void StoreRefusesTheFile(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         ++round;
-        const timespec times[2] = {{0, UTIME_OMIT}, {1'000'000 + round / 1'000'000'000, round % 1'000'000'000}};
+        const timespec times[2] = {{0, UTIME_OMIT},
+                                   {1'000'000 + round / 1'000'000'000, round % 1'000'000'000}};
         utimensat(AT_FDCWD, path.c_str(), times, 0);
         state.ResumeTiming();
         HKEY key = nullptr;

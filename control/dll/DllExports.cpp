@@ -3,6 +3,8 @@
 
 #include <quarry/com/ComBase.h>
 
+#include <new>
+
 using quarrywidget::Module;
 
 namespace {
@@ -36,6 +38,8 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFC
                                                                             void** ppv) {
     try {
         return Module().DllGetClassObject(rclsid, riid, ppv);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
     } catch (...) {
         return E_UNEXPECTED;
     }
@@ -44,6 +48,8 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFC
 extern "C" __attribute__((visibility("default"))) HRESULT DllRegisterServer() {
     try {
         return Module().DllRegisterServer();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
     } catch (...) {
         return E_UNEXPECTED;
     }
@@ -52,6 +58,8 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllRegisterServer() {
 extern "C" __attribute__((visibility("default"))) HRESULT DllUnregisterServer() {
     try {
         return Module().DllUnregisterServer();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
     } catch (...) {
         return E_UNEXPECTED;
     }

@@ -2,6 +2,7 @@
 // ProgID and the lock count.
 #include "TestHost.h"
 
+#include <quarry/AllocationHook.h>
 #include <quarry/TestFiles.h>
 #include <quarry/com/ComponentCategories.h>
 #include <quarry/com/TypeLibDescription.h>
@@ -160,6 +161,37 @@ TEST_F(ServerTest, RegistrationReportsARegistryThatCannotBeWritten) {
     fclose(file);
     setenv("QUARRY_REGISTRY_FILE", (blocker + "/registry.dat").c_str(), 1);
     EXPECT_TRUE(FAILED(LoadWidgetLibrary().DllRegisterServer()));
+}
+
+// Memory running out while registering: S_OK only with the whole registration in the file, and
+// a failure that says memory ran out. Each run starts from an empty store.
+TEST_F(ServerTest, RegistrationIsWholeOrSaysMemoryRanOut) {
+    const std::string store = m_folder.File("registry.dat");
+    std::remove(store.c_str());
+    ASSERT_EQ(LoadWidgetLibrary().DllRegisterServer(), S_OK);
+    const std::string whole = quarry::testsupport::ReadFileText(store);
+    ASSERT_FALSE(whole.empty());
+    const auto registerServer = [&] {
+        std::remove(store.c_str());
+        return LoadWidgetLibrary().DllRegisterServer();
+    };
+    const auto check = [&](HRESULT hr, bool refused) {
+        if (hr == S_OK) {
+            EXPECT_EQ(quarry::testsupport::ReadFileText(store), whole);
+            return;
+        }
+        EXPECT_TRUE(refused);
+        EXPECT_TRUE(hr == E_OUTOFMEMORY || hr == HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_MEMORY))
+            << std::hex << hr;
+    };
+    {
+        SCOPED_TRACE("every allocation from the n-th on refused");
+        quarry::testsupport::ForEachAllocationFailure(registerServer, check);
+    }
+    {
+        SCOPED_TRACE("the n-th allocation alone refused");
+        quarry::testsupport::ForEachSingleAllocationFailure(registerServer, check);
+    }
 }
 
 TEST_F(ServerTest, BothProgIdsCreateTheControl) {

@@ -43,8 +43,11 @@ std::u16string KnownKey(REFGUID libid, WORD major, WORD minor) {
     return GuidText(libid) + VersionText(major, minor);
 }
 
+// Memory running out is told apart from a registry that cannot be written.
 HRESULT Check(LONG status) {
-    return status == ERROR_SUCCESS ? S_OK : TYPE_E_REGISTRYACCESS;
+    if (status == ERROR_SUCCESS)
+        return S_OK;
+    return status == ERROR_NOT_ENOUGH_MEMORY ? E_OUTOFMEMORY : TYPE_E_REGISTRYACCESS;
 }
 
 HRESULT RegisterInterfaces(ITypeLib* typeLib, const std::u16string& libid, const std::u16string& version) {
@@ -55,20 +58,24 @@ HRESULT RegisterInterfaces(ITypeLib* typeLib, const std::u16string& libid, const
             continue;
         ComPtr<ITypeInfo> info;
         TYPEATTR* attributes = nullptr;
-        if (FAILED(typeLib->GetTypeInfo(i, info.Receive())) || FAILED(info->GetTypeAttr(&attributes)))
-            return TYPE_E_REGISTRYACCESS;
+        HRESULT hr = typeLib->GetTypeInfo(i, info.Receive());
+        if (SUCCEEDED(hr))
+            hr = info->GetTypeAttr(&attributes);
+        if (FAILED(hr))
+            return hr == E_OUTOFMEMORY ? hr : TYPE_E_REGISTRYACCESS;
         const GUID iid = attributes->guid;
         const bool automation = kind == TKIND_INTERFACE
                                     ? (attributes->wTypeFlags & TYPEFLAG_FOLEAUTOMATION) != 0
                                     : (attributes->wTypeFlags & TYPEFLAG_FDUAL) != 0;
         info->ReleaseTypeAttr(attributes);
         BSTR name = nullptr;
-        typeLib->GetDocumentation(static_cast<INT>(i), &name, nullptr, nullptr, nullptr);
+        if (typeLib->GetDocumentation(static_cast<INT>(i), &name, nullptr, nullptr, nullptr) == E_OUTOFMEMORY)
+            return E_OUTOFMEMORY;
         const std::u16string nameText = name ? std::u16string(name, SysStringLen(name)) : std::u16string();
         SysFreeString(name);
         const std::u16string path = u"Interface\\" + GuidText(iid);
         const std::u16string proxy = automation ? kAutomationProxy : kDispatchProxy;
-        HRESULT hr = Check(RegistryWriteString(HKEY_CLASSES_ROOT, path, u"", nameText));
+        hr = Check(RegistryWriteString(HKEY_CLASSES_ROOT, path, u"", nameText));
         if (SUCCEEDED(hr))
             hr = Check(RegistryWriteString(HKEY_CLASSES_ROOT, path + u"\\ProxyStubClsid", u"", proxy));
         if (SUCCEEDED(hr))
@@ -114,7 +121,8 @@ HRESULT RegisterTypeLib(ITypeLib* typeLib, LPCOLESTR fullPath, LPCOLESTR helpDir
         typeLib->ReleaseTLibAttr(attributes);
         BSTR name = nullptr;
         BSTR help = nullptr;
-        typeLib->GetDocumentation(-1, &name, &help, nullptr, nullptr);
+        if (typeLib->GetDocumentation(-1, &name, &help, nullptr, nullptr) == E_OUTOFMEMORY)
+            return E_OUTOFMEMORY;
         const std::u16string title = (help && SysStringLen(help))
                                          ? std::u16string(help, SysStringLen(help))
                                          : std::u16string(name ? name : u"", SysStringLen(name));
@@ -136,8 +144,8 @@ HRESULT RegisterTypeLib(ITypeLib* typeLib, LPCOLESTR fullPath, LPCOLESTR helpDir
                                            path + u"\\" + Hex(attr.lcid) + u"\\" + platform, u"", file));
         if (SUCCEEDED(hr))
             hr = RegisterInterfaces(typeLib, libid, version);
-        const LONG saved = batch.Finish();
-        return SUCCEEDED(hr) && saved != ERROR_SUCCESS ? TYPE_E_REGISTRYACCESS : hr;
+        const HRESULT saved = Check(batch.Finish());
+        return SUCCEEDED(hr) ? saved : hr;
     } catch (...) {
         return E_OUTOFMEMORY;
     }
@@ -164,7 +172,7 @@ HRESULT UnRegisterTypeLib(REFGUID libid, WORD majorVersion, WORD minorVersion, L
             return TYPE_E_REGISTRYACCESS;
         if (RegistrySubKeys(HKEY_CLASSES_ROOT, libraryPath).empty())
             RegistryDeleteTree(HKEY_CLASSES_ROOT, libraryPath);
-        return batch.Finish() == ERROR_SUCCESS ? S_OK : TYPE_E_REGISTRYACCESS;
+        return Check(batch.Finish());
     } catch (...) {
         return E_OUTOFMEMORY;
     }
