@@ -16,6 +16,28 @@ constexpr HREFTYPE kHrefIDispatch = 0x0FFF;
 
 class TypeLib;
 
+// Hands out a name and a help text as new BSTRs. A copy that memory ran out for hands out none.
+HRESULT CopyDocumentation(const OLECHAR* foundName, const OLECHAR* foundHelp, BSTR* name, BSTR* docString,
+                          DWORD* helpContext, BSTR* helpFile) {
+    BSTR nameCopy = (name != nullptr && foundName != nullptr) ? SysAllocString(foundName) : nullptr;
+    BSTR helpCopy = (docString != nullptr && foundHelp != nullptr) ? SysAllocString(foundHelp) : nullptr;
+    if ((name != nullptr && foundName != nullptr && nameCopy == nullptr) ||
+        (docString != nullptr && foundHelp != nullptr && helpCopy == nullptr)) {
+        SysFreeString(nameCopy);
+        SysFreeString(helpCopy);
+        return E_OUTOFMEMORY;
+    }
+    if (name != nullptr)
+        *name = nameCopy;
+    if (docString != nullptr)
+        *docString = helpCopy;
+    if (helpContext != nullptr)
+        *helpContext = 0;
+    if (helpFile != nullptr)
+        *helpFile = nullptr;
+    return S_OK;
+}
+
 class TypeInfo final : public ComObjectImpl<ITypeInfo> {
 public:
     TypeInfo(ITypeLib* library, const TypeLibDescription& description, UINT index)
@@ -125,12 +147,25 @@ public:
             return TYPE_E_ELEMENTNOTFOUND;
         if (maxNames == 0)
             return S_OK;
-        names[(*count)++] = SysAllocString(member->name);
-        for (UINT i = 0; i < member->paramCount && *count < maxNames; ++i) {
+        UINT given = 0;
+        const auto give = [&](const OLECHAR* text) {
+            names[given] = SysAllocString(text);
+            return names[given++] != nullptr;
+        };
+        bool whole = give(member->name);
+        for (UINT i = 0; whole && i < member->paramCount && given < maxNames; ++i) {
             if (member->params[i].name == nullptr || (member->params[i].flags & PARAMFLAG_FRETVAL))
                 continue;
-            names[(*count)++] = SysAllocString(member->params[i].name);
+            whole = give(member->params[i].name);
         }
+        if (!whole) {
+            for (UINT i = 0; i < given; ++i) {
+                SysFreeString(names[i]);
+                names[i] = nullptr;
+            }
+            return E_OUTOFMEMORY;
+        }
+        *count = given;
         return S_OK;
     }
 
@@ -242,15 +277,7 @@ public:
         }
         if (foundName == nullptr)
             return TYPE_E_ELEMENTNOTFOUND;
-        if (name != nullptr)
-            *name = SysAllocString(foundName);
-        if (docString != nullptr)
-            *docString = foundHelp ? SysAllocString(foundHelp) : nullptr;
-        if (helpContext != nullptr)
-            *helpContext = 0;
-        if (helpFile != nullptr)
-            *helpFile = nullptr;
-        return S_OK;
+        return CopyDocumentation(foundName, foundHelp, name, docString, helpContext, helpFile);
     }
 
     HRESULT STDMETHODCALLTYPE GetDllEntry(MEMBERID, INVOKEKIND, BSTR*, BSTR*, WORD*) override {
@@ -383,15 +410,7 @@ public:
         } else {
             return TYPE_E_ELEMENTNOTFOUND;
         }
-        if (name != nullptr)
-            *name = foundName ? SysAllocString(foundName) : nullptr;
-        if (docString != nullptr)
-            *docString = foundHelp ? SysAllocString(foundHelp) : nullptr;
-        if (helpContext != nullptr)
-            *helpContext = 0;
-        if (helpFile != nullptr)
-            *helpFile = nullptr;
-        return S_OK;
+        return CopyDocumentation(foundName, foundHelp, name, docString, helpContext, helpFile);
     }
 
     HRESULT STDMETHODCALLTYPE IsName(LPOLESTR name, ULONG, BOOL* found) override {

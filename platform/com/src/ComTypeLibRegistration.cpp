@@ -43,6 +43,16 @@ std::u16string KnownKey(REFGUID libid, WORD major, WORD minor) {
     return GuidText(libid) + VersionText(major, minor);
 }
 
+// A BSTR handed out by the type library, freed also when copying it throws.
+struct OwnedBstr {
+    BSTR text = nullptr;
+    OwnedBstr() = default;
+    OwnedBstr(const OwnedBstr&) = delete;
+    OwnedBstr& operator=(const OwnedBstr&) = delete;
+    ~OwnedBstr() { SysFreeString(text); }
+    std::u16string Text() const { return text ? std::u16string(text, SysStringLen(text)) : std::u16string(); }
+};
+
 // Memory running out is told apart from a registry that cannot be written.
 HRESULT Check(LONG status) {
     if (status == ERROR_SUCCESS)
@@ -68,11 +78,11 @@ HRESULT RegisterInterfaces(ITypeLib* typeLib, const std::u16string& libid, const
                                     ? (attributes->wTypeFlags & TYPEFLAG_FOLEAUTOMATION) != 0
                                     : (attributes->wTypeFlags & TYPEFLAG_FDUAL) != 0;
         info->ReleaseTypeAttr(attributes);
-        BSTR name = nullptr;
-        if (typeLib->GetDocumentation(static_cast<INT>(i), &name, nullptr, nullptr, nullptr) == E_OUTOFMEMORY)
+        OwnedBstr name;
+        if (typeLib->GetDocumentation(static_cast<INT>(i), &name.text, nullptr, nullptr, nullptr) ==
+            E_OUTOFMEMORY)
             return E_OUTOFMEMORY;
-        const std::u16string nameText = name ? std::u16string(name, SysStringLen(name)) : std::u16string();
-        SysFreeString(name);
+        const std::u16string nameText = name.Text();
         const std::u16string path = u"Interface\\" + GuidText(iid);
         const std::u16string proxy = automation ? kAutomationProxy : kDispatchProxy;
         hr = Check(RegistryWriteString(HKEY_CLASSES_ROOT, path, u"", nameText));
@@ -119,15 +129,11 @@ HRESULT RegisterTypeLib(ITypeLib* typeLib, LPCOLESTR fullPath, LPCOLESTR helpDir
             return hr;
         const TLIBATTR attr = *attributes;
         typeLib->ReleaseTLibAttr(attributes);
-        BSTR name = nullptr;
-        BSTR help = nullptr;
-        if (typeLib->GetDocumentation(-1, &name, &help, nullptr, nullptr) == E_OUTOFMEMORY)
+        OwnedBstr name;
+        OwnedBstr help;
+        if (typeLib->GetDocumentation(-1, &name.text, &help.text, nullptr, nullptr) == E_OUTOFMEMORY)
             return E_OUTOFMEMORY;
-        const std::u16string title = (help && SysStringLen(help))
-                                         ? std::u16string(help, SysStringLen(help))
-                                         : std::u16string(name ? name : u"", SysStringLen(name));
-        SysFreeString(name);
-        SysFreeString(help);
+        const std::u16string title = SysStringLen(help.text) ? help.Text() : name.Text();
         const std::u16string libid = GuidText(attr.guid);
         const std::u16string version = VersionText(attr.wMajorVerNum, attr.wMinorVerNum);
         const std::u16string path = u"TypeLib\\" + libid + u"\\" + version;
