@@ -8,7 +8,6 @@
 #include "ModuleArray.h"
 #include "Pdf417Result.h"
 #include "images/ImageFile.h"
-#include "images/ModuleSnap.h"
 #include "images/SymbolMetafile.h"
 #include "quarrycore4_texts.h"
 
@@ -19,8 +18,6 @@
 #include <quarry/lengthunits/ModuleLength.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -92,15 +89,6 @@ private:
     HRGN m_bounds = nullptr;
 };
 
-// The symbol's enhanced metafile with modules snapped at dpi fits 32-bit coordinates; the
-// metafile writer refuses a picture that does not, and fails for a picture that does only when
-// memory runs out while it is drawn.
-bool MetafileFits(const ModuleArray& array, int moduleWidth, int moduleHeight, int dpi) {
-    const int64_t width = static_cast<int64_t>(array.width) * writers::SnapModuleSize(moduleWidth, dpi);
-    const int64_t height = static_cast<int64_t>(array.rows) * writers::SnapModuleSize(moduleHeight, dpi);
-    return width <= INT_MAX && height <= INT_MAX;
-}
-
 // A Windows metafile being recorded; one that is not closed into a picture is deleted with it.
 class MetafileRecording {
 public:
@@ -146,7 +134,7 @@ HENHMETAFILE CQuarryWidgetObj::MakeSymbolMetafile(int& status) const {
     if (!ReadModules(m_currentResult.Get(), array))
         return nullptr;
     const ModuleSize size = IntegerModuleSize(m_currentResult->GetYHeight());
-    if (!MetafileFits(array, size.width, size.height, m_targetDPI))
+    if (!writers::SymbolMetafileFits(array.rows, array.width, size.width, size.height, m_targetDPI))
         return nullptr;
     HENHMETAFILE metafile = writers::CreateSymbolMetafile(
         array.modules.get(), array.rows, array.width, size.width, size.height, m_targetDPI,
@@ -370,7 +358,8 @@ HRESULT CQuarryWidgetObj::ExportImageVector(BSTR filename, LONG imageType) {
         const int systemError = errno;
         // A metafile of a picture that fits 32-bit coordinates fails only when memory runs out.
         if (status == PDF417_ERR_METAFILE &&
-            MetafileFits(array, size.widthHundredths, size.heightHundredths, size.dotsPerInch))
+            writers::SymbolMetafileFits(array.rows, array.width, size.widthHundredths, size.heightHundredths,
+                                        size.dotsPerInch))
             return ReportOutOfMemory();
         return ReportImageFileStatus(status, systemError);
     });

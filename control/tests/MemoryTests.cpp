@@ -24,15 +24,12 @@ const char16_t kMemoryText[] = u"There is not enough memory to complete the oper
 // Walks `call` both ways; `check(result, refused, restServed)` gets what the call returned,
 // whether an allocation was refused, and whether the allocations after the refused one were served.
 template <class Call, class Check> void WalkBothWays(Call call, Check check) {
-    {
-        SCOPED_TRACE("every allocation from the n-th on refused");
-        quarry::testsupport::ForEachAllocationFailure(
-            call, [&](auto result, bool refused) { check(result, refused, false); });
-    }
-    {
-        SCOPED_TRACE("the n-th allocation alone refused");
-        quarry::testsupport::ForEachSingleAllocationFailure(
-            call, [&](auto result, bool refused) { check(result, refused, true); });
+    using quarry::testsupport::Refusal;
+    for (const Refusal refusal : quarry::testsupport::kBothRefusals) {
+        SCOPED_TRACE(quarry::testsupport::RefusalName(refusal));
+        quarry::testsupport::WalkAllocationFailures(refusal, call, [&](auto result, bool refused) {
+            check(result, refused, refusal == Refusal::OnlyTheNext);
+        });
     }
 }
 

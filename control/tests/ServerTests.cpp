@@ -184,13 +184,9 @@ TEST_F(ServerTest, RegistrationIsWholeOrSaysMemoryRanOut) {
         EXPECT_TRUE(hr == E_OUTOFMEMORY || hr == HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_MEMORY))
             << std::hex << hr;
     };
-    {
-        SCOPED_TRACE("every allocation from the n-th on refused");
-        quarry::testsupport::ForEachAllocationFailure(registerServer, check);
-    }
-    {
-        SCOPED_TRACE("the n-th allocation alone refused");
-        quarry::testsupport::ForEachSingleAllocationFailure(registerServer, check);
+    for (const quarry::testsupport::Refusal refusal : quarry::testsupport::kBothRefusals) {
+        SCOPED_TRACE(quarry::testsupport::RefusalName(refusal));
+        quarry::testsupport::WalkAllocationFailures(refusal, registerServer, check);
     }
 }
 

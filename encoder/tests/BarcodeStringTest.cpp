@@ -228,15 +228,14 @@ TEST(BarcodeString, KeptStringIsReplacedAndFreed) {
 }
 
 // Memory running out at any allocation, and from it on: no exception leaves the exports; they give
-// the whole string or fail with nothing written (PDF417_ERR_INVALID_ARG, as for a module array that
-// cannot be had, or null).
+// the whole string or fail with nothing written (PDF417_E_OUTOFMEMORY, or null).
 TEST(BarcodeString, ExportsGiveTheWholeStringOrFailWhenMemoryRunsOut) {
     using quarry::testsupport::Refusal;
     IPdf417Result* result = MakeResult(10, 4, 5, false);
     ASSERT_NE(result, nullptr);
     const std::string whole = PDF417ResultGetBarcodeString2(result, "\n");
-    for (Refusal refusal : {Refusal::EveryOneAfter, Refusal::OnlyTheNext}) {
-        SCOPED_TRACE(refusal == Refusal::EveryOneAfter ? "from the n-th on" : "the n-th alone");
+    for (Refusal refusal : quarry::testsupport::kBothRefusals) {
+        SCOPED_TRACE(quarry::testsupport::RefusalName(refusal));
         char buffer[1024];
         quarry::testsupport::WalkAllocationFailures(
             refusal,

@@ -59,13 +59,9 @@ TEST(EncodeMemory, GivesTheWholeResultOrTheMemoryStatus) {
             EXPECT_EQ(outcome.status, PDF417_E_OUTOFMEMORY);
             EXPECT_EQ(outcome.result, nullptr);
         };
-        {
-            SCOPED_TRACE("every allocation from the n-th on refused");
-            quarry::testsupport::ForEachAllocationFailure(encode, check);
-        }
-        {
-            SCOPED_TRACE("the n-th allocation alone refused");
-            quarry::testsupport::ForEachSingleAllocationFailure(encode, check);
+        for (const quarry::testsupport::Refusal refusal : quarry::testsupport::kBothRefusals) {
+            SCOPED_TRACE(quarry::testsupport::RefusalName(refusal));
+            quarry::testsupport::WalkAllocationFailures(refusal, encode, check);
         }
     }
     EXPECT_STREQ(PDF417GetErrorMessage(PDF417_E_OUTOFMEMORY),

@@ -26,14 +26,10 @@ using quarry::imagetest::ReadFileBytes;
 using quarry::imagetest::TempFolder;
 using quarry::imagetest::TextOnClipboard;
 using quarry::imagetest::WriteFileBytes;
+using quarry::testsupport::kBothRefusals;
 using quarry::testsupport::Refusal;
+using quarry::testsupport::RefusalName;
 using quarry::testsupport::WalkAllocationFailures;
-
-constexpr Refusal kRefusals[] = {Refusal::EveryOneAfter, Refusal::OnlyTheNext};
-
-const char* RefusalName(Refusal refusal) {
-    return refusal == Refusal::EveryOneAfter ? "every allocation from the n-th on" : "the n-th alone";
-}
 
 // A small symbol, so that a walk stays fast in the sanitizer build too.
 EncodedSymbol SmallSymbol() {
@@ -83,7 +79,7 @@ TEST(ImageMemoryTest, FileExportWritesTheWholeImageOrReportsMemoryRunningOut) {
         };
         ASSERT_EQ(paint().status, 0);
         const auto whole = WithoutTime(ReadFileBytes(path));
-        for (Refusal refusal : kRefusals) {
+        for (Refusal refusal : kBothRefusals) {
             SCOPED_TRACE(RefusalName(refusal));
             WriteFileBytes(path, old);
             long run = 0;
@@ -120,7 +116,7 @@ TEST(ImageMemoryTest, MetafileExportGivesTheWholePictureOrNone) {
     ASSERT_NE(reference, nullptr);
     const auto whole = MetafileBytes(reference);
     DeleteEnhMetaFile(reference);
-    for (Refusal refusal : kRefusals) {
+    for (Refusal refusal : kBothRefusals) {
         SCOPED_TRACE(RefusalName(refusal));
         long run = 0;
         WalkAllocationFailures(refusal, paint, [&](HENHMETAFILE metafile, bool refused) {
@@ -173,7 +169,7 @@ TEST(ImageMemoryTest, ClipboardExportPlacesTheWholePictureOrLeavesTheClipboard) 
             return *old ? PlaceText(nullptr, old)
                         : OpenClipboard(nullptr) && EmptyClipboard() && CloseClipboard();
         };
-        for (Refusal refusal : kRefusals) {
+        for (Refusal refusal : kBothRefusals) {
             SCOPED_TRACE(std::string(RefusalName(refusal)) + " over \"" + old + "\"");
             if (*old) {
                 ASSERT_TRUE(restore());

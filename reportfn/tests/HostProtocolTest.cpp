@@ -401,13 +401,9 @@ TEST(ReportHost, SetGivesTheWholeStringOrTheMemoryError) {
             ASSERT_EQ(CallSet(Formula(kEncodeSet), kept, {}).status, UF_STATUS_OK);
         };
         ASSERT_EQ(CallSet(set, kept, {}).status, UF_STATUS_OK);
-        {
-            SCOPED_TRACE("every allocation from the n-th on refused");
-            quarry::testsupport::ForEachAllocationFailure(call, check);
-        }
-        {
-            SCOPED_TRACE("the n-th allocation alone refused");
-            quarry::testsupport::ForEachSingleAllocationFailure(call, check);
+        for (const quarry::testsupport::Refusal refusal : quarry::testsupport::kBothRefusals) {
+            SCOPED_TRACE(quarry::testsupport::RefusalName(refusal));
+            quarry::testsupport::WalkAllocationFailures(refusal, call, check);
         }
     });
 }

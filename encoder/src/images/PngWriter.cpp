@@ -145,12 +145,12 @@ int WritePng(const unsigned char* modules, int rows, int width, const char* file
     // Every buffer and libpng's structures are taken before the file is opened, so that memory
     // running out leaves an existing file as it was; it is reported as any other allocation that
     // fails.
-    ModuleBuffer idat(new (std::nothrow) unsigned char[kIdatSize]);
+    ModuleBuffer idat(new unsigned char[kIdatSize]);
     // new[] gives memory aligned for any object that fits in it.
-    ModuleBuffer work(new (std::nothrow) unsigned char[kWorkWords * sizeof(uint32_t)]);
+    ModuleBuffer work(new unsigned char[kWorkWords * sizeof(uint32_t)]);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!idat.get() || !work.get() || !png || !info) {
+    if (!png || !info) {
         png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
         throw std::bad_alloc();
     }

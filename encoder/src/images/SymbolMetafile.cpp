@@ -21,10 +21,6 @@ COLORREF ToColorRef(int color) {
                static_cast<BYTE>(color & 0xFF));
 }
 
-bool FitsInt(int64_t value) {
-    return value >= INT_MIN && value <= INT_MAX;
-}
-
 // Makes a solid brush, draws with it and deletes it; false when the brush cannot be made, a
 // drawing call fails or the brush cannot be deleted.
 template <class Draw> bool DrawWithBrush(int color, Draw draw) {
@@ -59,16 +55,24 @@ bool DrawSymbol(HDC dc, const unsigned char* modules, int rows, int width, int m
 
 } // namespace
 
+bool SymbolMetafileFits(int rows, int width, int moduleWidth, int moduleHeight, int resolution) {
+    const int64_t pictureWidth = static_cast<int64_t>(width) * SnapModuleSize(moduleWidth, resolution);
+    const int64_t pictureHeight = static_cast<int64_t>(rows) * SnapModuleSize(moduleHeight, resolution);
+    const auto fitsInt = [](int64_t value) { return value >= INT_MIN && value <= INT_MAX; };
+    // The height is also drawn downward, as its negative.
+    return fitsInt(pictureWidth) && fitsInt(pictureHeight) && fitsInt(-pictureHeight);
+}
+
 HENHMETAFILE CreateSymbolMetafile(const unsigned char* modules, int rows, int width, int moduleWidth,
                                   int moduleHeight, int resolution, int foreColor, int backColor) {
+    if (!SymbolMetafileFits(rows, width, moduleWidth, moduleHeight, resolution))
+        return nullptr;
     const int mw = SnapModuleSize(moduleWidth, resolution);
     const int mh = SnapModuleSize(moduleHeight, resolution);
-    const int64_t pictureWidth = static_cast<int64_t>(width) * mw;
-    const int64_t pictureHeight = static_cast<int64_t>(rows) * mh;
-    if (!FitsInt(pictureWidth) || !FitsInt(pictureHeight) || !FitsInt(-pictureHeight))
-        return nullptr;
+    const LONG pictureWidth = width * mw;
+    const LONG pictureHeight = rows * mh;
 
-    const RECT frame{0, 0, static_cast<LONG>(pictureWidth), static_cast<LONG>(pictureHeight)};
+    const RECT frame{0, 0, pictureWidth, pictureHeight};
     HDC screen = GetDC(nullptr);
     if (!screen)
         return nullptr;
@@ -76,7 +80,7 @@ HENHMETAFILE CreateSymbolMetafile(const unsigned char* modules, int rows, int wi
     ReleaseDC(nullptr, screen);
     if (!dc)
         return nullptr;
-    const RECT whole{0, 0, static_cast<LONG>(pictureWidth), static_cast<LONG>(-pictureHeight)};
+    const RECT whole{0, 0, pictureWidth, -pictureHeight};
     const bool drawn = DrawSymbol(dc, modules, rows, width, mw, mh, whole, foreColor, backColor);
     HENHMETAFILE metafile = CloseEnhMetaFile(dc);
     // A picture in which any call failed lacks what that call drew: it is no picture.

@@ -10,6 +10,11 @@
 
 namespace vantrel2::pdf417encode {
 
+// Whether the picture of a rows x width module array, with modules snapped as below, fits 32-bit
+// coordinates. CreateSymbolMetafile refuses a picture that does not, and fails for one that does
+// only when memory runs out while it is drawn.
+bool SymbolMetafileFits(int rows, int width, int moduleWidth, int moduleHeight, int resolution);
+
 // Draws a module array into a new memory metafile: the background, then one filled rectangle per
 // dark module. moduleWidth and moduleHeight (0.01 mm) are snapped at resolution (dpi); colours
 // are 0xRRGGBB ints. Returns the metafile, which the caller ends with DeleteEnhMetaFile or hands

@@ -12,16 +12,15 @@
 
 namespace {
 
+using quarry::testsupport::kBothRefusals;
 using quarry::testsupport::PlaceText;
 using quarry::testsupport::Refusal;
+using quarry::testsupport::RefusalName;
 using quarry::testsupport::TextOnClipboard;
 using quarry::testsupport::WalkAllocationFailures;
 
-constexpr Refusal kRefusals[] = {Refusal::EveryOneAfter, Refusal::OnlyTheNext};
-
 std::string RunName(Refusal refusal, long& run) {
-    return "run " + std::to_string(run++) +
-           (refusal == Refusal::EveryOneAfter ? " from the n-th on" : " the n-th alone");
+    return "run " + std::to_string(run++) + ", " + RefusalName(refusal);
 }
 
 // Under ctest every test runs in a process of its own: the first runs meet the making of the
@@ -31,7 +30,7 @@ TEST(ClipboardMemoryTest, PlacedTextIsWholeOrTheContentStays) {
     std::string before;
     bool known = false; // what the clipboard held before the first run, read after it
     for (const char* old : {"", "old text"}) {
-        for (Refusal refusal : kRefusals) {
+        for (Refusal refusal : kBothRefusals) {
             long run = 0;
             WalkAllocationFailures(
                 refusal, [] { return PlaceText(nullptr, "new text"); },
@@ -57,7 +56,7 @@ TEST(ClipboardMemoryTest, PlacedTextIsWholeOrTheContentStays) {
 }
 
 TEST(ClipboardMemoryTest, RegisteredFormatKeepsItsName) {
-    for (Refusal refusal : kRefusals) {
+    for (Refusal refusal : kBothRefusals) {
         long run = 0;
         std::string name = "walk format 0";
         WalkAllocationFailures(

@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include <dlfcn.h>
 
@@ -108,11 +109,12 @@ void FormatGuid(REFGUID guid, OLECHAR (&text)[kGuidTextSize]) {
         text[i] = static_cast<unsigned char>(buffer[i]);
 }
 
-HRESULT GiveTaskString(const std::u16string& text, LPOLESTR* out) {
+HRESULT GiveTaskString(std::u16string_view text, LPOLESTR* out) {
     auto* copy = static_cast<OLECHAR*>(CoTaskMemAlloc((text.size() + 1) * sizeof(OLECHAR)));
     if (copy == nullptr)
         return E_OUTOFMEMORY;
-    std::memcpy(copy, text.c_str(), (text.size() + 1) * sizeof(OLECHAR));
+    std::memcpy(copy, text.data(), text.size() * sizeof(OLECHAR));
+    copy[text.size()] = 0;
     *out = copy;
     return S_OK;
 }
@@ -230,14 +232,9 @@ HRESULT StringFromCLSID(REFCLSID clsid, LPOLESTR* text) {
     if (text == nullptr)
         return E_INVALIDARG;
     *text = nullptr;
-    auto* copy = static_cast<OLECHAR*>(CoTaskMemAlloc(kGuidTextSize * sizeof(OLECHAR)));
-    if (copy == nullptr)
-        return E_OUTOFMEMORY;
     OLECHAR formatted[kGuidTextSize];
     FormatGuid(clsid, formatted);
-    std::memcpy(copy, formatted, sizeof formatted);
-    *text = copy;
-    return S_OK;
+    return GiveTaskString(std::u16string_view(formatted, kGuidTextSize - 1), text);
 }
 
 HRESULT StringFromIID(REFIID iid, LPOLESTR* text) {

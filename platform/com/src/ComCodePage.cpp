@@ -96,7 +96,6 @@ int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR source, int sourceLength, 
         return 0;
     const size_t length =
         sourceLength == -1 ? quarry::com::TextLength(source) + 1 : static_cast<size_t>(sourceLength);
-    const char16_t* text = source;
     std::string converted;
     BOOL usedDefault = FALSE;
     try {
@@ -106,15 +105,15 @@ int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR source, int sourceLength, 
             const char substitute = (defaultChar != nullptr) ? defaultChar[0] : '?';
             converted.reserve(length);
             for (size_t i = 0; i < length; ++i) {
-                const char16_t unit = text[i];
+                const char16_t unit = source[i];
                 const int byte = EncodeUnit(page, unit);
                 if (byte >= 0) {
                     converted += static_cast<char>(byte);
                     continue;
                 }
                 // A surrogate pair is one character: one substitute for both units.
-                if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 &&
-                    text[i + 1] <= 0xDFFF)
+                if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < length && source[i + 1] >= 0xDC00 &&
+                    source[i + 1] <= 0xDFFF)
                     ++i;
                 converted += substitute;
                 usedDefault = TRUE;

@@ -23,8 +23,17 @@ char16_t FoldCase(char16_t c);
 bool EqualNoCase(const std::u16string& a, const std::u16string& b);
 bool LessNoCase(const std::u16string& a, const std::u16string& b);
 
-// The value of a hexadecimal digit of either case; -1 for any other character.
-int HexDigitValue(char16_t c);
+// The value of a hexadecimal digit of either case; -1 for any other character. Inline: the
+// registry store reads a large value's data a digit at a time.
+inline int HexDigitValue(char16_t c) {
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    return -1;
+}
 
 // A new BSTR holding text (null when memory runs out).
 BSTR MakeBstr(const std::u16string& text);

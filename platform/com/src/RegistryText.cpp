@@ -3,7 +3,6 @@
 #include "ComText.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cstring>
 #include <string_view>
@@ -49,28 +48,13 @@ std::string Escape(const std::u16string& text) {
     return out;
 }
 
-// The value of every byte as a hex digit of either case; -1 for the other bytes. A table, as a
-// large value has a million digits to read.
-constexpr std::array<signed char, 256> kHexValues = [] {
-    std::array<signed char, 256> values{};
-    for (auto& value : values)
-        value = -1;
-    for (int i = 0; i < 10; ++i)
-        values['0' + i] = static_cast<signed char>(i);
-    for (int i = 0; i < 6; ++i) {
-        values['a' + i] = static_cast<signed char>(10 + i);
-        values['A' + i] = static_cast<signed char>(10 + i);
-    }
-    return values;
-}();
-
 // The hex number of text[at, at + digits); -1 when one of them is no hex digit or missing.
 int HexNumber(std::string_view text, size_t at, size_t digits) {
     if (text.size() < at + digits)
         return -1;
     int number = 0;
     for (size_t i = at; i < at + digits; ++i) {
-        const int digit = kHexValues[static_cast<unsigned char>(text[i])];
+        const int digit = HexDigitValue(text[i]);
         if (digit < 0)
             return -1;
         number = number * 16 + digit;

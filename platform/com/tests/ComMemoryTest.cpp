@@ -137,13 +137,9 @@ TEST(ComMemoryTest, NoCallLetsAnExceptionOut) {
             EXPECT_EQ(result, expected);
             EXPECT_EQ(output, expectedOutput);
         };
-        {
-            SCOPED_TRACE("every allocation from the n-th on refused");
-            quarry::testsupport::ForEachAllocationFailure(c.call, check);
-        }
-        {
-            SCOPED_TRACE("the n-th allocation alone refused");
-            quarry::testsupport::ForEachSingleAllocationFailure(c.call, check);
+        for (const quarry::testsupport::Refusal refusal : quarry::testsupport::kBothRefusals) {
+            SCOPED_TRACE(quarry::testsupport::RefusalName(refusal));
+            quarry::testsupport::WalkAllocationFailures(refusal, c.call, check);
         }
         sink.calls = 0;
     }

@@ -848,11 +848,8 @@ pid_t StartAllocationWalk(const std::filesystem::path& store, const std::filesys
                 note("a later read misses a key of the file");
             PutBack(file, original);
         };
-        auto call = [&] { return change(opened); };
-        if (refusal == quarry::testsupport::Refusal::EveryOneAfter)
-            quarry::testsupport::ForEachAllocationFailure(call, check);
-        else
-            quarry::testsupport::ForEachSingleAllocationFailure(call, check);
+        quarry::testsupport::WalkAllocationFailures(
+            refusal, [&] { return change(opened); }, check);
         RegCloseKey(opened);
         (void)!write(report, problems.data(), problems.size());
         return problems.empty();
@@ -896,16 +893,14 @@ TEST(ComRegistry, AChangeThatRunsOutOfMemoryIsWholeOnDiskOrLeavesTheFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // Both walks at once, each in a process of its own.
-        const quarry::testsupport::Refusal refusals[] = {quarry::testsupport::Refusal::EveryOneAfter,
-                                                         quarry::testsupport::Refusal::OnlyTheNext};
         pid_t children[2];
         int reports[2];
         for (int walk = 0; walk < 2; ++walk) {
             int report[2];
             ASSERT_EQ(pipe(report), 0);
-            children[walk] = StartAllocationWalk(registry.File(),
-                                                 registry.Folder() / ("walk" + std::to_string(walk) + ".dat"),
-                                                 c.change, refusals[walk], report[1]);
+            children[walk] = StartAllocationWalk(
+                registry.File(), registry.Folder() / ("walk" + std::to_string(walk) + ".dat"), c.change,
+                quarry::testsupport::kBothRefusals[walk], report[1]);
             close(report[1]);
             reports[walk] = report[0];
         }
@@ -916,7 +911,7 @@ TEST(ComRegistry, AChangeThatRunsOutOfMemoryIsWholeOnDiskOrLeavesTheFile) {
                 problems.append(buffer, static_cast<size_t>(n));
             close(reports[walk]);
             EXPECT_TRUE(Succeeded(children[walk]))
-                << (walk == 0 ? "every allocation from the n-th on refused:\n" : "the n-th alone refused:\n")
+                << quarry::testsupport::RefusalName(quarry::testsupport::kBothRefusals[walk]) << ":\n"
                 << problems;
         }
     }
@@ -955,8 +950,10 @@ TEST(ComRegistry, ANarrowReadThatRunsOutOfMemoryFailsRatherThanGivingAnEmptyText
             EXPECT_TRUE(status == ERROR_NOT_ENOUGH_MEMORY || (status == ERROR_SUCCESS && out == c.expected))
                 << status << " '" << out << "'";
         };
-        quarry::testsupport::ForEachAllocationFailure(read, check);
-        quarry::testsupport::ForEachSingleAllocationFailure(read, check);
+        for (const quarry::testsupport::Refusal refusal : quarry::testsupport::kBothRefusals) {
+            SCOPED_TRACE(quarry::testsupport::RefusalName(refusal));
+            quarry::testsupport::WalkAllocationFailures(refusal, read, check);
+        }
     }
     RegCloseKey(reads);
 }

@@ -86,23 +86,8 @@ HDC CreateEnhMetaFileW(HDC referenceDc, LPCWSTR fileName, const RECT* frame, LPC
 }
 
 HENHMETAFILE CloseEnhMetaFile(HDC hdc) {
-    HandleTable& table = HandleTable::Instance();
-    TableLock lock(table.Mutex());
-    auto* recorder = dynamic_cast<EnhMetaFileRecorder*>(FindDeviceContext(hdc));
-    if (!recorder)
-        return nullptr;
-    try {
-        // A recording that lost a record is no picture.
-        std::vector<uint8_t> bytes = recorder->Failed() ? std::vector<uint8_t>() : recorder->Finish();
-        if (!recorder->Failed()) {
-            auto metafile = std::make_unique<EnhMetaFileObject>(std::move(bytes));
-            table.Remove(hdc);
-            return static_cast<HENHMETAFILE>(table.Add(std::move(metafile)));
-        }
-    } catch (...) {
-    }
-    table.Remove(hdc);
-    return nullptr;
+    return static_cast<HENHMETAFILE>(
+        quarry::gdi::CloseRecording<EnhMetaFileRecorder, EnhMetaFileObject>(hdc));
 }
 
 UINT GetEnhMetaFileBits(HENHMETAFILE metafile, UINT size, BYTE* buffer) {

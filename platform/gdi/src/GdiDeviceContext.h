@@ -124,6 +124,30 @@ inline DeviceContext* FindDeviceContext(const void* hdc) {
     return FindObject<DeviceContext>(hdc, ObjectKind::DeviceContext);
 }
 
+// Ends a recording DC of type Recorder (whose Finish() gives the picture's bytes) and deletes it:
+// the handle of the new Picture made from those bytes, or null for a DC of another kind, or when
+// a record was lost, the last ones that Finish() writes included (no picture then).
+template <class Recorder, class Picture> void* CloseRecording(const void* hdc) {
+    HandleTable& table = HandleTable::Instance();
+    TableLock lock(table.Mutex());
+    auto* recorder = dynamic_cast<Recorder*>(FindDeviceContext(hdc));
+    if (!recorder)
+        return nullptr;
+    try {
+        if (!recorder->Failed()) {
+            std::vector<uint8_t> bytes = recorder->Finish();
+            if (!recorder->Failed()) {
+                auto picture = std::make_unique<Picture>(std::move(bytes));
+                table.Remove(hdc);
+                return table.Add(std::move(picture));
+            }
+        }
+    } catch (...) {
+    }
+    table.Remove(hdc);
+    return nullptr;
+}
+
 // The screen's DC: drawing on it is accepted and shows nowhere.
 class ScreenDeviceContext final : public DeviceContext {
 public:

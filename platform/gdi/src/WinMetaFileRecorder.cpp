@@ -199,23 +199,7 @@ HDC CreateMetaFileW(LPCWSTR fileName) {
 }
 
 HMETAFILE CloseMetaFile(HDC hdc) {
-    HandleTable& table = HandleTable::Instance();
-    TableLock lock(table.Mutex());
-    auto* recorder = dynamic_cast<WinMetaFileRecorder*>(quarry::gdi::FindDeviceContext(hdc));
-    if (!recorder)
-        return nullptr;
-    try {
-        // A recording that lost a record is no picture.
-        std::vector<uint8_t> bytes = recorder->Failed() ? std::vector<uint8_t>() : recorder->Finish();
-        if (!recorder->Failed()) {
-            auto metafile = std::make_unique<MetaFileObject>(std::move(bytes));
-            table.Remove(hdc);
-            return static_cast<HMETAFILE>(table.Add(std::move(metafile)));
-        }
-    } catch (...) {
-    }
-    table.Remove(hdc);
-    return nullptr;
+    return static_cast<HMETAFILE>(quarry::gdi::CloseRecording<WinMetaFileRecorder, MetaFileObject>(hdc));
 }
 
 BOOL DeleteMetaFile(HMETAFILE metafile) {

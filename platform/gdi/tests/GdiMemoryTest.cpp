@@ -17,10 +17,10 @@
 
 namespace {
 
+using quarry::testsupport::kBothRefusals;
 using quarry::testsupport::Refusal;
+using quarry::testsupport::RefusalName;
 using quarry::testsupport::WalkAllocationFailures;
-
-constexpr Refusal kRefusals[] = {Refusal::EveryOneAfter, Refusal::OnlyTheNext};
 
 // Runs the calls in order while each succeeds (without a container, which would allocate).
 template <class... Calls> bool AllSucceed(Calls... calls) {
@@ -142,11 +142,10 @@ TEST(GdiMemoryTest, EveryDrawingIsWholeOrFailsWithoutLeavingAnything) {
         const size_t baseline = quarry::GdiLiveObjectCount();
         const std::vector<BYTE> whole = Collect(c.draw());
         ASSERT_FALSE(whole.empty());
-        for (Refusal refusal : kRefusals) {
+        for (Refusal refusal : kBothRefusals) {
             long run = 0;
             WalkAllocationFailures(refusal, c.draw, [&](const Drawing& drawing, bool refused) {
-                SCOPED_TRACE("run " + std::to_string(run++) +
-                             (refusal == Refusal::EveryOneAfter ? " from the n-th on" : " the n-th alone"));
+                SCOPED_TRACE("run " + std::to_string(run++) + ", " + RefusalName(refusal));
                 const std::vector<BYTE> bytes = Collect(drawing);
                 if (!bytes.empty()) {
                     EXPECT_TRUE(bytes == whole) << "a picture whose every call succeeded is not whole";
@@ -168,7 +167,7 @@ TEST(GdiMemoryTest, BmpKitTakesItsMemoryBeforeTheFileIsOpened) {
     ASSERT_TRUE(image.SetSize(9, 5));
     ASSERT_TRUE(image.WriteToFile(path.c_str()));
     const auto whole = quarry::testsupport::ReadFileBytes(path);
-    for (Refusal refusal : kRefusals) {
+    for (Refusal refusal : kBothRefusals) {
         quarry::testsupport::WriteFileBytes(path, old);
         WalkAllocationFailures(
             refusal,

@@ -133,11 +133,11 @@ TEST(SystemMemoryTest, EveryCallGivesItsAnswerOrFails) {
         SCOPED_TRACE(c.name);
         const Answer whole = c.call();
         ASSERT_NE(whole.value, c.failure);
-        for (Refusal refusal : {Refusal::EveryOneAfter, Refusal::OnlyTheNext}) {
+        for (Refusal refusal : quarry::testsupport::kBothRefusals) {
             long run = 0;
             WalkAllocationFailures(refusal, c.call, [&](const Answer& answer, bool refused) {
-                SCOPED_TRACE("run " + std::to_string(run++) +
-                             (refusal == Refusal::EveryOneAfter ? " from the n-th on" : " the n-th alone"));
+                SCOPED_TRACE("run " + std::to_string(run++) + ", " +
+                             quarry::testsupport::RefusalName(refusal));
                 if (answer.value == c.failure) {
                     EXPECT_TRUE(refused);
                 } else {

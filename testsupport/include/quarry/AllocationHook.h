@@ -12,8 +12,19 @@ namespace quarry::testsupport {
 long AllocationCount();
 
 // Which allocations after the allowed ones fail: all of them, or only the first, as when one
-// large block does not fit and the smaller ones after it still do.
+// large block does not fit and the smaller ones after it still do (a call then goes on with
+// memory to spare, so that a failure it swallows shows as a wrong result rather than as a later
+// failure).
 enum class Refusal { EveryOneAfter, OnlyTheNext };
+
+// Both refusals, for a test that walks a call each way in turn.
+inline constexpr Refusal kBothRefusals[] = {Refusal::EveryOneAfter, Refusal::OnlyTheNext};
+
+// What a refusal does, as a test's trace names its walk.
+inline const char* RefusalName(Refusal refusal) {
+    return refusal == Refusal::EveryOneAfter ? "every allocation from the n-th on refused"
+                                             : "the n-th allocation alone refused";
+}
 
 // While one lives, the thread that made it gets the first `allowed` allocations through operator
 // new, and then the next one fails, with every one after it or alone (`refusal`): the throwing
@@ -68,13 +79,6 @@ template <class Call, class Check> void WalkAllocationFailures(Refusal refusal, 
 // memory running out for good is met once.
 template <class Call, class Check> void ForEachAllocationFailure(Call call, Check check) {
     WalkAllocationFailures(Refusal::EveryOneAfter, call, check);
-}
-
-// The n-th allocation alone refused and the rest served, for each n: the call meets one block
-// that does not fit and goes on with memory to spare, so that a failure it swallows shows as a
-// wrong result rather than as a later failure.
-template <class Call, class Check> void ForEachSingleAllocationFailure(Call call, Check check) {
-    WalkAllocationFailures(Refusal::OnlyTheNext, call, check);
 }
 
 } // namespace quarry::testsupport
