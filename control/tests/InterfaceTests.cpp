@@ -3,7 +3,7 @@
 // miscellaneous status.
 #include "TestHost.h"
 
-#include <quarry/AllocationHook.h>
+#include <quarry/AllocationWalk.h>
 
 #include <type_traits>
 #include <utility>
@@ -331,7 +331,7 @@ TEST_F(InterfaceTest, EnumeratorCloneReportsMemoryRunningOut) {
     const auto cloneWithoutMemory = [](auto* original, auto checkCopy) {
         using Enumerator = std::remove_pointer_t<decltype(original)>;
         bool outOfMemorySeen = false;
-        quarry::testsupport::ForEachAllocationFailure(
+        quarry::testsupport::WalkBothWays(
             [original] {
                 Enumerator* copy = original; // any pointer but null: Clone must clear it
                 const HRESULT hr = original->Clone(&copy);

@@ -6,7 +6,7 @@
 // raster file as they were.
 #include "TestHost.h"
 
-#include <quarry/AllocationHook.h>
+#include <quarry/AllocationWalk.h>
 #include <quarry/clipboard/Clipboard.h>
 #include <quarry/clipboard/GlobalMemory.h>
 #include <quarry/gdi/WinMetaFile.h>
@@ -17,21 +17,10 @@ namespace quarrywidget_test {
 namespace {
 
 using quarry::testsupport::ReadFileBytes;
+using quarry::testsupport::WalkBothWays;
 using quarry::testsupport::WriteFileBytes;
 
 const char16_t kMemoryText[] = u"There is not enough memory to complete the operation.";
-
-// Walks `call` both ways; `check(result, refused, restServed)` gets what the call returned,
-// whether an allocation was refused, and whether the allocations after the refused one were served.
-template <class Call, class Check> void WalkBothWays(Call call, Check check) {
-    using quarry::testsupport::Refusal;
-    for (const Refusal refusal : quarry::testsupport::kBothRefusals) {
-        SCOPED_TRACE(quarry::testsupport::RefusalName(refusal));
-        quarry::testsupport::WalkAllocationFailures(refusal, call, [&](auto result, bool refused) {
-            check(result, refused, refusal == Refusal::OnlyTheNext);
-        });
-    }
-}
 
 // A failed call: E_OUTOFMEMORY (or `alsoAllowed`) after a refused allocation. With memory to spare
 // after it, the error information says that memory ran out.
@@ -85,12 +74,15 @@ protected:
 // Every setter: S_OK with the new state, or E_OUTOFMEMORY with the whole state as it was. The
 // text is longer than a string holds without a block of its own, so that its conversion allocates.
 TEST_F(MemoryTest, SettersSetTheWholeValueOrNothing) {
+    // The texts are made before the walk: a BSTR made inside it would meet the refusals itself.
+    static const Bstr text(u"Set while memory runs out");
+    static const Bstr moduleWidth(u"15 mils");
     struct Case {
         const char* what;
         HRESULT (*put)(IPDF417Control*);
     } const cases[] = {
-        {"Text", [](IPDF417Control* c) { return c->put_Text(Bstr(u"Set while memory runs out").get()); }},
-        {"ModuleWidth", [](IPDF417Control* c) { return c->put_ModuleWidth(Bstr(u"15 mils").get()); }},
+        {"Text", [](IPDF417Control* c) { return c->put_Text(text.get()); }},
+        {"ModuleWidth", [](IPDF417Control* c) { return c->put_ModuleWidth(moduleWidth.get()); }},
         {"Cols", [](IPDF417Control* c) { return c->put_Cols(3); }},
         {"Rows", [](IPDF417Control* c) { return c->put_Rows(8); }},
         {"SecurityLevel", [](IPDF417Control* c) { return c->put_SecurityLevel(1); }},

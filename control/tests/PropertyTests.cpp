@@ -3,7 +3,7 @@
 // change announcement.
 #include "TestHost.h"
 
-#include <quarry/AllocationHook.h>
+#include <quarry/AllocationWalk.h>
 
 #include <cmath>
 #include <limits>
@@ -238,20 +238,20 @@ TEST_F(PropertyTest, TakeBackSettersReportMemoryRunningOut) {
         ASSERT_NE(control.Get(), nullptr);
         const double before = Get(control.Get(), c.property);
         bool outOfMemorySeen = false;
-        quarry::testsupport::ForEachAllocationFailure(
-            [&] { return Put(control.Get(), c.property, c.value); },
-            [&](HRESULT hr, bool refused) {
-                TakeErrorInfo();
-                if (hr == S_OK) {
-                    EXPECT_DOUBLE_EQ(Get(control.Get(), c.property), c.value);
-                    ASSERT_EQ(Put(control.Get(), c.property, before), S_OK); // for the next run
-                    return;
-                }
-                EXPECT_TRUE(refused);
-                EXPECT_EQ(hr, E_OUTOFMEMORY) << std::hex << hr;
-                outOfMemorySeen |= hr == E_OUTOFMEMORY;
-                EXPECT_DOUBLE_EQ(Get(control.Get(), c.property), before);
-            });
+        quarry::testsupport::WalkBothWays([&] { return Put(control.Get(), c.property, c.value); },
+                                          [&](HRESULT hr, bool refused) {
+                                              TakeErrorInfo();
+                                              if (hr == S_OK) {
+                                                  EXPECT_DOUBLE_EQ(Get(control.Get(), c.property), c.value);
+                                                  ASSERT_EQ(Put(control.Get(), c.property, before),
+                                                            S_OK); // for the next run
+                                                  return;
+                                              }
+                                              EXPECT_TRUE(refused);
+                                              EXPECT_EQ(hr, E_OUTOFMEMORY) << std::hex << hr;
+                                              outOfMemorySeen |= hr == E_OUTOFMEMORY;
+                                              EXPECT_DOUBLE_EQ(Get(control.Get(), c.property), before);
+                                          });
         EXPECT_TRUE(outOfMemorySeen);
     }
 }

@@ -2,7 +2,7 @@
 // ProgID and the lock count.
 #include "TestHost.h"
 
-#include <quarry/AllocationHook.h>
+#include <quarry/AllocationWalk.h>
 #include <quarry/TestFiles.h>
 #include <quarry/com/ComponentCategories.h>
 #include <quarry/com/TypeLibDescription.h>
@@ -184,10 +184,7 @@ TEST_F(ServerTest, RegistrationIsWholeOrSaysMemoryRanOut) {
         EXPECT_TRUE(hr == E_OUTOFMEMORY || hr == HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_MEMORY))
             << std::hex << hr;
     };
-    for (const quarry::testsupport::Refusal refusal : quarry::testsupport::kBothRefusals) {
-        SCOPED_TRACE(quarry::testsupport::RefusalName(refusal));
-        quarry::testsupport::WalkAllocationFailures(refusal, registerServer, check);
-    }
+    quarry::testsupport::WalkBothWays(registerServer, check);
 }
 
 TEST_F(ServerTest, BothProgIdsCreateTheControl) {

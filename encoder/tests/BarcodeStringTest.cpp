@@ -5,7 +5,7 @@
 #include "SymbolLayout.h"
 #include "quarrycore4.h"
 
-#include <quarry/AllocationHook.h>
+#include <quarry/AllocationWalk.h>
 #include <quarry/BarcodeStringModules.h>
 #include <quarry/Decode.h>
 
@@ -230,39 +230,33 @@ TEST(BarcodeString, KeptStringIsReplacedAndFreed) {
 // Memory running out at any allocation, and from it on: no exception leaves the exports; they give
 // the whole string or fail with nothing written (PDF417_E_OUTOFMEMORY, or null).
 TEST(BarcodeString, ExportsGiveTheWholeStringOrFailWhenMemoryRunsOut) {
-    using quarry::testsupport::Refusal;
     IPdf417Result* result = MakeResult(10, 4, 5, false);
     ASSERT_NE(result, nullptr);
     const std::string whole = PDF417ResultGetBarcodeString2(result, "\n");
-    for (Refusal refusal : quarry::testsupport::kBothRefusals) {
-        SCOPED_TRACE(quarry::testsupport::RefusalName(refusal));
-        char buffer[1024];
-        quarry::testsupport::WalkAllocationFailures(
-            refusal,
-            [&] {
-                std::memset(buffer, '#', sizeof buffer);
-                int size = sizeof buffer;
-                return PDF417ResultGetBarcodeString(result, buffer, &size, "\n");
-            },
-            [&](int status, bool refused) {
-                if (status == 0) {
-                    EXPECT_EQ(buffer, whole);
-                } else {
-                    EXPECT_TRUE(refused);
-                    EXPECT_EQ(status, PDF417_E_OUTOFMEMORY);
-                    EXPECT_EQ(std::string(buffer, sizeof buffer), std::string(sizeof buffer, '#'));
-                }
-            });
-        quarry::testsupport::WalkAllocationFailures(
-            refusal, [&] { return PDF417ResultGetBarcodeString2(result, "\n"); },
-            [&](const char* text, bool refused) {
-                if (text) {
-                    EXPECT_EQ(text, whole);
-                } else {
-                    EXPECT_TRUE(refused);
-                }
-            });
-    }
+    char buffer[1024];
+    quarry::testsupport::WalkBothWays(
+        [&] {
+            std::memset(buffer, '#', sizeof buffer);
+            int size = sizeof buffer;
+            return PDF417ResultGetBarcodeString(result, buffer, &size, "\n");
+        },
+        [&](int status, bool refused) {
+            if (status == 0) {
+                EXPECT_EQ(buffer, whole);
+            } else {
+                EXPECT_TRUE(refused);
+                EXPECT_EQ(status, PDF417_E_OUTOFMEMORY);
+                EXPECT_EQ(std::string(buffer, sizeof buffer), std::string(sizeof buffer, '#'));
+            }
+        });
+    quarry::testsupport::WalkBothWays([&] { return PDF417ResultGetBarcodeString2(result, "\n"); },
+                                      [&](const char* text, bool refused) {
+                                          if (text) {
+                                              EXPECT_EQ(text, whole);
+                                          } else {
+                                              EXPECT_TRUE(refused);
+                                          }
+                                      });
     DestroyPDF417EncodeResult(result);
 }
 

@@ -2,7 +2,7 @@
 // failure gives, or fails with the memory status and makes no result.
 #include "quarrycore4.h"
 
-#include <quarry/AllocationHook.h>
+#include <quarry/AllocationWalk.h>
 
 #include <gtest/gtest.h>
 
@@ -59,10 +59,7 @@ TEST(EncodeMemory, GivesTheWholeResultOrTheMemoryStatus) {
             EXPECT_EQ(outcome.status, PDF417_E_OUTOFMEMORY);
             EXPECT_EQ(outcome.result, nullptr);
         };
-        for (const quarry::testsupport::Refusal refusal : quarry::testsupport::kBothRefusals) {
-            SCOPED_TRACE(quarry::testsupport::RefusalName(refusal));
-            quarry::testsupport::WalkAllocationFailures(refusal, encode, check);
-        }
+        quarry::testsupport::WalkBothWays(encode, check);
     }
     EXPECT_STREQ(PDF417GetErrorMessage(PDF417_E_OUTOFMEMORY),
                  "There is not enough memory to encode the data.");

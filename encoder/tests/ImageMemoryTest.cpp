@@ -7,7 +7,7 @@
 #include "quarrycore4.h"
 
 #include <gtest/gtest.h>
-#include <quarry/AllocationHook.h>
+#include <quarry/AllocationWalk.h>
 #include <quarry/clipboard/Clipboard.h>
 #include <quarry/gdi/GdiDiagnostics.h>
 
@@ -26,10 +26,7 @@ using quarry::imagetest::ReadFileBytes;
 using quarry::imagetest::TempFolder;
 using quarry::imagetest::TextOnClipboard;
 using quarry::imagetest::WriteFileBytes;
-using quarry::testsupport::kBothRefusals;
-using quarry::testsupport::Refusal;
-using quarry::testsupport::RefusalName;
-using quarry::testsupport::WalkAllocationFailures;
+using quarry::testsupport::WalkBothWays;
 
 // A small symbol, so that a walk stays fast in the sanitizer build too.
 EncodedSymbol SmallSymbol() {
@@ -79,31 +76,26 @@ TEST(ImageMemoryTest, FileExportWritesTheWholeImageOrReportsMemoryRunningOut) {
         };
         ASSERT_EQ(paint().status, 0);
         const auto whole = WithoutTime(ReadFileBytes(path));
-        for (Refusal refusal : kBothRefusals) {
-            SCOPED_TRACE(RefusalName(refusal));
-            WriteFileBytes(path, old);
-            long run = 0;
-            WalkAllocationFailures(refusal, paint, [&](const Outcome& outcome, bool refused) {
-                SCOPED_TRACE("run " + std::to_string(run++));
-                if (outcome.status == 0) {
-                    EXPECT_TRUE(WithoutTime(ReadFileBytes(path)) == whole)
-                        << "not the image of a run without failure";
-                } else {
-                    EXPECT_TRUE(refused);
-                    const bool metafile =
-                        outcome.status == PDF417_ERR_METAFILE || outcome.status == PDF417_ERR_METAFILE_BITS;
-                    if (!(c.metafileStatuses && metafile)) {
-                        EXPECT_EQ(outcome.status, PDF417_ERR_FILE);
-                        EXPECT_EQ(outcome.reason, ENOMEM) << std::strerror(outcome.reason);
-                    }
-                    if (c.raster) {
-                        EXPECT_TRUE(ReadFileBytes(path) == old) << "the old file is lost";
-                    }
+        WriteFileBytes(path, old);
+        WalkBothWays(paint, [&](const Outcome& outcome, bool refused) {
+            if (outcome.status == 0) {
+                EXPECT_TRUE(WithoutTime(ReadFileBytes(path)) == whole)
+                    << "not the image of a run without failure";
+            } else {
+                EXPECT_TRUE(refused);
+                const bool metafile =
+                    outcome.status == PDF417_ERR_METAFILE || outcome.status == PDF417_ERR_METAFILE_BITS;
+                if (!(c.metafileStatuses && metafile)) {
+                    EXPECT_EQ(outcome.status, PDF417_ERR_FILE);
+                    EXPECT_EQ(outcome.reason, ENOMEM) << std::strerror(outcome.reason);
                 }
-                EXPECT_EQ(quarry::GdiLiveObjectCount(), baseline);
-                WriteFileBytes(path, old);
-            });
-        }
+                if (c.raster) {
+                    EXPECT_TRUE(ReadFileBytes(path) == old) << "the old file is lost";
+                }
+            }
+            EXPECT_EQ(quarry::GdiLiveObjectCount(), baseline);
+            WriteFileBytes(path, old);
+        });
     }
 }
 
@@ -116,20 +108,15 @@ TEST(ImageMemoryTest, MetafileExportGivesTheWholePictureOrNone) {
     ASSERT_NE(reference, nullptr);
     const auto whole = MetafileBytes(reference);
     DeleteEnhMetaFile(reference);
-    for (Refusal refusal : kBothRefusals) {
-        SCOPED_TRACE(RefusalName(refusal));
-        long run = 0;
-        WalkAllocationFailures(refusal, paint, [&](HENHMETAFILE metafile, bool refused) {
-            SCOPED_TRACE("run " + std::to_string(run++));
-            if (metafile) {
-                EXPECT_TRUE(MetafileBytes(metafile) == whole) << "not the picture of a run without failure";
-                DeleteEnhMetaFile(metafile);
-            } else {
-                EXPECT_TRUE(refused);
-            }
-            EXPECT_EQ(quarry::GdiLiveObjectCount(), baseline);
-        });
-    }
+    WalkBothWays(paint, [&](HENHMETAFILE metafile, bool refused) {
+        if (metafile) {
+            EXPECT_TRUE(MetafileBytes(metafile) == whole) << "not the picture of a run without failure";
+            DeleteEnhMetaFile(metafile);
+        } else {
+            EXPECT_TRUE(refused);
+        }
+        EXPECT_EQ(quarry::GdiLiveObjectCount(), baseline);
+    });
 }
 
 // What the clipboard holds: the picture's bytes, the text, and whether another owner may open it.
@@ -169,33 +156,29 @@ TEST(ImageMemoryTest, ClipboardExportPlacesTheWholePictureOrLeavesTheClipboard) 
             return *old ? PlaceText(nullptr, old)
                         : OpenClipboard(nullptr) && EmptyClipboard() && CloseClipboard();
         };
-        for (Refusal refusal : kBothRefusals) {
-            SCOPED_TRACE(std::string(RefusalName(refusal)) + " over \"" + old + "\"");
-            if (*old) {
+        SCOPED_TRACE(std::string("over \"") + old + "\"");
+        if (*old) {
+            ASSERT_TRUE(restore());
+        }
+        WalkBothWays(paint, [&](int status, bool refused) {
+            const ClipboardContent content = ReadClipboard();
+            EXPECT_TRUE(content.free);
+            if (status == 0) {
+                EXPECT_TRUE(content.picture == whole) << "not the picture of a run without failure";
+                EXPECT_EQ(content.text, "");
+                EXPECT_EQ(quarry::GdiLiveObjectCount(), baseline + 1); // the clipboard's picture
+            } else {
+                EXPECT_TRUE(refused);
+                EXPECT_TRUE(status == PDF417_ERR_METAFILE || status == PDF417_ERR_CLIPBOARD) << status;
+                EXPECT_TRUE(content.picture.empty());
+                EXPECT_EQ(content.text, old);
+                EXPECT_EQ(quarry::GdiLiveObjectCount(), baseline);
+            }
+            if (status == 0) {
                 ASSERT_TRUE(restore());
             }
-            long run = 0;
-            WalkAllocationFailures(refusal, paint, [&](int status, bool refused) {
-                SCOPED_TRACE("run " + std::to_string(run++));
-                const ClipboardContent content = ReadClipboard();
-                EXPECT_TRUE(content.free);
-                if (status == 0) {
-                    EXPECT_TRUE(content.picture == whole) << "not the picture of a run without failure";
-                    EXPECT_EQ(content.text, "");
-                    EXPECT_EQ(quarry::GdiLiveObjectCount(), baseline + 1); // the clipboard's picture
-                } else {
-                    EXPECT_TRUE(refused);
-                    EXPECT_TRUE(status == PDF417_ERR_METAFILE || status == PDF417_ERR_CLIPBOARD) << status;
-                    EXPECT_TRUE(content.picture.empty());
-                    EXPECT_EQ(content.text, old);
-                    EXPECT_EQ(quarry::GdiLiveObjectCount(), baseline);
-                }
-                if (status == 0) {
-                    ASSERT_TRUE(restore());
-                }
-                EXPECT_EQ(quarry::GdiLiveObjectCount(), baseline);
-            });
-        }
+            EXPECT_EQ(quarry::GdiLiveObjectCount(), baseline);
+        });
     }
     ASSERT_TRUE(OpenClipboard(nullptr));
     EmptyClipboard();

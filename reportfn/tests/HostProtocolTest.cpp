@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-#include <quarry/AllocationHook.h>
+#include <quarry/AllocationWalk.h>
 #include <quarry/system/VersionResource.h>
 
 #include <string>
@@ -401,10 +401,7 @@ TEST(ReportHost, SetGivesTheWholeStringOrTheMemoryError) {
             ASSERT_EQ(CallSet(Formula(kEncodeSet), kept, {}).status, UF_STATUS_OK);
         };
         ASSERT_EQ(CallSet(set, kept, {}).status, UF_STATUS_OK);
-        for (const quarry::testsupport::Refusal refusal : quarry::testsupport::kBothRefusals) {
-            SCOPED_TRACE(quarry::testsupport::RefusalName(refusal));
-            quarry::testsupport::WalkAllocationFailures(refusal, call, check);
-        }
+        quarry::testsupport::WalkBothWays(call, check);
     });
 }
 

@@ -1,13 +1,37 @@
-// The replaced global operator new and delete behind AllocationCount, FailingAllocations and
-// AllocationLimit, kept in a file of their own so that no allocation is inlined next to the matching
-// release. Every form that takes memory from malloc gives it back with free, so that a sanitizer
-// sees matching pairs; the aligned forms are left to the runtime, which pairs them itself.
+// The replaced global operator new and delete, and the C allocation functions malloc, calloc and
+// realloc, behind AllocationCount, FailingAllocations and AllocationLimit, kept in a file of their
+// own so that no allocation is inlined next to the matching release. Every form of operator new
+// takes memory from the C library's allocator and operator delete gives it back with free, so that
+// a sanitizer sees matching pairs; the aligned forms are left to the runtime, which pairs them
+// itself. The C functions defined here take the place of the C library's for the whole process,
+// the libraries it loads and the C library itself included (glibc calls malloc through the
+// process's definition), and pass what they serve on to the allocator that would have served it:
+// glibc's own, or the sanitizer's in the sanitizer build. free is left as it is: the blocks are
+// that allocator's.
 #include <quarry/AllocationHook.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <limits>
 #include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QUARRY_HOOK_REAL(name) __interceptor_##name
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUARRY_HOOK_REAL(name) __interceptor_##name
+#endif
+#endif
+#ifndef QUARRY_HOOK_REAL
+#define QUARRY_HOOK_REAL(name) __libc_##name
+#endif
+
+extern "C" {
+void* QUARRY_HOOK_REAL(malloc)(std::size_t size);
+void* QUARRY_HOOK_REAL(calloc)(std::size_t count, std::size_t size);
+void* QUARRY_HOOK_REAL(realloc)(void* block, std::size_t size);
+}
 
 namespace {
 
@@ -19,20 +43,27 @@ thread_local bool t_onlyOne = false; // refuse the allocation after the allowed 
 thread_local long t_allowed = 0;
 thread_local long t_refused = 0;
 
-void* Allocate(std::size_t size) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
+// Counts one allocation of the calling thread against its FailingAllocations, if any: false when
+// it is to be refused, with errno set as the C library sets it when it has no memory.
+bool Admitted() noexcept {
     if (t_failing) {
         if (t_allowed == 0) {
             ++t_refused;
+            errno = ENOMEM;
             if (t_onlyOne)
                 t_failing = false;
-            return nullptr;
+            return false;
         }
         --t_allowed;
     }
-    if (size >= g_largestBlock.load(std::memory_order_relaxed))
+    return true;
+}
+
+void* Allocate(std::size_t size) noexcept {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (!Admitted() || size >= g_largestBlock.load(std::memory_order_relaxed))
         return nullptr;
-    return std::malloc(size == 0 ? 1 : size);
+    return QUARRY_HOOK_REAL(malloc)(size == 0 ? 1 : size);
 }
 
 } // namespace
@@ -65,6 +96,21 @@ AllocationLimit::~AllocationLimit() {
 }
 
 } // namespace quarry::testsupport
+
+extern "C" void* malloc(std::size_t size) {
+    return Admitted() ? QUARRY_HOOK_REAL(malloc)(size) : nullptr;
+}
+
+extern "C" void* calloc(std::size_t count, std::size_t size) {
+    return Admitted() ? QUARRY_HOOK_REAL(calloc)(count, size) : nullptr;
+}
+
+// A realloc to size 0 frees the block and allocates nothing: not counted.
+extern "C" void* realloc(void* block, std::size_t size) {
+    if (size != 0 && !Admitted())
+        return nullptr;
+    return QUARRY_HOOK_REAL(realloc)(block, size);
+}
 
 void* operator new(std::size_t size) {
     if (void* block = Allocate(size))

@@ -1,13 +1,14 @@
 // The COM runtime's calls when memory runs out: walked with the n-th allocation refused, once with
 // every one after it refused too and once alone, none lets an exception out; each gives what it
-// gives with memory to spare, or fails as its header says.
+// gives with memory to spare, or fails as its header says and leaves what it was to make as it was.
 #include "ComTestSupport.h"
 
-#include <quarry/AllocationHook.h>
+#include <quarry/AllocationWalk.h>
 #include <quarry/com/OleControl.h>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 namespace quarry::comtest {
@@ -48,6 +49,10 @@ TEST(ComMemoryTest, NoCallLetsAnExceptionOut) {
     VARIANT converted;
     VariantInit(&source);
     VariantInit(&converted);
+    // Made before the walk: a text made inside it would meet the refusals itself.
+    source.vt = VT_BSTR;
+    source.bstrVal = SysAllocString(u"   12345678901234567890.5   ");
+    ASSERT_NE(source.bstrVal, nullptr);
     CountingSink sink;
     ComPtr<IDataAdviseHolder> dataHolder;
     ASSERT_EQ(CreateDataAdviseHolder(dataHolder.Receive()), S_OK);
@@ -84,63 +89,77 @@ TEST(ComMemoryTest, NoCallLetsAnExceptionOut) {
         std::function<long()> call;          // returns the call's result
         long failure;                        // what it returns when memory ran out
         std::function<std::string()> output; // what it made, taken back; read with memory to spare
+        const char* failedOutput;            // the output after a failure: what was there before
     } const cases[] = {
         {"WideCharToMultiByte",
-         [&] { return WideCharToMultiByte(CP_ACP, 0, kLongText, -1, narrow, 128, nullptr, nullptr); }, 0,
-         [&] { return std::string(narrow); }},
+         [&] {
+             std::memset(narrow, 0, sizeof narrow);
+             return WideCharToMultiByte(CP_ACP, 0, kLongText, -1, narrow, 128, nullptr, nullptr);
+         },
+         0, [&] { return std::string(narrow); }, ""},
         {"MultiByteToWideChar to UTF-16 from UTF-8",
-         [&] { return MultiByteToWideChar(CP_UTF8, 0, kLongNarrow.c_str(), -1, wide, 128); }, 0,
-         [&] { return Narrow(wide); }},
-        {"StringFromGUID2", [&] { return StringFromGUID2(kGuid, wide, 128); }, 0,
-         [&] { return Narrow(wide); }},
+         [&] {
+             std::memset(wide, 0, sizeof wide);
+             return MultiByteToWideChar(CP_UTF8, 0, kLongNarrow.c_str(), -1, wide, 128);
+         },
+         0, [&] { return Narrow(wide); }, ""},
         {"StringFromCLSID", [&] { return StringFromCLSID(kGuid, &taskText); }, E_OUTOFMEMORY,
          [&] {
              const std::string text = taskText ? Narrow(taskText) : "null";
              CoTaskMemFree(taskText);
              taskText = nullptr;
              return text;
-         }},
-        {"CLSIDFromString", [&] { return CLSIDFromString(kGuidText, &guid); }, E_OUTOFMEMORY,
-         [&] { return std::string(guid == kGuid ? "same" : "other"); }},
-        {"IIDFromString", [&] { return IIDFromString(kGuidText, &guid); }, E_OUTOFMEMORY,
-         [&] { return std::string(guid == kGuid ? "same" : "other"); }},
-        {"VariantChangeType from a long text",
-         [&] {
-             VariantClear(&source);
-             source.vt = VT_BSTR;
-             source.bstrVal = SysAllocString(u"   12345678901234567890.5   ");
-             return VariantChangeType(&converted, &source, 0, VT_R8);
          },
-         E_OUTOFMEMORY, [&] { return Describe(converted); }},
+         "null"},
+        {"CLSIDFromString",
+         [&] {
+             guid = GUID_NULL;
+             return CLSIDFromString(kGuidText, &guid);
+         },
+         E_OUTOFMEMORY, [&] { return std::string(guid == kGuid ? "same" : "other"); }, "other"},
+        {"IIDFromString",
+         [&] {
+             guid = GUID_NULL;
+             return IIDFromString(kGuidText, &guid);
+         },
+         E_OUTOFMEMORY, [&] { return std::string(guid == kGuid ? "same" : "other"); }, "other"},
+        {"VariantChangeType from a long text",
+         [&] { return VariantChangeType(&converted, &source, 0, VT_R8); }, E_OUTOFMEMORY,
+         [&] {
+             const std::string text = Describe(converted);
+             VariantClear(&converted);
+             return text;
+         },
+         "empty"},
         {"IStorage::OpenStream",
          [&] { return storage->OpenStream(u"Contents", nullptr, STGM_READWRITE, 0, stream.Receive()); },
-         STG_E_INSUFFICIENTMEMORY, streamText},
+         STG_E_INSUFFICIENTMEMORY, streamText, "old"},
         {"IStorage::CreateStream replacing a stream",
          [&] { return storage->CreateStream(u"Contents", STGM_CREATE, 0, 0, stream.Receive()); },
-         STG_E_INSUFFICIENTMEMORY, streamText},
+         STG_E_INSUFFICIENTMEMORY, streamText, "old"},
         {"SendOnDataChange", [&] { return dataHolder->SendOnDataChange(anyDataObject, 0, 0); }, E_OUTOFMEMORY,
-         [&] { return std::to_string(std::exchange(sink.calls, 0)); }},
+         [&] { return std::to_string(std::exchange(sink.calls, 0)); }, "0"},
         {"SendOnClose", [&] { return oleHolder->SendOnClose(); }, E_OUTOFMEMORY,
-         [&] { return std::to_string(std::exchange(sink.calls, 0)); }},
+         [&] { return std::to_string(std::exchange(sink.calls, 0)); }, "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const long expected = c.call();
         const std::string expectedOutput = c.output();
         ASSERT_NE(expected, c.failure);
-        const auto check = [&](long result, bool refused) {
+        bool failed = false;
+        quarry::testsupport::WalkBothWays(c.call, [&](long result, bool refused) {
             const std::string output = c.output();
             if (result == c.failure) {
+                failed = true;
                 EXPECT_TRUE(refused);
+                EXPECT_EQ(output, c.failedOutput);
                 return;
             }
             EXPECT_EQ(result, expected);
             EXPECT_EQ(output, expectedOutput);
-        };
-        for (const quarry::testsupport::Refusal refusal : quarry::testsupport::kBothRefusals) {
-            SCOPED_TRACE(quarry::testsupport::RefusalName(refusal));
-            quarry::testsupport::WalkAllocationFailures(refusal, c.call, check);
-        }
+        });
+        EXPECT_TRUE(failed) << "the walk never reached an allocation of the call";
         sink.calls = 0;
     }
     VariantClear(&source);

@@ -1,6 +1,6 @@
 // The registry store: its functions, its file, its reload and its sharing with other processes.
 #include "ComTestSupport.h"
-#include <quarry/AllocationHook.h>
+#include <quarry/AllocationWalk.h>
 
 #include <quarry/com/Registrar.h>
 
@@ -950,10 +950,7 @@ TEST(ComRegistry, ANarrowReadThatRunsOutOfMemoryFailsRatherThanGivingAnEmptyText
             EXPECT_TRUE(status == ERROR_NOT_ENOUGH_MEMORY || (status == ERROR_SUCCESS && out == c.expected))
                 << status << " '" << out << "'";
         };
-        for (const quarry::testsupport::Refusal refusal : quarry::testsupport::kBothRefusals) {
-            SCOPED_TRACE(quarry::testsupport::RefusalName(refusal));
-            quarry::testsupport::WalkAllocationFailures(refusal, read, check);
-        }
+        quarry::testsupport::WalkBothWays(read, check);
     }
     RegCloseKey(reads);
 }

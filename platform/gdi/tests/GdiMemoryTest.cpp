@@ -2,7 +2,7 @@
 // alone, for each n. No call lets an exception out; each fails as its header says. A picture whose
 // every call reported success is the whole picture, and nothing is left alive after a failure.
 #include <gtest/gtest.h>
-#include <quarry/AllocationHook.h>
+#include <quarry/AllocationWalk.h>
 #include <quarry/gdi/BmpKit.h>
 #include <quarry/gdi/Gdi.h>
 #include <quarry/gdi/GdiDiagnostics.h>
@@ -12,15 +12,14 @@
 
 #include <quarry/TestFiles.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
-using quarry::testsupport::kBothRefusals;
-using quarry::testsupport::Refusal;
-using quarry::testsupport::RefusalName;
-using quarry::testsupport::WalkAllocationFailures;
+using quarry::testsupport::WalkBothWays;
 
 // Runs the calls in order while each succeeds (without a container, which would allocate).
 template <class... Calls> bool AllSucceed(Calls... calls) {
@@ -142,19 +141,15 @@ TEST(GdiMemoryTest, EveryDrawingIsWholeOrFailsWithoutLeavingAnything) {
         const size_t baseline = quarry::GdiLiveObjectCount();
         const std::vector<BYTE> whole = Collect(c.draw());
         ASSERT_FALSE(whole.empty());
-        for (Refusal refusal : kBothRefusals) {
-            long run = 0;
-            WalkAllocationFailures(refusal, c.draw, [&](const Drawing& drawing, bool refused) {
-                SCOPED_TRACE("run " + std::to_string(run++) + ", " + RefusalName(refusal));
-                const std::vector<BYTE> bytes = Collect(drawing);
-                if (!bytes.empty()) {
-                    EXPECT_TRUE(bytes == whole) << "a picture whose every call succeeded is not whole";
-                } else {
-                    EXPECT_TRUE(refused);
-                }
-                EXPECT_EQ(quarry::GdiLiveObjectCount(), baseline);
-            });
-        }
+        WalkBothWays(c.draw, [&](const Drawing& drawing, bool refused) {
+            const std::vector<BYTE> bytes = Collect(drawing);
+            if (!bytes.empty()) {
+                EXPECT_TRUE(bytes == whole) << "a picture whose every call succeeded is not whole";
+            } else {
+                EXPECT_TRUE(refused);
+            }
+            EXPECT_EQ(quarry::GdiLiveObjectCount(), baseline);
+        });
     }
 }
 
@@ -167,23 +162,23 @@ TEST(GdiMemoryTest, BmpKitTakesItsMemoryBeforeTheFileIsOpened) {
     ASSERT_TRUE(image.SetSize(9, 5));
     ASSERT_TRUE(image.WriteToFile(path.c_str()));
     const auto whole = quarry::testsupport::ReadFileBytes(path);
-    for (Refusal refusal : kBothRefusals) {
-        quarry::testsupport::WriteFileBytes(path, old);
-        WalkAllocationFailures(
-            refusal,
-            [&] {
-                try {
-                    return image.WriteToFile(path.c_str()) ? 1 : 0;
-                } catch (const std::bad_alloc&) {
-                    return -1; // memory ran out, as the kit reports it
-                }
-            },
-            [&](int written, bool) {
-                EXPECT_TRUE(quarry::testsupport::ReadFileBytes(path) == (written == 1 ? whole : old));
-                EXPECT_NE(written, 0);
-                quarry::testsupport::WriteFileBytes(path, old);
-            });
-    }
+    quarry::testsupport::WriteFileBytes(path, old);
+    // 1 written, -1 memory ran out for a buffer of the kit's, else the errno of a failed write: the
+    // C library's own memory (the file's stream) runs out as ENOMEM, before the file is opened.
+    WalkBothWays(
+        [&] {
+            errno = 0;
+            try {
+                return image.WriteToFile(path.c_str()) ? 1 : errno;
+            } catch (const std::bad_alloc&) {
+                return -1;
+            }
+        },
+        [&](int written, bool) {
+            EXPECT_TRUE(quarry::testsupport::ReadFileBytes(path) == (written == 1 ? whole : old));
+            EXPECT_TRUE(written == 1 || written == -1 || written == ENOMEM) << std::strerror(written);
+            quarry::testsupport::WriteFileBytes(path, old);
+        });
 }
 
 } // namespace

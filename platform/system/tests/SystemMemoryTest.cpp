@@ -2,7 +2,7 @@
 // n-th on refused, and the n-th alone, for each n. No call lets an exception out: each gives what
 // a run without failure gives, or fails as its header says.
 #include <gtest/gtest.h>
-#include <quarry/AllocationHook.h>
+#include <quarry/AllocationWalk.h>
 #include <quarry/TestFiles.h>
 #include <quarry/system/HtmlHelp.h>
 #include <quarry/system/ModuleLoader.h>
@@ -19,8 +19,7 @@
 
 namespace {
 
-using quarry::testsupport::Refusal;
-using quarry::testsupport::WalkAllocationFailures;
+using quarry::testsupport::WalkBothWays;
 
 // What a call gave: its return value and the text it wrote, in storage of its own, since a
 // string made during a run would meet the refusals too.
@@ -133,19 +132,14 @@ TEST(SystemMemoryTest, EveryCallGivesItsAnswerOrFails) {
         SCOPED_TRACE(c.name);
         const Answer whole = c.call();
         ASSERT_NE(whole.value, c.failure);
-        for (Refusal refusal : quarry::testsupport::kBothRefusals) {
-            long run = 0;
-            WalkAllocationFailures(refusal, c.call, [&](const Answer& answer, bool refused) {
-                SCOPED_TRACE("run " + std::to_string(run++) + ", " +
-                             quarry::testsupport::RefusalName(refusal));
-                if (answer.value == c.failure) {
-                    EXPECT_TRUE(refused);
-                } else {
-                    EXPECT_EQ(answer.value, whole.value);
-                    EXPECT_STREQ(answer.text, whole.text);
-                }
-            });
-        }
+        WalkBothWays(c.call, [&](const Answer& answer, bool refused) {
+            if (answer.value == c.failure) {
+                EXPECT_TRUE(refused);
+            } else {
+                EXPECT_EQ(answer.value, whole.value);
+                EXPECT_STREQ(answer.text, whole.text);
+            }
+        });
     }
     setenv("PATH", savedPath.c_str(), 1);
     if (savedConfig.empty())

@@ -1,14 +1,17 @@
 // The heap allocations of a program, counted, and made to fail on purpose for tests of what a call
 // does when memory runs out. The program that links quarry_allocation_hook has its global operator
-// new and delete replaced (the libraries it loads use them too); they allocate from malloc as usual
-// until a FailingAllocations is made.
+// new and delete replaced, and the C library's malloc, calloc and realloc as well; the libraries it
+// loads use them too, the C library and the dynamic loader included (a thread's first use of
+// thread-local data, the destructors it registers). They allocate as usual until a
+// FailingAllocations is made.
 #pragma once
 
 #include <cstddef>
 
 namespace quarry::testsupport {
 
-// The allocations through operator new of the whole program so far, on every thread.
+// The allocations through operator new of the whole program so far, on every thread (the C
+// functions are not counted here: this is what our C++ code asks for).
 long AllocationCount();
 
 // Which allocations after the allowed ones fail: all of them, or only the first, as when one
@@ -26,10 +29,11 @@ inline const char* RefusalName(Refusal refusal) {
                                              : "the n-th allocation alone refused";
 }
 
-// While one lives, the thread that made it gets the first `allowed` allocations through operator
-// new, and then the next one fails, with every one after it or alone (`refusal`): the throwing
-// forms throw std::bad_alloc, the nothrow forms return null. Other threads allocate as usual. Not
-// nested.
+// While one lives, the thread that made it gets the first `allowed` allocations, operator new,
+// malloc, calloc and realloc in one count, and then the next one fails, with every one after it or
+// alone (`refusal`): the throwing forms of operator new throw std::bad_alloc, the nothrow forms
+// and the C functions return null (the C functions with errno ENOMEM). Other threads allocate as
+// usual. Not nested.
 class FailingAllocations {
 public:
     explicit FailingAllocations(long allowed = 0, Refusal refusal = Refusal::EveryOneAfter);
@@ -73,12 +77,6 @@ template <class Call, class Check> void WalkAllocationFailures(Refusal refusal, 
         if (!refused)
             return;
     }
-}
-
-// Every allocation from the n-th on refused, for each n: each point at which the call can meet
-// memory running out for good is met once.
-template <class Call, class Check> void ForEachAllocationFailure(Call call, Check check) {
-    WalkAllocationFailures(Refusal::EveryOneAfter, call, check);
 }
 
 } // namespace quarry::testsupport
