@@ -27,6 +27,10 @@
 #define QUARRY_HOOK_REAL(name) __libc_##name
 #endif
 
+// The C functions run before the sanitizer's runtime has made its shadow memory (the loader and
+// the runtime itself allocate while it starts), so the code they run is not instrumented.
+#define QUARRY_HOOK_UNINSTRUMENTED __attribute__((no_sanitize("address", "undefined")))
+
 extern "C" {
 void* QUARRY_HOOK_REAL(malloc)(std::size_t size);
 void* QUARRY_HOOK_REAL(calloc)(std::size_t count, std::size_t size);
@@ -45,7 +49,7 @@ thread_local long t_refused = 0;
 
 // Counts one allocation of the calling thread against its FailingAllocations, if any: false when
 // it is to be refused, with errno set as the C library sets it when it has no memory.
-bool Admitted() noexcept {
+QUARRY_HOOK_UNINSTRUMENTED bool Admitted() noexcept {
     if (t_failing) {
         if (t_allowed == 0) {
             ++t_refused;
@@ -97,16 +101,16 @@ AllocationLimit::~AllocationLimit() {
 
 } // namespace quarry::testsupport
 
-extern "C" void* malloc(std::size_t size) {
+extern "C" QUARRY_HOOK_UNINSTRUMENTED void* malloc(std::size_t size) {
     return Admitted() ? QUARRY_HOOK_REAL(malloc)(size) : nullptr;
 }
 
-extern "C" void* calloc(std::size_t count, std::size_t size) {
+extern "C" QUARRY_HOOK_UNINSTRUMENTED void* calloc(std::size_t count, std::size_t size) {
     return Admitted() ? QUARRY_HOOK_REAL(calloc)(count, size) : nullptr;
 }
 
 // A realloc to size 0 frees the block and allocates nothing: not counted.
-extern "C" void* realloc(void* block, std::size_t size) {
+extern "C" QUARRY_HOOK_UNINSTRUMENTED void* realloc(void* block, std::size_t size) {
     if (size != 0 && !Admitted())
         return nullptr;
     return QUARRY_HOOK_REAL(realloc)(block, size);
