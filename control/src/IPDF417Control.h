@@ -32,15 +32,18 @@ struct IPDF417Control : IDispatch {
     virtual HRESULT STDMETHODCALLTYPE put_YHeight(double newVal) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetActualAttributes(LONG* Rows, LONG* Cols, LONG* SecurityLevel,
                                                           double* AspectRatio) = 0;
-    // The outputs below return S_OK only when the picture is on the clipboard or the file written
-    // whole; otherwise a failing HRESULT with error information: CLIPBRD_E_CANT_OPEN (another owner
-    // holds the clipboard, which keeps its content), STG_E_WRITEFAULT (the file could not be
+    // The outputs below return S_OK only when the picture is on the clipboard (and on the desktop's
+    // clipboard where the process forwards to one) or the file written whole; otherwise a failing
+    // HRESULT with error information: CLIPBRD_E_CANT_OPEN (another owner holds the clipboard, which
+    // keeps its content), CLIPBRD_E_CANT_CLOSE (the picture, on the process's clipboard, could not
+    // be placed on the desktop's, which keeps what it held), STG_E_WRITEFAULT (the file could not be
     // created, written whole or closed, whatever its type), E_INVALIDARG (a pixelsPerModule that
     // makes no image: a module or row under one pixel, or beyond the writers' limit of 1,000,000
     // pixels a PNG side and 1,073,741,823 pixels or a 4 GiB file a BMP; no file touched), E_FAIL (an
     // unknown vector type, before any file is opened; an image or picture that could not be made),
     // E_ACCESSDENIED for untrusted callers, E_OUTOFMEMORY when memory ran out (an existing file
-    // that a raster export could not replace keeps its bytes), or the encode failure.
+    // that a raster export could not replace keeps its bytes; a picture that did not reach the
+    // desktop's clipboard for want of memory), or the encode failure.
     virtual HRESULT STDMETHODCALLTYPE CopyToClipboard() = 0;
     // imageType 0 writes PNG, any other value BMP.
     virtual HRESULT STDMETHODCALLTYPE ExportImageRaster(BSTR filename, LONG pixelsPerModule,

@@ -268,12 +268,21 @@ HRESULT CQuarryWidgetObj::CopyToClipboard() {
         }
         EmptyClipboard();
         const bool taken = SetClipboardData(CF_ENHMETAFILE, metafile) != nullptr;
-        CloseClipboard();
-        if (taken)
+        // Closing hands the picture on to the desktop's clipboard where there is one; a copy that
+        // did not get there is no copy for the user, who would paste what was there before.
+        const bool forwarded = CloseClipboard() != FALSE;
+        const DWORD forwardFailure = GetLastError();
+        if (!taken) {
+            // The clipboard, held open here, refuses a live metafile only when memory runs out.
+            DeleteEnhMetaFile(metafile);
+            return ReportOutOfMemory();
+        }
+        if (forwarded)
             return S_OK;
-        // The clipboard, held open here, refuses a live metafile only when memory runs out.
-        DeleteEnhMetaFile(metafile);
-        return ReportOutOfMemory();
+        if (forwardFailure == static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY))
+            return ReportOutOfMemory();
+        return ReportOutputFailure(CLIPBRD_E_CANT_CLOSE,
+                                   "The picture could not be placed on the desktop's clipboard.");
     });
 }
 

@@ -324,13 +324,24 @@ HRESULT CQuarryWidgetObj::ReportOutOfMemory() {
 // ---------------------------------------------------------------- change announcement
 
 HRESULT CQuarryWidgetObj::AnnounceChange() {
+    // A sink told in the middle of a load would fetch the picture of a state half loaded, and keep
+    // it when the load runs out of memory and puts the old state back.
+    if (!m_streamLoading) {
+        const HRESULT told = TellOfChange();
+        if (FAILED(told))
+            return told;
+    }
+    m_dirty = true;
+    return S_OK;
+}
+
+HRESULT CQuarryWidgetObj::TellOfChange() {
     if (m_dataAdviseHolder) {
         const HRESULT hr = m_dataAdviseHolder->SendOnDataChange(static_cast<IDataObject*>(this), 0, 0);
         if (FAILED(hr))
             return hr;
     }
     RequestRepaint();
-    m_dirty = true;
     return S_OK;
 }
 
@@ -345,7 +356,7 @@ void CQuarryWidgetObj::RequestRepaint() {
 }
 
 int CQuarryWidgetObj::EncodeAfterChange() {
-    if (!m_encodeDeferred)
+    if (!m_streamLoading)
         return RebuildSymbol();
     m_currentResult.Reset();
     return 0;

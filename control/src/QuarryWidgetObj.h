@@ -318,15 +318,20 @@ private:
         KeepOnEncoderFailure, // a value that does not encode stays; the next output reports it
     };
     // Stores a new value of a property, encodes as `encode` says and announces the change. When
-    // memory runs out on the way, or the value is refused, or the announcement fails, the old
-    // value and symbol come back and nothing has changed.
+    // memory runs out on the way, or the announcement fails, the old value and symbol come back
+    // and nothing has changed. A refused value is taken back too, but its failed encode has left
+    // no symbol: the control holds none until the next output encodes the old values again.
     template <class Value> HRESULT ApplyChange(Value& field, const Value& value, Encode encode);
     // The encode an encoding property's setter runs: RebuildSymbol, or, while a stream loads, only
     // dropping the symbol that no longer matches (the load encodes once, after its last entry).
     int EncodeAfterChange();
 
-    // The change announcement: data-advise holder, repaint request, dirty flag.
+    // The change announcement: the sinks told (TellOfChange), and the dirty flag. While a stream
+    // loads, only the flag: the load tells the sinks itself, once, when it has taken every entry.
     HRESULT AnnounceChange();
+    // Tells the data-advise holder's sinks and asks for a repaint; the holder's failure, with no
+    // one told, when it cannot tell its sinks.
+    HRESULT TellOfChange();
     void RequestRepaint();
 
     // In-place activation (windowless only) and its end.
@@ -380,8 +385,9 @@ private:
     std::string m_moduleWidth = "20 mils";
     std::string m_text = "Zentrik PDF417 Control";
     ComPtr<vantrel2::IPdf417Result> m_currentResult;
-    // Set while a persisted stream loads: the setters check and store, the load encodes at its end.
-    bool m_encodeDeferred = false;
+    // Set while a persisted stream loads: the setters check and store, the load encodes and tells
+    // the sinks at its end.
+    bool m_streamLoading = false;
 
     // Control state a host sees.
     // Never negative: SetExtent (and quick activation through it) and Load refuse such an extent,

@@ -110,7 +110,7 @@ HRESULT CQuarryWidgetObj::LoadProperties(IStream* stream) {
     // Each value still goes through its setter's checks, but the symbol is encoded once, from all
     // of them: one setter at a time would try Rows with the SecurityLevel that comes after it and
     // refuse states that the setters accepted when they were saved.
-    m_encodeDeferred = true;
+    m_streamLoading = true;
     HRESULT hr = S_OK;
     try {
         hr = LoadPropertyEntries(stream);
@@ -119,15 +119,21 @@ HRESULT CQuarryWidgetObj::LoadProperties(IStream* stream) {
     } catch (...) {
         hr = E_FAIL;
     }
-    m_encodeDeferred = false;
+    m_streamLoading = false;
     // The symbol always matches the properties that were applied. When they do not encode, they
     // stay, the control holds no symbol, and the next output reports the failure, as after an
     // AspectRatio that no size can meet. Such a state is one the setters reach and Save writes, so
     // its stream loads: only a malformed stream or a value a setter refuses fails the load, and
     // keeps what was applied before it.
-    if (hr == E_OUTOFMEMORY || RebuildSymbol() == E_OUTOFMEMORY) {
+    if (hr != E_OUTOFMEMORY && RebuildSymbol() == E_OUTOFMEMORY)
+        hr = E_OUTOFMEMORY;
+    // The sinks hear of the state the load leaves once, now; a load undone tells no one. One whose
+    // sinks cannot be told is undone as well, so that the picture a sink fetched when it was last
+    // told stays the control's.
+    const HRESULT told = hr == E_OUTOFMEMORY ? hr : TellOfChange();
+    if (FAILED(told)) {
         RestoreLoadableState(kept);
-        return ReportOutOfMemory();
+        return told == E_OUTOFMEMORY ? ReportOutOfMemory() : E_FAIL;
     }
     if (FAILED(hr))
         return E_FAIL;

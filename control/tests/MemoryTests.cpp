@@ -7,11 +7,13 @@
 #include "TestHost.h"
 
 #include <quarry/AllocationWalk.h>
+#include <quarry/ClipboardTestHelpers.h>
 #include <quarry/clipboard/Clipboard.h>
 #include <quarry/clipboard/GlobalMemory.h>
 #include <quarry/gdi/WinMetaFile.h>
 
 #include <functional>
+#include <new>
 
 namespace quarrywidget_test {
 namespace {
@@ -151,18 +153,33 @@ TEST_F(MemoryTest, ExportsWriteTheWholeImageOrFail) {
     }
 }
 
-// The WMF bytes of the data object's picture, with its medium freed; empty when it gave none.
-std::vector<unsigned char> TakeDataPicture(STGMEDIUM& medium) {
+// The WMF bytes of the data object's picture; empty when it gave none.
+std::vector<unsigned char> DataPictureBytes(const STGMEDIUM& medium) {
     std::vector<unsigned char> bytes;
     if (!medium.hMetaFilePict)
         return bytes;
     auto* picture = static_cast<METAFILEPICT*>(GlobalLock(medium.hMetaFilePict));
     bytes.resize(GetMetaFileBitsEx(picture->hMF, 0, nullptr));
     GetMetaFileBitsEx(picture->hMF, static_cast<UINT>(bytes.size()), bytes.data());
+    GlobalUnlock(medium.hMetaFilePict);
+    return bytes;
+}
+
+// Frees the data object's picture, if it gave one.
+void FreeDataPicture(STGMEDIUM& medium) {
+    if (!medium.hMetaFilePict)
+        return;
+    auto* picture = static_cast<METAFILEPICT*>(GlobalLock(medium.hMetaFilePict));
     DeleteMetaFile(picture->hMF);
     GlobalUnlock(medium.hMetaFilePict);
     GlobalFree(medium.hMetaFilePict);
     medium.hMetaFilePict = nullptr;
+}
+
+// The WMF bytes of the data object's picture, with its medium freed; empty when it gave none.
+std::vector<unsigned char> TakeDataPicture(STGMEDIUM& medium) {
+    std::vector<unsigned char> bytes = DataPictureBytes(medium);
+    FreeDataPicture(medium);
     return bytes;
 }
 
@@ -246,6 +263,33 @@ TEST_F(MemoryTest, PicturesHoldEveryRecordOrFail) {
         });
     }
     DeleteEnhMetaFile(CloseEnhMetaFile(host));
+}
+
+// With a desktop clipboard behind the process's one, as in the desktop program, S_OK means that the
+// desktop got the whole picture (see DesktopPictureHook).
+TEST_F(MemoryTest, CopyToClipboardSucceedsOnlyWhenTheDesktopHasThePicture) {
+    TakeClipboardPicture();
+    ASSERT_EQ(m_control->CopyToClipboard(), S_OK);
+    const std::vector<unsigned char> expected = TakeClipboardPicture();
+    ASSERT_FALSE(expected.empty());
+    std::vector<unsigned char> desktop;
+    desktop.reserve(expected.size());
+    quarry::SetClipboardForwardHook(quarry::testsupport::DesktopPictureHook(desktop));
+    WalkBothWays(
+        [&] {
+            desktop.clear();
+            return m_control->CopyToClipboard();
+        },
+        [&](HRESULT hr, bool refused, bool restServed) {
+            if (hr == S_OK) {
+                EXPECT_EQ(desktop, expected);
+            } else {
+                ExpectMemoryFailure(hr, refused, restServed);
+                EXPECT_TRUE(desktop.empty());
+            }
+            TakeClipboardPicture();
+        });
+    quarry::SetClipboardForwardHook(nullptr);
 }
 
 // Where a container keeps the control's state: a stream of its own, or the "Contents" stream of
@@ -337,7 +381,33 @@ TEST_F(MemoryTest, SaveWritesTheWholeStateOrFails) {
     }
 }
 
+// A data sink that keeps the picture, as a container's presentation cache does: told of a change,
+// it fetches the data object's picture at once, and holds none (is stale) when the fetch fails.
+// It keeps the medium it got, so that keeping it allocates nothing while memory runs out.
+class CachingAdviseSink final : public CountingAdviseSink {
+public:
+    explicit CachingAdviseSink(IDataObject* data) : m_data(data) {}
+    ~CachingAdviseSink() { FreeDataPicture(m_picture); }
+    void STDMETHODCALLTYPE OnDataChange(FORMATETC* format, STGMEDIUM* medium) override {
+        CountingAdviseSink::OnDataChange(format, medium);
+        FreeDataPicture(m_picture);
+        m_picture = STGMEDIUM{};
+        FORMATETC wanted{CF_METAFILEPICT, nullptr, DVASPECT_CONTENT, -1, TYMED_MFPICT};
+        if (FAILED(m_data->GetData(&wanted, &m_picture)))
+            m_picture = STGMEDIUM{};
+    }
+    bool Stale() const { return !m_picture.hMetaFilePict; }
+    std::vector<unsigned char> Picture() const { return DataPictureBytes(m_picture); }
+
+private:
+    IDataObject* m_data; // the control's, which outlives the advise
+    STGMEDIUM m_picture{};
+};
+
 // Load: S_OK with the whole loaded state, or E_OUTOFMEMORY with the whole state the control had.
+// Its sinks hear of it once, when it has taken the whole state, and of a load that is undone not
+// at all: a cache then holds the control's picture, not one of a state half loaded, and a sink
+// advised for one change is not used up by a change that did not happen.
 TEST_F(MemoryTest, LoadTakesTheWholeStateOrNothing) {
     const std::vector<unsigned char> kept = SaveControl(m_control.Get(), FALSE);
     ASSERT_EQ(m_control->put_Text(Bstr(u"Loaded while memory runs out").get()), S_OK);
@@ -346,21 +416,59 @@ TEST_F(MemoryTest, LoadTakesTheWholeStateOrNothing) {
     ASSERT_EQ(m_control->put_ForeColor(0x0000FF), S_OK);
     const std::vector<unsigned char> loaded = SaveControl(m_control.Get(), FALSE);
     ASSERT_EQ(LoadControl(m_control.Get(), kept), S_OK);
+    const auto controlPicture = [&] {
+        FORMATETC format{CF_METAFILEPICT, nullptr, DVASPECT_CONTENT, -1, TYMED_MFPICT};
+        STGMEDIUM medium{};
+        EXPECT_EQ(m_data->GetData(&format, &medium), S_OK);
+        return TakeDataPicture(medium);
+    };
+    FORMATETC format{CF_METAFILEPICT, nullptr, DVASPECT_CONTENT, -1, TYMED_MFPICT};
+    CachingAdviseSink cache(m_data.Get());
+    DWORD cacheCookie = 0;
+    ASSERT_EQ(m_data->DAdvise(&format, ADVF_PRIMEFIRST, &cache, &cacheCookie), S_OK);
+    EXPECT_EQ(cache.Picture(), controlPicture());
+    CountingAdviseSink once;
+    DWORD onceCookie = 0;
+    // The counts start again, and the sink for one change, which a load uses up, is advised again.
+    const auto startCounting = [&] {
+        m_sink.viewChanges = 0;
+        m_sink.dataChanges = 0;
+        once.dataChanges = 0;
+        EXPECT_EQ(m_data->DAdvise(&format, ADVF_ONLYONCE, &once, &onceCookie), S_OK);
+    };
+    startCounting();
+    // The fixture's sink, told of views and data, and the sink for one change: once or not at all.
+    const auto expectTold = [&](int times) {
+        EXPECT_EQ(m_sink.viewChanges, times);
+        EXPECT_EQ(m_sink.dataChanges, times);
+        EXPECT_EQ(once.dataChanges, times);
+    };
     for (const bool inStorage : {false, true}) {
         SCOPED_TRACE(inStorage ? "from a storage" : "from a stream");
         Medium medium = Medium::Holding(inStorage, loaded);
         WalkBothWays([&] { return LoadFrom(m_control.Get(), medium); },
                      [&](HRESULT hr, bool refused, bool restServed) {
+                         if (!cache.Stale()) {
+                             EXPECT_EQ(cache.Picture(), controlPicture());
+                         }
                          if (hr == S_OK) {
+                             expectTold(1);
                              EXPECT_EQ(SaveControl(m_control.Get(), FALSE), loaded);
                              ASSERT_EQ(LoadControl(m_control.Get(), kept), S_OK);
+                             startCounting();
                          } else {
+                             expectTold(0);
                              ExpectMemoryFailure(hr, refused, restServed);
                              EXPECT_EQ(SaveControl(m_control.Get(), FALSE), kept);
                          }
                          medium = Medium::Holding(inStorage, loaded);
                      });
     }
+    // No load undone used up the sink for one change: the next change reaches it.
+    EXPECT_EQ(m_control->put_ForeColor(0x00FF00), S_OK);
+    EXPECT_EQ(once.dataChanges, 1);
+    EXPECT_EQ(m_data->DUnadvise(onceCookie), OLE_E_NOCONNECTION);
+    EXPECT_EQ(m_data->DUnadvise(cacheCookie), S_OK);
 }
 
 // The type information behind IDispatch is made on the first call that needs it. Memory that runs

@@ -145,6 +145,22 @@ TEST_F(OutputTest, CopyToClipboardHeldByAnotherOwnerFails) {
     CloseClipboard();
 }
 
+// A desktop clipboard behind the process's one that did not take the picture: the copy fails with
+// error information, though the process's clipboard holds the picture.
+TEST_F(OutputTest, CopyToClipboardThatTheDesktopDidNotTakeFails) {
+    quarry::SetClipboardForwardHook([](const std::vector<quarry::ClipboardItem>&) { return false; });
+    EXPECT_EQ(m_control->CopyToClipboard(), CLIPBRD_E_CANT_CLOSE);
+    quarry::SetClipboardForwardHook(nullptr);
+    const ErrorInfoSeen error = TakeErrorInfo();
+    EXPECT_TRUE(error.present);
+    EXPECT_EQ(error.description, u"The picture could not be placed on the desktop's clipboard.");
+    EXPECT_EQ(error.iid, IID_IPDF417Control);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_ENHMETAFILE));
+    EmptyClipboard();
+    CloseClipboard();
+}
+
 TEST_F(OutputTest, ExportImageRasterWritesPngForZeroAndBmpOtherwise) {
     struct Case {
         const char* what;

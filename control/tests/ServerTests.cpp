@@ -8,7 +8,10 @@
 #include <quarry/com/TypeLibDescription.h>
 #include <quarry/system/VersionResource.h>
 
+#include <algorithm>
 #include <dlfcn.h>
+#include <set>
+#include <sstream>
 
 namespace quarrywidget_test {
 namespace {
@@ -163,14 +166,42 @@ TEST_F(ServerTest, RegistrationReportsARegistryThatCannotBeWritten) {
     EXPECT_TRUE(FAILED(LoadWidgetLibrary().DllRegisterServer()));
 }
 
+// The key paths of a registry file: its key lines ("K " and the path).
+std::set<std::string> StoreKeys(const std::string& text) {
+    std::set<std::string> keys;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("K ", 0) == 0)
+            keys.insert(line.substr(2));
+    return keys;
+}
+
+// The keys right below HKEY_CLASSES_ROOT\folder.
+std::set<std::string> KeysBelow(const std::set<std::string>& keys, const std::string& folder) {
+    const std::string prefix = "HKEY_CLASSES_ROOT\\" + folder + "\\";
+    std::set<std::string> below;
+    for (const std::string& key : keys)
+        if (key.rfind(prefix, 0) == 0 && key.find('\\', prefix.size()) == std::string::npos)
+            below.insert(key);
+    return below;
+}
+
 // Memory running out while registering: S_OK only with the whole registration in the file, and
-// a failure that says memory ran out. Each run starts from an empty store.
+// a failure that says memory ran out. Each run starts from an empty store; each step of the
+// registration is one batch, saved whole or not at all, and the steps before a failure stay. On
+// disk after a failure: no key that a whole registration does not write, and the type library's
+// key together with every interface key or none of them.
 TEST_F(ServerTest, RegistrationIsWholeOrSaysMemoryRanOut) {
     const std::string store = m_folder.File("registry.dat");
     std::remove(store.c_str());
     ASSERT_EQ(LoadWidgetLibrary().DllRegisterServer(), S_OK);
     const std::string whole = quarry::testsupport::ReadFileText(store);
     ASSERT_FALSE(whole.empty());
+    const std::set<std::string> wholeKeys = StoreKeys(whole);
+    const std::set<std::string> typeLibKeys = KeysBelow(wholeKeys, "TypeLib");
+    const std::set<std::string> interfaceKeys = KeysBelow(wholeKeys, "Interface");
+    ASSERT_EQ(typeLibKeys.size(), 1u);
+    ASSERT_FALSE(interfaceKeys.empty());
     const auto registerServer = [&] {
         std::remove(store.c_str());
         return LoadWidgetLibrary().DllRegisterServer();
@@ -183,6 +214,12 @@ TEST_F(ServerTest, RegistrationIsWholeOrSaysMemoryRanOut) {
         EXPECT_TRUE(refused);
         EXPECT_TRUE(hr == E_OUTOFMEMORY || hr == HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_MEMORY))
             << std::hex << hr;
+        const std::set<std::string> keys = StoreKeys(quarry::testsupport::ReadFileText(store));
+        EXPECT_TRUE(std::includes(wholeKeys.begin(), wholeKeys.end(), keys.begin(), keys.end()))
+            << "a key that a whole registration does not write";
+        const bool typeLib = keys.count(*typeLibKeys.begin()) != 0;
+        for (const std::string& key : interfaceKeys)
+            EXPECT_EQ(keys.count(key) != 0, typeLib) << key << " apart from the type library's key";
     };
     quarry::testsupport::WalkBothWays(registerServer, check);
 }

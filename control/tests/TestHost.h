@@ -90,8 +90,9 @@ std::vector<unsigned char> EnhMetaFileBytes(HENHMETAFILE metafile);
 // height is 114 (snapped: 114), and the three rows are 342 hundredths of a millimetre high.
 void SetModuleHeightExample(IPDF417Control* control);
 
-// An advise sink that counts the view and data changes it is told of.
-class CountingAdviseSink final : public IAdviseSink {
+// An advise sink that counts the view and data changes it is told of. A test's own sink may derive
+// from it to do more with a change than count it.
+class CountingAdviseSink : public IAdviseSink {
 public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
     ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refCount; }

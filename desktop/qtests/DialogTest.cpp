@@ -314,7 +314,25 @@ QStringList TextsThatDoNotShowWhole(QDialog& dialog) {
 // A format the clipboard refuses while it is set, as it refuses data it cannot take; 0 refuses none.
 UINT g_refusedClipboardFormat = 0;
 
+// A form (MIME type) that the desktop's clipboard does not take while it is set: data that holds it
+// does not reach the desktop; empty refuses none.
+QString g_refusedDesktopForm;
+
 } // namespace
+
+// Qt's QClipboard::setMimeData, in front of Qt's own: data holding the refused form is dropped, as
+// Qt drops data for a clipboard it cannot set, and the desktop keeps what it held.
+void QClipboard::setMimeData(QMimeData* data, Mode mode) {
+    using Function = void (*)(QClipboard*, QMimeData*, Mode);
+    static const auto qt =
+        reinterpret_cast<Function>(dlsym(RTLD_NEXT, "_ZN10QClipboard11setMimeDataEP9QMimeDataNS_4ModeE"));
+    if (qt == nullptr ||
+        (data != nullptr && !g_refusedDesktopForm.isEmpty() && data->hasFormat(g_refusedDesktopForm))) {
+        delete data;
+        return;
+    }
+    qt(this, data, mode);
+}
 
 // The program's SetClipboardData, in front of the platform's own: it refuses the format the test
 // names and hands every other call on.
@@ -1044,6 +1062,44 @@ private slots:
             QCOMPARE(bool(IsClipboardFormatAvailable(CF_TEXT)), c.plainTextCopied);
             QVERIFY(!IsClipboardFormatAvailable(richText));
         }
+    }
+
+    void copyThatDidNotReachTheDesktopIsSaid() {
+        MainDialog dialog;
+        Make(dialog, QStringLiteral("not on the desktop"));
+        struct Case {
+            const char* command;
+            const char* refused; // the form the desktop's clipboard does not take
+            const char* message;
+            bool desktopKeepsItsText; // false: the plain text reached it before the rich text failed
+        };
+        const Case cases[] = {
+            {"OnCopyEMF", "image/emf",
+             "The picture could not be copied to the clipboard: the clipboard is in use by another program "
+             "or did not take the picture.",
+             true},
+            {"OnCopyRTF", "text/plain",
+             "The barcode string could not be copied to the clipboard: the clipboard did not take it.", true},
+            {"OnCopyRTF", "text/rtf",
+             "The barcode string was copied as plain text, but not as rich text: the clipboard did not take "
+             "it.",
+             false},
+        };
+        const QString desktopText = QStringLiteral("the desktop's own");
+        InstallClipboardBridge();
+        for (const Case& c : cases) {
+            QGuiApplication::clipboard()->setText(desktopText);
+            ModalAnswerer answerer;
+            g_refusedDesktopForm = QString::fromLatin1(c.refused);
+            QMetaObject::invokeMethod(&dialog, c.command);
+            g_refusedDesktopForm.clear();
+            QTest::qWait(50);
+            QVERIFY2(answerer.messages ==
+                         QStringList(QStringLiteral("Quarry Desk 4|%1|").arg(QString::fromLatin1(c.message))),
+                     qPrintable(c.command + (": " + answerer.messages.join(" / "))));
+            QCOMPARE(QGuiApplication::clipboard()->text() == desktopText, c.desktopKeepsItsText);
+        }
+        RemoveClipboardBridge();
     }
 
     void commandsDoNothingWithoutAResult() {

@@ -1,5 +1,5 @@
 // The deliverables look for their libraries beside themselves and nowhere else: a copy of one of
-// them never reaches back into the folder it was built in.
+// them never reaches back into the folder it was built in. Their libraries hold no thread-local data.
 
 #include <quarry/TestFiles.h>
 
@@ -71,6 +71,21 @@ TEST(DeliverableRunPathTest, DeliverablesSearchOnlyTheirOwnFolder) {
         ASSERT_TRUE(fs::exists(bin / name));
         EXPECT_EQ(SearchPath(bin / name, "RUNPATH"), std::vector<std::string>{"$ORIGIN"});
         EXPECT_TRUE(SearchPath(bin / name, "RPATH").empty());
+    }
+}
+
+// A host may load the libraries with dlopen, on any thread: the C library makes a loaded library's
+// thread-local data on a thread's first touch and ends the process when it has no memory for it.
+// Per-thread state lives in keys made when a library loads instead, so no library has a TLS segment.
+TEST(DeliverableRunPathTest, LibrariesHoldNoThreadLocalData) {
+    const fs::path bin = QUARRY_TEST_BIN_DIR;
+    for (const std::string name : kDeliverables) {
+        if (name.find(".so") == std::string::npos)
+            continue; // a program's own thread-local data is made with its threads
+        SCOPED_TRACE(name);
+        const std::string segments = Output("readelf -lW " + Quoted(bin / name));
+        ASSERT_NE(segments.find("LOAD"), std::string::npos);
+        EXPECT_EQ(segments.find(" TLS "), std::string::npos) << segments;
     }
 }
 

@@ -137,10 +137,12 @@ QUARRYCORE4_API int PaintPDF417ImageVector(IPdf417Result* encodeResult, const ch
 /*
  * Places the symbol on the clipboard as an enhanced metafile (sizes as for the vector export),
  * which then belongs to the clipboard and is its whole content. Returns 0 once the picture is on
- * the clipboard; PDF417_ERR_CLIPBOARD when another owner holds the clipboard open (its content is
- * kept) or when the clipboard, emptied to take the picture, does not take it (the metafile is
- * freed); PDF417_ERR_METAFILE when no whole metafile could be made, memory running out included
- * (the clipboard is not touched).
+ * the clipboard, and on the desktop's clipboard where the program forwards to one;
+ * PDF417_ERR_CLIPBOARD when another owner holds the clipboard open (its content is kept), when the
+ * clipboard, emptied to take the picture, does not take it (the metafile is freed), or when the
+ * picture could not be forwarded to the desktop's clipboard, memory running out included (the
+ * process's clipboard holds the picture, the desktop's keeps what it held); PDF417_ERR_METAFILE
+ * when no whole metafile could be made, memory running out included (the clipboard is not touched).
  */
 QUARRYCORE4_API int PaintPDF417ImageClipboard(IPdf417Result* encodeResult, int moduleWidth, int resolution,
                                               int foreColor, int backColor);

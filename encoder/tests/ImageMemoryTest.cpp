@@ -1,20 +1,28 @@
 // The image exports with memory running out: every allocation from the n-th on refused, and the
 // n-th alone, for each n. A file export either writes the image that a run without failure writes
 // or reports the failure (a raster export keeping the old file byte for byte); a metafile or the
-// clipboard picture is whole or not there, and nothing is left alive.
+// clipboard picture is whole or not there, and nothing is left alive. A file export tells its
+// failure by its status alone, never on the host's standard error.
 #include "ImageTestSupport.h"
 
 #include "quarrycore4.h"
 
 #include <gtest/gtest.h>
 #include <quarry/AllocationWalk.h>
+#include <quarry/ClipboardTestHelpers.h>
 #include <quarry/clipboard/Clipboard.h>
 #include <quarry/gdi/GdiDiagnostics.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
+#include <new>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -23,6 +31,7 @@ using quarry::imagetest::MetafileBytes;
 using quarry::imagetest::PlaceText;
 using quarry::imagetest::PngChunks;
 using quarry::imagetest::ReadFileBytes;
+using quarry::imagetest::ReadFileText;
 using quarry::imagetest::TempFolder;
 using quarry::imagetest::TextOnClipboard;
 using quarry::imagetest::WriteFileBytes;
@@ -31,6 +40,17 @@ using quarry::testsupport::WalkBothWays;
 // A small symbol, so that a walk stays fast in the sanitizer build too.
 EncodedSymbol SmallSymbol() {
     return EncodedSymbol("walk", 0, 0, 0, 3.0);
+}
+
+// The bytes of the symbol's picture as the metafile and clipboard exports make it, with memory to
+// spare; empty when it cannot be made.
+std::vector<unsigned char> WholePicture(const EncodedSymbol& symbol) {
+    HENHMETAFILE picture = PaintPDF417ImageEMF(symbol.get(), 33, 300, 0, 0xFFFFFF);
+    if (picture == nullptr)
+        return {};
+    auto bytes = MetafileBytes(picture);
+    DeleteEnhMetaFile(picture);
+    return bytes;
 }
 
 struct Outcome {
@@ -45,6 +65,29 @@ std::vector<unsigned char> WithoutTime(std::vector<unsigned char> bytes) {
             std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(chunk.offset), chunk.data.size() + 4, 0);
     return bytes;
 }
+
+// While one lives, what the process writes to its standard error (fd 2) goes to the file at `path`.
+class StandardErrorCapture {
+public:
+    explicit StandardErrorCapture(std::string path) : m_path(std::move(path)), m_saved(dup(STDERR_FILENO)) {
+        std::fflush(stderr);
+        const int file = open(m_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(file, STDERR_FILENO);
+        close(file);
+    }
+    ~StandardErrorCapture() {
+        std::fflush(stderr);
+        dup2(m_saved, STDERR_FILENO);
+        close(m_saved);
+    }
+    StandardErrorCapture(const StandardErrorCapture&) = delete;
+    StandardErrorCapture& operator=(const StandardErrorCapture&) = delete;
+    std::string Text() const { return ReadFileText(m_path); }
+
+private:
+    std::string m_path;
+    int m_saved;
+};
 
 TEST(ImageMemoryTest, FileExportWritesTheWholeImageOrReportsMemoryRunningOut) {
     struct Case {
@@ -77,6 +120,7 @@ TEST(ImageMemoryTest, FileExportWritesTheWholeImageOrReportsMemoryRunningOut) {
         ASSERT_EQ(paint().status, 0);
         const auto whole = WithoutTime(ReadFileBytes(path));
         WriteFileBytes(path, old);
+        const StandardErrorCapture errorOutput(folder.File("stderr.txt"));
         WalkBothWays(paint, [&](const Outcome& outcome, bool refused) {
             if (outcome.status == 0) {
                 EXPECT_TRUE(WithoutTime(ReadFileBytes(path)) == whole)
@@ -96,6 +140,7 @@ TEST(ImageMemoryTest, FileExportWritesTheWholeImageOrReportsMemoryRunningOut) {
             EXPECT_EQ(quarry::GdiLiveObjectCount(), baseline);
             WriteFileBytes(path, old);
         });
+        EXPECT_EQ(errorOutput.Text(), "") << "written on the standard error";
     }
 }
 
@@ -104,10 +149,8 @@ TEST(ImageMemoryTest, MetafileExportGivesTheWholePictureOrNone) {
     ASSERT_EQ(symbol.status(), 0);
     const size_t baseline = quarry::GdiLiveObjectCount();
     auto paint = [&] { return PaintPDF417ImageEMF(symbol.get(), 33, 300, 0, 0xFFFFFF); };
-    HENHMETAFILE reference = paint();
-    ASSERT_NE(reference, nullptr);
-    const auto whole = MetafileBytes(reference);
-    DeleteEnhMetaFile(reference);
+    const auto whole = WholePicture(symbol);
+    ASSERT_FALSE(whole.empty());
     WalkBothWays(paint, [&](HENHMETAFILE metafile, bool refused) {
         if (metafile) {
             EXPECT_TRUE(MetafileBytes(metafile) == whole) << "not the picture of a run without failure";
@@ -143,10 +186,8 @@ ClipboardContent ReadClipboard() {
 TEST(ImageMemoryTest, ClipboardExportPlacesTheWholePictureOrLeavesTheClipboard) {
     const EncodedSymbol symbol = SmallSymbol();
     ASSERT_EQ(symbol.status(), 0);
-    HENHMETAFILE reference = PaintPDF417ImageEMF(symbol.get(), 33, 300, 0, 0xFFFFFF);
-    ASSERT_NE(reference, nullptr);
-    const auto whole = MetafileBytes(reference);
-    DeleteEnhMetaFile(reference);
+    const auto whole = WholePicture(symbol);
+    ASSERT_FALSE(whole.empty());
     const size_t baseline = quarry::GdiLiveObjectCount();
     auto paint = [&] { return PaintPDF417ImageClipboard(symbol.get(), 33, 300, 0, 0xFFFFFF); };
     // Under ctest every test runs in a process of its own: the first walks meet a clipboard that
@@ -183,6 +224,36 @@ TEST(ImageMemoryTest, ClipboardExportPlacesTheWholePictureOrLeavesTheClipboard) 
     ASSERT_TRUE(OpenClipboard(nullptr));
     EmptyClipboard();
     CloseClipboard();
+}
+
+// With a desktop clipboard behind the process's one, as in the desktop program, 0 means that the
+// desktop got the whole picture (see DesktopPictureHook).
+TEST(ImageMemoryTest, ClipboardExportSucceedsOnlyWhenTheDesktopHasThePicture) {
+    const EncodedSymbol symbol = SmallSymbol();
+    ASSERT_EQ(symbol.status(), 0);
+    const auto whole = WholePicture(symbol);
+    ASSERT_FALSE(whole.empty());
+    std::vector<unsigned char> desktop;
+    desktop.reserve(whole.size());
+    quarry::SetClipboardForwardHook(quarry::testsupport::DesktopPictureHook(desktop));
+    const size_t baseline = quarry::GdiLiveObjectCount();
+    WalkBothWays(
+        [&] {
+            desktop.clear();
+            return PaintPDF417ImageClipboard(symbol.get(), 33, 300, 0, 0xFFFFFF);
+        },
+        [&](int status, bool refused) {
+            if (status == 0) {
+                EXPECT_TRUE(desktop == whole) << "the desktop does not have the picture";
+            } else {
+                EXPECT_TRUE(refused);
+                EXPECT_TRUE(status == PDF417_ERR_METAFILE || status == PDF417_ERR_CLIPBOARD) << status;
+                EXPECT_TRUE(desktop.empty());
+            }
+            EXPECT_TRUE(OpenClipboard(nullptr) && EmptyClipboard() && CloseClipboard());
+            EXPECT_EQ(quarry::GdiLiveObjectCount(), baseline);
+        });
+    quarry::SetClipboardForwardHook(nullptr);
 }
 
 } // namespace

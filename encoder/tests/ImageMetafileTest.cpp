@@ -351,8 +351,10 @@ TEST(ImageMetafileTest, Emf2SvgDrawsTheMetafileAndItDecodes) {
 TEST(ImageMetafileTest, ClipboardPictureReachesTheForwardHookAndDecodes) {
     // What a desktop bridge receives is the EMF file image that other programs paste.
     std::vector<quarry::ClipboardItem> forwarded;
-    quarry::SetClipboardForwardHook(
-        [&](const std::vector<quarry::ClipboardItem>& content) { forwarded = content; });
+    quarry::SetClipboardForwardHook([&](const std::vector<quarry::ClipboardItem>& content) {
+        forwarded = content;
+        return true;
+    });
     EncodedSymbol symbol("Pasted into another program", 0, 0, 9, 3.0);
     ASSERT_EQ(symbol.status(), 0);
     ASSERT_EQ(PaintPDF417ImageClipboard(symbol.get(), 33, 300, 0, 0xFFFFFF), 0);
@@ -368,6 +370,17 @@ TEST(ImageMetafileTest, ClipboardPictureReachesTheForwardHookAndDecodes) {
                   static_cast<std::streamsize>(forwarded[0].bytes.size()));
     }
     EXPECT_EQ(ReadBackAndDecode("emf", path), "Pasted into another program");
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+}
+
+TEST(ImageMetafileTest, ClipboardPictureThatTheDesktopDidNotTakeIsNotCopied) {
+    quarry::SetClipboardForwardHook([](const std::vector<quarry::ClipboardItem>&) { return false; });
+    EncodedSymbol symbol("Not pasted", 0, 0, 9, 3.0);
+    ASSERT_EQ(symbol.status(), 0);
+    EXPECT_EQ(PaintPDF417ImageClipboard(symbol.get(), 33, 300, 0, 0xFFFFFF), PDF417_ERR_CLIPBOARD);
+    quarry::SetClipboardForwardHook(nullptr);
     ASSERT_TRUE(OpenClipboard(nullptr));
     EmptyClipboard();
     CloseClipboard();

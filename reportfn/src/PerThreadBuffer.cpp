@@ -1,36 +1,29 @@
 #include "PerThreadBuffer.h"
 
+#include <quarry/system/ThreadSlot.h>
+
 namespace vantrel2::reportfn {
 
 namespace {
 
-// Holds one thread's buffer; its destructor runs when the thread ends.
-class ThreadBufferSlot {
-public:
-    ThreadBufferSlot() = default;
-    ~ThreadBufferSlot() {
-        std::free(m_buffer);
-        m_buffer = nullptr;
-    }
-    ThreadBufferSlot(const ThreadBufferSlot&) = delete;
-    ThreadBufferSlot& operator=(const ThreadBufferSlot&) = delete;
+void FreeBuffer(void* buffer) {
+    std::free(buffer);
+}
 
-    PerThreadBuffer* Acquire(ZeroAllocator allocate) {
-        if (m_buffer == nullptr)
-            m_buffer = static_cast<PerThreadBuffer*>(allocate(1, sizeof(PerThreadBuffer)));
-        return m_buffer;
-    }
-
-private:
-    PerThreadBuffer* m_buffer = nullptr;
-};
-
-thread_local ThreadBufferSlot t_slot;
+// Each thread's buffer, freed when the thread ends.
+quarry::system::ThreadSlot g_threadBuffer(FreeBuffer);
 
 } // namespace
 
 PerThreadBuffer* CurrentThreadBuffer(ZeroAllocator allocate) {
-    return t_slot.Acquire(allocate);
+    if (void* kept = g_threadBuffer.Get())
+        return static_cast<PerThreadBuffer*>(kept);
+    void* buffer = allocate(1, sizeof(PerThreadBuffer));
+    if (buffer != nullptr && !g_threadBuffer.Set(buffer)) {
+        std::free(buffer);
+        return nullptr;
+    }
+    return static_cast<PerThreadBuffer*>(buffer);
 }
 
 } // namespace vantrel2::reportfn

@@ -405,6 +405,31 @@ TEST(ReportHost, SetGivesTheWholeStringOrTheMemoryError) {
     });
 }
 
+// A thread's first Set with memory running out anywhere in it, the library's per-thread data and the
+// thread's buffer included: the host goes on, and the call stores the string, finds no buffer, or
+// fails with the memory error.
+TEST(ReportHost, AThreadsFirstSetStoresTheStringOrFails) {
+    const FormulaFunction set = Formula(kEncodeSet);
+    HostParameters parameters;
+    parameters.AddText("Quarry 0123456789012345 text");
+    quarry::testsupport::WalkBothWays(
+        [&] {
+            SetOutcome outcome;
+            outcome.block = MakeBlock(parameters.first());
+            outcome.status = set(&outcome.block);
+            return outcome;
+        },
+        [&](const SetOutcome& outcome, bool refused) {
+            if (outcome.status == UF_STATUS_OK)
+                return;
+            EXPECT_TRUE(refused);
+            EXPECT_TRUE(outcome.status == UF_STATUS_NO_BUFFER ||
+                        (outcome.status == UF_STATUS_FAILED && StoredError(outcome.block) == 3))
+                << outcome.status;
+        },
+        quarry::testsupport::RunThread::Fresh);
+}
+
 TEST(ReportHost, EachSetStartsReadingAgain) {
     const std::string first = "first text";
     const std::string second = "second text";

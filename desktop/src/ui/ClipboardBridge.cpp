@@ -6,6 +6,7 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QMimeData>
+#include <QtCore/QPointer>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
@@ -14,6 +15,7 @@
 
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -85,29 +87,38 @@ void AddPicture(QMimeData* data, const std::vector<unsigned char>& emf, int pict
 } // namespace
 
 QMimeData* ClipboardMimeData(const std::vector<quarry::ClipboardItem>& content, int pictureResolution) {
-    QMimeData* data = new QMimeData;
+    // Held until it is whole, so that memory running out while it is filled leaks nothing.
+    auto data = std::make_unique<QMimeData>();
     for (const quarry::ClipboardItem& item : content) {
         if (item.format == CF_TEXT) {
             data->setText(QString::fromLatin1(TextBytes(item.bytes)));
         } else if (item.format == CF_ENHMETAFILE) {
-            AddPicture(data, item.bytes, pictureResolution);
+            AddPicture(data.get(), item.bytes, pictureResolution);
         } else if (strcasecmp(item.name.c_str(), "Rich Text Format") == 0) {
             const QByteArray rtf = TextBytes(item.bytes);
             data->setData(QStringLiteral("text/rtf"), rtf);
         }
     }
-    return data;
+    return data.release();
 }
 
 namespace {
 
-// The forwarding hook, with the resolution of the pictures it forwards.
+// The forwarding hook, with the resolution of the pictures it forwards. Without an application
+// object there is no desktop clipboard to reach, and the process's clipboard is the only one. Memory
+// running out while the desktop form is made leaves the hook as std::bad_alloc.
 quarry::ClipboardForwardHook BridgeHook(int pictureResolution) {
     return [pictureResolution](const std::vector<quarry::ClipboardItem>& content) {
         if (QGuiApplication::instance() == nullptr)
-            return;
-        QGuiApplication::clipboard()->setMimeData(ClipboardMimeData(content, pictureResolution),
-                                                  QClipboard::Clipboard);
+            return true;
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        std::unique_ptr<QMimeData> made(ClipboardMimeData(content, pictureResolution));
+        const QPointer<QMimeData> data(made.get());
+        clipboard->setMimeData(made.release(), QClipboard::Clipboard);
+        // Qt says nothing when the clipboard did not take the data (a window system that would not
+        // make the program the clipboard's owner, a platform without that clipboard): it drops the
+        // data, or offers other data than this.
+        return !data.isNull() && clipboard->mimeData(QClipboard::Clipboard) == data.data();
     };
 }
 

@@ -2,7 +2,8 @@
 // plain text as text/plain, "Rich Text Format" as text/rtf, an enhanced metafile as image/emf and
 // image/x-emf with the EMF file bytes. A symbol picture goes as image/png as well, for the many
 // programs that read no EMF: the same module array, each module whole dots of the picture's target
-// resolution, with that resolution recorded in the PNG.
+// resolution, with that resolution recorded in the PNG. Content that the desktop clipboard did not
+// take, or that memory did not suffice to convert, makes the CloseClipboard that forwarded it fail.
 #pragma once
 
 #include <quarry/clipboard/Clipboard.h>

@@ -27,6 +27,14 @@ const UINT kShareableBlock = 0x2000;
 // Why a copy failed when the clipboard, held by the program, did not take the data.
 const std::string kClipboardRefused = "the clipboard did not take it";
 
+// Why a copy failed when the clipboard took the data but CloseClipboard could not hand it on to
+// the desktop's clipboard, from the last error CloseClipboard left.
+std::string ForwardFailureReason(DWORD lastError) {
+    if (lastError == static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY))
+        return std::strerror(ENOMEM);
+    return kClipboardRefused;
+}
+
 // A global block holding the text with its NUL; null when it cannot be had.
 HGLOBAL TextBlock(const std::string& text) {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | kShareableBlock, text.size() + 1);
@@ -150,11 +158,16 @@ void MainDialog::OnCopyRTF() {
     }
     EmptyClipboard();
     const bool textTaken = SetClipboardData(CF_TEXT, textBlock) != nullptr;
-    CloseClipboard();
-    if (!textTaken) {
+    // Closing hands the content on to the desktop's clipboard; text that did not get there is
+    // not copied for the user, who would paste what was there before.
+    const bool textForwarded = CloseClipboard() != FALSE;
+    const DWORD textForwardFailure = GetLastError();
+    if (!textTaken || !textForwarded) {
         // The rich text is not tried, so that the message tells all that happened: nothing was copied.
-        GlobalFree(textBlock);
-        ShowCommandFailure(textFailure, kClipboardRefused);
+        if (!textTaken)
+            GlobalFree(textBlock);
+        ShowCommandFailure(textFailure,
+                           textTaken ? ForwardFailureReason(textForwardFailure) : kClipboardRefused);
         return;
     }
 
@@ -174,10 +187,14 @@ void MainDialog::OnCopyRTF() {
     }
     const bool richTaken =
         SetClipboardData(RegisterClipboardFormatA("Rich Text Format"), richBlock) != nullptr;
-    CloseClipboard();
+    const bool richForwarded = CloseClipboard() != FALSE;
+    const DWORD richForwardFailure = GetLastError();
     if (!richTaken) {
         GlobalFree(richBlock);
         ShowCommandFailure(richFailure, kClipboardRefused);
+    } else if (!richForwarded) {
+        // The desktop keeps the plain text that the first close handed on.
+        ShowCommandFailure(richFailure, ForwardFailureReason(richForwardFailure));
     }
 }
 

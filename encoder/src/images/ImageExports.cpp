@@ -75,7 +75,7 @@ template <class Paint> int ReportingFailures(int otherFailure, Paint paint) {
 }
 
 // Places the metafile on the clipboard as its whole content; the metafile is the clipboard's once
-// it is accepted and freed otherwise.
+// it is accepted and freed otherwise. 0 only when the picture also reached the desktop's clipboard.
 int PlaceOnClipboard(HENHMETAFILE metafile) {
     if (!OpenClipboard(nullptr)) {
         DeleteEnhMetaFile(metafile);
@@ -88,8 +88,10 @@ int PlaceOnClipboard(HENHMETAFILE metafile) {
     const bool placed = EmptyClipboard() && SetClipboardData(CF_ENHMETAFILE, metafile) != nullptr;
     if (!placed)
         DeleteEnhMetaFile(metafile);
-    CloseClipboard();
-    return placed ? kStatusOk : PDF417_ERR_CLIPBOARD;
+    // Closing hands the content on to the desktop's clipboard where there is one; when that fails
+    // the user would paste what the desktop held before, so the picture counts as not copied.
+    const bool forwarded = CloseClipboard() != FALSE;
+    return placed && forwarded ? kStatusOk : PDF417_ERR_CLIPBOARD;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <new>
@@ -26,6 +27,51 @@ const char kAuthorText[] = "Zentrik PDF417 Typerune";
 constexpr unsigned kIdatSize = 8192;
 // The deflate search's table and a block's tokens.
 constexpr size_t kWorkWords = kModuleMatchTableSize + kDeflateTokenCapacity;
+
+// What libpng's allocations met. libpng allocates through the writer's own functions, so that a
+// refused allocation is known as memory running out whatever libpng makes of it: an error with a
+// message of its own, a warning, or a chunk left out.
+struct PngMemory {
+    bool refused;
+};
+
+png_voidp AllocateForPng(png_structp png, png_alloc_size_t size) {
+    void* block = std::malloc(size);
+    if (!block)
+        static_cast<PngMemory*>(png_get_mem_ptr(png))->refused = true;
+    return block;
+}
+
+void FreeForPng(png_structp, png_voidp block) {
+    std::free(block);
+}
+
+// libpng's errors jump straight back to the setjmp of the call that met them: a handler that
+// returned would have libpng print the message on the host's standard error. The writer's status
+// tells the caller what failed.
+[[noreturn]] void OnPngError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
+// libpng's warnings are not printed either; the one that matters, an allocation refused, is seen
+// by AllocateForPng.
+void OnPngWarning(png_structp, png_const_charp) {}
+
+// libpng's write and info structures, made with the writer's handlers and allocator and destroyed
+// however the writing ends; the PngMemory outlives them. A structure that could not be made is
+// null.
+struct PngStructures {
+    explicit PngStructures(PngMemory& memory)
+        : png(png_create_write_struct_2(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning, &memory,
+                                        AllocateForPng, FreeForPng)),
+          info(png ? png_create_info_struct(png) : nullptr) {}
+    ~PngStructures() { png_destroy_write_struct(&png, &info); }
+    PngStructures(const PngStructures&) = delete;
+    PngStructures& operator=(const PngStructures&) = delete;
+
+    png_structp png;
+    png_infop info;
+};
 
 // Everything the libpng calls need, so that the functions holding the jump-back points own no
 // object with a destructor. The buffers belong to the caller, which frees them however the calls
@@ -110,10 +156,9 @@ bool RunPngWrite(png_structp png, png_infop info, PngJob& job) {
     return true;
 }
 
-// Sets up the image, then opens the file and writes it (see WritePng for the statuses).
-int WriteSetUpPng(png_structp png, png_infop info, PngFile& target, PngJob& job, const char* filename) {
-    if (!SetUpPng(png, info, target, job))
-        return PDF417_ERR_PNG;
+// Opens the file and writes the image set up by SetUpPng (see WritePng for the statuses).
+int WriteSetUpPng(png_structp png, png_infop info, PngFile& target, PngJob& job, const PngMemory& memory,
+                  const char* filename) {
     target.file = std::fopen(filename, "wb");
     if (!target.file)
         return PDF417_ERR_FILE;
@@ -121,6 +166,10 @@ int WriteSetUpPng(png_structp png, png_infop info, PngFile& target, PngJob& job,
     // Data still buffered is written at close; a failure there is a failure to write the file.
     if (std::fclose(target.file) != 0 && target.writeError == 0)
         target.writeError = errno != 0 ? errno : EIO;
+    // libpng takes no memory of its own once the chunks are set up; were an allocation refused
+    // here all the same, the file would not be the image asked for.
+    if (memory.refused)
+        target.writeError = ENOMEM;
     if (target.writeError != 0) {
         errno = target.writeError;
         return PDF417_ERR_FILE;
@@ -142,29 +191,29 @@ int WritePng(const unsigned char* modules, int rows, int width, const char* file
         return PDF417_ERR_PNG;
     if (!filename)
         return PDF417_ERR_FILE;
-    // Every buffer and libpng's structures are taken before the file is opened, so that memory
-    // running out leaves an existing file as it was; it is reported as any other allocation that
-    // fails.
+    // Every buffer, libpng's structures and the chunks it keeps are taken before the file is
+    // opened, so that memory running out leaves an existing file as it was; it is reported as any
+    // other allocation that fails.
     ModuleBuffer idat(new unsigned char[kIdatSize]);
     // new[] gives memory aligned for any object that fits in it.
     ModuleBuffer work(new unsigned char[kWorkWords * sizeof(uint32_t)]);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info) {
-        png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-        throw std::bad_alloc();
-    }
+    PngMemory memory{false};
+    PngStructures structures(memory);
     PngJob job{{modules, rows, width, pixelsPerModule, rowHeight},
                static_cast<png_uint_32>(width) * static_cast<png_uint_32>(pixelsPerModule),
                static_cast<png_uint_32>(rows) * static_cast<png_uint_32>(rowHeight),
                {ToPngColor(foreColor), ToPngColor(backColor)},
                idat.get(),
                reinterpret_cast<uint32_t*>(work.get()),
-               png};
+               structures.png};
     PngFile target{nullptr, 0};
-    const int status = WriteSetUpPng(png, info, target, job, filename);
-    png_destroy_write_struct(&png, &info);
-    return status;
+    const bool setUp = structures.info && SetUpPng(structures.png, structures.info, target, job);
+    // A refused allocation is memory running out even where libpng went on without it.
+    if (memory.refused)
+        throw std::bad_alloc();
+    if (!setUp)
+        return PDF417_ERR_PNG;
+    return WriteSetUpPng(structures.png, structures.info, target, job, memory, filename);
 }
 
 } // namespace vantrel2::pdf417encode

@@ -12,7 +12,8 @@ namespace vantrel2::pdf417encode {
 // libpng cannot make (RasterImageFits), before the file is opened, or when libpng fails; or
 // PDF417_ERR_FILE when the file cannot be opened, written whole or closed, with errno the reason
 // of the call that failed first; what was written before a failure stays. Throws std::bad_alloc,
-// before any file is touched, when the buffers or libpng's structures do not fit in memory.
+// before any file is touched, when the buffers, libpng's structures or the chunks it keeps do not
+// fit in memory. libpng's errors and warnings are never printed; the status reports them.
 int WritePng(const unsigned char* modules, int rows, int width, const char* filename, int pixelsPerModule,
              int rowHeight, int foreColor, int backColor);
 

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <utility>
 
@@ -77,6 +78,20 @@ quarry::ClipboardItem ItemOf(const ClipboardState& state, UINT format, HANDLE da
         GlobalUnlock(data);
     }
     return item;
+}
+
+// Hands the content to the hook; FALSE with the reason as the last error when it could not place it.
+BOOL Forward(const quarry::ClipboardForwardHook& hook, const std::vector<quarry::ClipboardItem>& content) {
+    try {
+        if (hook(content))
+            return TRUE;
+    } catch (const std::bad_alloc&) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    } catch (...) {
+    }
+    SetLastError(ERROR_GEN_FAILURE);
+    return FALSE;
 }
 
 } // namespace
@@ -154,8 +169,10 @@ BOOL CloseClipboard() {
     std::vector<quarry::ClipboardItem> content;
     {
         std::lock_guard<std::mutex> lock(state.mutex);
-        if (!HeldByCaller(state))
+        if (!HeldByCaller(state)) {
+            SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
             return FALSE;
+        }
         state.open = false;
         state.ownerWindow = nullptr;
         if (!state.changedWhileOpen || !state.hook)
@@ -165,15 +182,14 @@ BOOL CloseClipboard() {
             for (const auto& [format, data] : state.data)
                 content.push_back(ItemOf(state, format, data));
         } catch (...) {
-            return TRUE; // the clipboard itself is closed and intact; only forwarding is lost
+            // Only memory can run out here. The clipboard itself is closed and intact; only the
+            // desktop misses the content, and the caller must not say it was copied.
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return FALSE;
         }
     }
     // Outside the lock: the hook may open the clipboard itself.
-    try {
-        hook(content);
-    } catch (...) {
-    }
-    return TRUE;
+    return Forward(hook, content);
 }
 
 UINT RegisterClipboardFormatA(LPCSTR name) {

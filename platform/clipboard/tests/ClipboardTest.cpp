@@ -74,7 +74,9 @@ TEST(ClipboardTest, OneOwnerAtATime) {
         other.join();
         EXPECT_FALSE(otherThreadOpened);
         EXPECT_TRUE(CloseClipboard());
+        SetLastError(ERROR_SUCCESS);
         EXPECT_FALSE(CloseClipboard()); // closed already
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CLIPBOARD_NOT_OPEN));
     }
     // Without holding the clipboard nothing can be placed or read.
     HGLOBAL block = TextBlock("x");
@@ -132,6 +134,7 @@ TEST(ClipboardTest, HookGetsTheContentWhenTheClipboardCloses) {
         // The clipboard is free again inside the hook.
         if (OpenClipboard(nullptr))
             CloseClipboard();
+        return true;
     });
     const UINT rtf = RegisterClipboardFormatA("Rich Text Format");
     ASSERT_TRUE(OpenClipboard(nullptr));

@@ -2,6 +2,9 @@
 #include "ComText.h"
 #include "quarry/com/CodePages.h"
 
+#include <quarry/system/ThreadSlot.h>
+
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -75,17 +78,21 @@ UINT GetACP() {
 
 namespace {
 constexpr LCID kEnglishUnitedStates = 0x0409;
-thread_local LCID threadLocale = kEnglishUnitedStates;
+// Each thread's locale, kept as the locale plus one, so that a thread that never set one (null)
+// has the default.
+quarry::system::ThreadSlot g_threadLocale;
 } // namespace
 
 LCID GetThreadLocale() {
-    return threadLocale;
+    const auto kept = reinterpret_cast<uintptr_t>(g_threadLocale.Get());
+    return kept == 0 ? kEnglishUnitedStates : static_cast<LCID>(kept - 1);
 }
 
+// FALSE, with the locale as it was, when the thread cannot keep one (no memory for its first value).
 BOOL SetThreadLocale(LCID locale) {
-    threadLocale =
+    const LCID kept =
         (locale == LOCALE_SYSTEM_DEFAULT || locale == LOCALE_USER_DEFAULT) ? kEnglishUnitedStates : locale;
-    return TRUE;
+    return g_threadLocale.Set(reinterpret_cast<void*>(static_cast<uintptr_t>(kept) + 1)) ? TRUE : FALSE;
 }
 
 int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR source, int sourceLength, LPSTR destination,

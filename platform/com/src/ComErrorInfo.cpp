@@ -3,6 +3,8 @@
 #include "ComText.h"
 #include "quarry/com/ComObjectImpl.h"
 
+#include <quarry/system/ThreadSlot.h>
+
 #include <string>
 
 namespace {
@@ -71,15 +73,12 @@ private:
     DWORD m_helpContext = 0;
 };
 
-// The thread's slot; its destructor releases what is left when the thread ends.
-struct ThreadErrorSlot {
-    ComPtr<IErrorInfo> info;
-};
-
-ThreadErrorSlot& Slot() {
-    thread_local ThreadErrorSlot slot;
-    return slot;
+void ReleaseErrorInfo(void* info) {
+    static_cast<IErrorInfo*>(info)->Release();
 }
+
+// Each thread's error information: a reference that is released when the thread ends.
+quarry::system::ThreadSlot g_threadErrorInfo(ReleaseErrorInfo);
 
 } // namespace
 
@@ -97,17 +96,24 @@ HRESULT CreateErrorInfo(ICreateErrorInfo** errorInfo) {
     return S_OK;
 }
 
+// A thread that cannot keep the information (no memory for its first value) loses it: the failure
+// being reported still reaches the caller as a status.
 HRESULT SetErrorInfo(ULONG, IErrorInfo* errorInfo) {
+    auto* previous = static_cast<IErrorInfo*>(g_threadErrorInfo.Get());
+    if (!g_threadErrorInfo.Set(errorInfo))
+        return E_OUTOFMEMORY;
     if (errorInfo != nullptr)
         errorInfo->AddRef();
-    Slot().info = ComPtr<IErrorInfo>(errorInfo);
+    if (previous != nullptr)
+        previous->Release();
     return S_OK;
 }
 
 HRESULT GetErrorInfo(ULONG, IErrorInfo** errorInfo) {
     if (errorInfo == nullptr)
         return E_INVALIDARG;
-    *errorInfo = Slot().info.Detach();
+    *errorInfo = static_cast<IErrorInfo*>(g_threadErrorInfo.Get());
+    g_threadErrorInfo.Set(nullptr);
     return *errorInfo ? S_OK : S_FALSE;
 }
 

@@ -105,6 +105,40 @@ std::u16string FolderOf(const std::u16string& path) {
     return slash == std::u16string::npos ? std::u16string() : path.substr(0, slash == 0 ? 1 : slash);
 }
 
+// Writes the type library's keys and those of its interfaces, inside the caller's batch; the first
+// failure ends it. Memory running out gives E_OUTOFMEMORY (or throws), a registry that cannot be
+// written TYPE_E_REGISTRYACCESS.
+HRESULT WriteTypeLibKeys(ITypeLib* typeLib, LPCOLESTR fullPath, LPCOLESTR helpDir) {
+    TLIBATTR* attributes = nullptr;
+    HRESULT hr = typeLib->GetLibAttr(&attributes);
+    if (FAILED(hr))
+        return hr;
+    const TLIBATTR attr = *attributes;
+    typeLib->ReleaseTLibAttr(attributes);
+    OwnedBstr name;
+    OwnedBstr help;
+    if (typeLib->GetDocumentation(-1, &name.text, &help.text, nullptr, nullptr) == E_OUTOFMEMORY)
+        return E_OUTOFMEMORY;
+    const std::u16string title = SysStringLen(help.text) ? help.Text() : name.Text();
+    const std::u16string libid = GuidText(attr.guid);
+    const std::u16string version = VersionText(attr.wMajorVerNum, attr.wMinorVerNum);
+    const std::u16string path = u"TypeLib\\" + libid + u"\\" + version;
+    const std::u16string platform = attr.syskind == SYS_WIN64 ? u"win64" : u"win32";
+    const std::u16string file = ToU16(fullPath);
+    const std::u16string folder = (helpDir && helpDir[0]) ? ToU16(helpDir) : FolderOf(file);
+    hr = Check(RegistryWriteString(HKEY_CLASSES_ROOT, path, u"", title));
+    if (SUCCEEDED(hr))
+        hr = Check(RegistryWriteString(HKEY_CLASSES_ROOT, path + u"\\FLAGS", u"", Hex(attr.wLibFlags)));
+    if (SUCCEEDED(hr))
+        hr = Check(RegistryWriteString(HKEY_CLASSES_ROOT, path + u"\\HELPDIR", u"", folder));
+    if (SUCCEEDED(hr))
+        hr = Check(RegistryWriteString(HKEY_CLASSES_ROOT, path + u"\\" + Hex(attr.lcid) + u"\\" + platform,
+                                       u"", file));
+    if (SUCCEEDED(hr))
+        hr = RegisterInterfaces(typeLib, libid, version);
+    return hr;
+}
+
 } // namespace
 
 void RememberTypeLib(const TypeLibDescription& description) {
@@ -123,33 +157,11 @@ HRESULT RegisterTypeLib(ITypeLib* typeLib, LPCOLESTR fullPath, LPCOLESTR helpDir
         return E_INVALIDARG;
     try {
         RegistryBatch batch;
-        TLIBATTR* attributes = nullptr;
-        HRESULT hr = typeLib->GetLibAttr(&attributes);
+        const HRESULT hr = WriteTypeLibKeys(typeLib, fullPath, helpDir);
+        // A step that failed would leave the keys before it without the rest (the type library's
+        // key without its interfaces): the batch is undone whole.
         if (FAILED(hr))
-            return hr;
-        const TLIBATTR attr = *attributes;
-        typeLib->ReleaseTLibAttr(attributes);
-        OwnedBstr name;
-        OwnedBstr help;
-        if (typeLib->GetDocumentation(-1, &name.text, &help.text, nullptr, nullptr) == E_OUTOFMEMORY)
-            return E_OUTOFMEMORY;
-        const std::u16string title = SysStringLen(help.text) ? help.Text() : name.Text();
-        const std::u16string libid = GuidText(attr.guid);
-        const std::u16string version = VersionText(attr.wMajorVerNum, attr.wMinorVerNum);
-        const std::u16string path = u"TypeLib\\" + libid + u"\\" + version;
-        const std::u16string platform = attr.syskind == SYS_WIN64 ? u"win64" : u"win32";
-        const std::u16string file = ToU16(fullPath);
-        const std::u16string folder = (helpDir && helpDir[0]) ? ToU16(helpDir) : FolderOf(file);
-        hr = Check(RegistryWriteString(HKEY_CLASSES_ROOT, path, u"", title));
-        if (SUCCEEDED(hr))
-            hr = Check(RegistryWriteString(HKEY_CLASSES_ROOT, path + u"\\FLAGS", u"", Hex(attr.wLibFlags)));
-        if (SUCCEEDED(hr))
-            hr = Check(RegistryWriteString(HKEY_CLASSES_ROOT, path + u"\\HELPDIR", u"", folder));
-        if (SUCCEEDED(hr))
-            hr = Check(RegistryWriteString(HKEY_CLASSES_ROOT,
-                                           path + u"\\" + Hex(attr.lcid) + u"\\" + platform, u"", file));
-        if (SUCCEEDED(hr))
-            hr = RegisterInterfaces(typeLib, libid, version);
+            batch.Fail(hr == E_OUTOFMEMORY ? ERROR_NOT_ENOUGH_MEMORY : ERROR_CANTWRITE);
         const HRESULT saved = Check(batch.Finish());
         return SUCCEEDED(hr) ? saved : hr;
     } catch (...) {

@@ -22,6 +22,11 @@ RegistryBatch::~RegistryBatch() {
     Finish();
 }
 
+void RegistryBatch::Fail(LONG status) noexcept {
+    if (!m_finished)
+        registry::Store::Instance().FailOwnBatch(status);
+}
+
 LONG RegistryBatch::Finish() noexcept {
     if (m_finished)
         return ERROR_SUCCESS;

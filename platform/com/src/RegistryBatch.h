@@ -23,6 +23,13 @@ public:
     RegistryBatch& operator=(const RegistryBatch&) = delete;
     LONG Finish() noexcept;
 
+    // Fails the batch as a whole, the batch it is inside included, for a step of it that failed
+    // outside the registry (a source of what it writes that could not be read): the keys written
+    // before that step would stand without the rest. What the batch wrote is undone now, its later
+    // changes are refused with `status`, and Finish gives `status` (a failure the batch met first
+    // stays). Nothing once the batch is finished. Throws nothing.
+    void Fail(LONG status) noexcept;
+
 private:
     int m_exceptions; // in flight when the batch began
     bool m_finished = false;

@@ -69,9 +69,10 @@ FileOpen OpenForRead(const std::string& path, FileDescriptor& file, FileStamp& s
 enum class FileRead { Store, OtherFile, Failed };
 
 // Reads the text of a store's file from its header on: the blank lines before the header are
-// passed over in blocks and never kept, then at most 64 KiB are read to find the header, and the
-// rest only when it is there, so that a large file of another kind costs one small read after its
-// blank lines. Failed on a read error.
+// passed over in 64 KiB blocks and never kept, and the rest of the block in which something else
+// begins is kept; more is read in 4 KiB steps only while the first line could still be the header,
+// and the rest of the file only when it is. So a large file of another kind costs no more than
+// those blocks. Failed on a read error.
 FileRead ReadStoreText(int descriptor, std::string& text);
 
 // Waits for the exclusive lock on "<file>.lock", beside the file that saves replace (the target of

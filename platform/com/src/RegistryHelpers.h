@@ -9,7 +9,9 @@
 
 namespace quarry::com {
 
-// The file the store uses now (see quarry/com/Registry.h); empty when no location is known.
+// The file the store uses now (see quarry/com/Registry.h); empty when no location is known, so that
+// the store lives in memory only. Throws std::bad_alloc when memory runs out, the lookup of the
+// folder for application data included: that is no answer about where the store is.
 std::string RegistryFilePath();
 
 // Convenience over the W functions. Paths are relative to root, parts separated by '\'.

@@ -6,6 +6,7 @@
 #include <quarry/system/ShellFolders.h>
 
 #include <cstdlib>
+#include <new>
 
 namespace quarry::com {
 namespace registry {
@@ -205,7 +206,10 @@ std::string RegistryFilePath() {
     if (explicitPath != nullptr && explicitPath[0] != 0)
         return explicitPath;
     char folder[MAX_PATH];
-    if (SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder) != S_OK)
+    const HRESULT found = SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder);
+    if (found == E_OUTOFMEMORY)
+        throw std::bad_alloc();
+    if (found != S_OK)
         return std::string();
     return std::string(folder) + "/zentrik/registry.dat";
 }

@@ -79,7 +79,9 @@ private:
     Store() = default;
 
     LONG WriteFile();
-    // Another file than the one in use starts the store afresh (handles stay: they name paths).
+    // Another file than the one in use starts the store afresh (handles stay: they name paths). A
+    // lookup that runs out of memory throws before anything changes: the store keeps its file, tree,
+    // batch and lock.
     void FollowConfiguredPath();
     void Forget();
 

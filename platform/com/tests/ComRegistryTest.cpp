@@ -809,17 +809,31 @@ void PutBack(const std::filesystem::path& file, const std::string& bytes) {
 // A change of the probe store: 0 on success. `opened` is Software\Probe\Key01, opened before.
 using ProbeChange = long (*)(HKEY opened);
 
+// How a walk's process finds its copy of the store: named by QUARRY_REGISTRY_FILE, or where a
+// user's store is, in the folder for application data ($XDG_CONFIG_HOME), which the store looks up
+// at every call.
+enum class StoreFound { ByName, InConfigHome };
+
 // Walks the allocation failures of `change` in a process of its own, which reads a copy of the
-// store at `file` afresh as a registering program does, the copy put back after every run. A run that returns
-// 0 must leave the file that a run without failure writes; one that fails, memory's status and the file byte
-// for byte, with nothing of a read in part kept for the next call. The child writes what it found wrong to
-// `report`.
-pid_t StartAllocationWalk(const std::filesystem::path& store, const std::filesystem::path& file,
-                          ProbeChange change, quarry::testsupport::Refusal refusal, int report) {
+// store at `store` afresh as a registering program does, the copy (in `folder`) put back after every
+// run. A run that returns 0 must leave the file that a run without failure writes; one that fails,
+// memory's status and the file byte for byte, with nothing of a read in part kept for the next
+// call. The child writes what it found wrong to `report`.
+pid_t StartAllocationWalk(const std::filesystem::path& store, const std::filesystem::path& folder,
+                          StoreFound found, ProbeChange change, quarry::testsupport::Refusal refusal,
+                          int report) {
     return StartProcess([=] {
         const std::string original = ReadFileText(store);
+        std::filesystem::path file = folder / "registry.dat";
+        if (found == StoreFound::InConfigHome) {
+            file = folder / "zentrik" / "registry.dat";
+            std::filesystem::create_directories(file.parent_path());
+            unsetenv("QUARRY_REGISTRY_FILE");
+            setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+        } else {
+            setenv("QUARRY_REGISTRY_FILE", file.c_str(), 1);
+        }
         PutBack(file, original);
-        setenv("QUARRY_REGISTRY_FILE", file.c_str(), 1);
         const std::string lastKey = "Software\\Probe\\" + ProbeKey(kProbeKeys - 1);
         const std::string lastText = "v" + std::to_string(kProbeKeys - 1);
         std::string problems;
@@ -856,51 +870,26 @@ pid_t StartAllocationWalk(const std::filesystem::path& store, const std::filesys
     });
 }
 
-TEST(ComRegistry, AChangeThatRunsOutOfMemoryIsWholeOnDiskOrLeavesTheFile) {
-    struct Case {
-        const char* what;
-        ProbeChange change;
-    };
-    const Case cases[] = {
-        {"create a key",
-         [](HKEY) -> long {
-             HKEY key = nullptr;
-             const LONG status = RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Probe\\Added", 0, nullptr, 0,
-                                                 KEY_WRITE, nullptr, &key, nullptr);
-             RegCloseKey(key);
-             return status;
-         }},
-        {"set a value",
-         [](HKEY opened) -> long {
-             return RegSetValueExA(opened, "Added", 0, REG_SZ, reinterpret_cast<const BYTE*>("added"), 6);
-         }},
-        {"delete a value", [](HKEY opened) -> long { return RegDeleteValueA(opened, "Value"); }},
-        {"delete a key",
-         [](HKEY) -> long { return RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Probe\\Key02\\Sub"); }},
-        {"delete a tree",
-         [](HKEY) -> long { return RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Probe\\Key03"); }},
-        // one batch: on disk whole, or undone whole
-        {"a registration script",
-         [](HKEY) -> long {
-             Registrar registrar;
-             return registrar.StringRegister("HKCU { NoRemove Software { NoRemove Probe { Added = s 'a' "
-                                             "{ val Number = d 5 Sub } ForceRemove Key04 = s 'again' "
-                                             "Delete Key05 } } }");
-         }},
-    };
+struct ProbeCase {
+    const char* what;
+    ProbeChange change;
+};
+
+// Walks each change both ways, the two walks at once, each in a process of its own.
+void WalkProbeChanges(StoreFound found, const ProbeCase* first, const ProbeCase* last) {
     TemporaryRegistry registry;
     ASSERT_TRUE(WriteProbeStore());
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        // Both walks at once, each in a process of its own.
+    for (const ProbeCase* c = first; c != last; ++c) {
+        SCOPED_TRACE(c->what);
         pid_t children[2];
         int reports[2];
         for (int walk = 0; walk < 2; ++walk) {
             int report[2];
             ASSERT_EQ(pipe(report), 0);
-            children[walk] = StartAllocationWalk(
-                registry.File(), registry.Folder() / ("walk" + std::to_string(walk) + ".dat"), c.change,
-                quarry::testsupport::kBothRefusals[walk], report[1]);
+            const std::filesystem::path folder = registry.Folder() / ("walk" + std::to_string(walk));
+            std::filesystem::create_directories(folder);
+            children[walk] = StartAllocationWalk(registry.File(), folder, found, c->change,
+                                                 quarry::testsupport::kBothRefusals[walk], report[1]);
             close(report[1]);
             reports[walk] = report[0];
         }
@@ -915,6 +904,44 @@ TEST(ComRegistry, AChangeThatRunsOutOfMemoryIsWholeOnDiskOrLeavesTheFile) {
                 << problems;
         }
     }
+}
+
+// The changes the walks make: the first three are a user's own changes of single keys and values.
+const ProbeCase kProbeChanges[] = {
+    {"create a key",
+     [](HKEY) -> long {
+         HKEY key = nullptr;
+         const LONG status = RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Probe\\Added", 0, nullptr, 0,
+                                             KEY_WRITE, nullptr, &key, nullptr);
+         RegCloseKey(key);
+         return status;
+     }},
+    {"set a value",
+     [](HKEY opened) -> long {
+         return RegSetValueExA(opened, "Added", 0, REG_SZ, reinterpret_cast<const BYTE*>("added"), 6);
+     }},
+    {"delete a value", [](HKEY opened) -> long { return RegDeleteValueA(opened, "Value"); }},
+    {"delete a key",
+     [](HKEY) -> long { return RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Probe\\Key02\\Sub"); }},
+    {"delete a tree",
+     [](HKEY) -> long { return RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Probe\\Key03"); }},
+    // one batch: on disk whole, or undone whole
+    {"a registration script",
+     [](HKEY) -> long {
+         Registrar registrar;
+         return registrar.StringRegister("HKCU { NoRemove Software { NoRemove Probe { Added = s 'a' "
+                                         "{ val Number = d 5 Sub } ForceRemove Key04 = s 'again' "
+                                         "Delete Key05 } } }");
+     }},
+};
+TEST(ComRegistry, AChangeThatRunsOutOfMemoryIsWholeOnDiskOrLeavesTheFile) {
+    WalkProbeChanges(StoreFound::ByName, std::begin(kProbeChanges), std::end(kProbeChanges));
+}
+
+// A user's store, found through the folder for application data: the lookup of the folder runs out
+// of memory as well, and must not pass for a store kept in memory only.
+TEST(ComRegistry, AChangeToTheUsersStoreThatRunsOutOfMemoryIsWholeOnDiskOrLeavesTheFile) {
+    WalkProbeChanges(StoreFound::InConfigHome, std::begin(kProbeChanges), std::begin(kProbeChanges) + 3);
 }
 
 TEST(ComRegistry, ANarrowReadThatRunsOutOfMemoryFailsRatherThanGivingAnEmptyText) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace {
@@ -19,8 +20,12 @@ std::string ApplicationDataFolder() {
     const char* home = getenv("HOME");
     std::string homeFolder = home != nullptr ? home : "";
     if (homeFolder.empty()) {
+        // The user database may need memory of its own: running out there is no missing home.
+        errno = 0;
         if (const passwd* entry = getpwuid(getuid()))
             homeFolder = entry->pw_dir != nullptr ? entry->pw_dir : "";
+        else if (errno == ENOMEM)
+            throw std::bad_alloc();
     }
     if (homeFolder.empty())
         return std::string();

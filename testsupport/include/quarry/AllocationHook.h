@@ -7,6 +7,10 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
+#include <optional>
+#include <thread>
+#include <type_traits>
 
 namespace quarry::testsupport {
 
@@ -59,21 +63,38 @@ private:
     std::size_t m_previous;
 };
 
+// Where each run of a walk calls: on the walking thread, or on a thread of its own that starts for
+// the run, so that every run meets what a call does on a thread's first use of it (per-thread data
+// of the libraries, made on first touch) at each of its allocations.
+enum class RunThread { Walking, Fresh };
+
 // Runs `call` again and again with the allocations after the first `allowed` ones refused as
 // `refusal` says, for allowed 0, 1, 2 and so on, until a run is refused nothing. After each run,
 // with allocations working again, `check(result, refused)` gets what the call returned and
 // whether any allocation was refused in that run. An exception that leaves `call` ends the walk
 // and reaches the test.
-template <class Call, class Check> void WalkAllocationFailures(Refusal refusal, Call call, Check check) {
+template <class Call, class Check>
+void WalkAllocationFailures(Refusal refusal, Call call, Check check, RunThread where = RunThread::Walking) {
     for (long allowed = 0;; ++allowed) {
         bool refused = false;
-        auto result = [&] {
-            const FailingAllocations failing(allowed, refusal);
-            auto value = call();
-            refused = failing.Refused() > 0;
-            return value;
-        }();
-        check(result, refused);
+        std::optional<std::invoke_result_t<Call&>> result;
+        std::exception_ptr escaped;
+        const auto run = [&] {
+            try {
+                const FailingAllocations failing(allowed, refusal);
+                result.emplace(call());
+                refused = failing.Refused() > 0;
+            } catch (...) {
+                escaped = std::current_exception();
+            }
+        };
+        if (where == RunThread::Fresh)
+            std::thread(run).join();
+        else
+            run();
+        if (escaped)
+            std::rethrow_exception(escaped);
+        check(*result, refused);
         if (!refused)
             return;
     }

@@ -5,7 +5,9 @@
 #include <quarry/clipboard/Clipboard.h>
 
 #include <cstring>
+#include <new>
 #include <string>
+#include <vector>
 
 namespace quarry::testsupport {
 
@@ -40,6 +42,24 @@ inline std::string TextOnClipboard() {
     }
     CloseClipboard();
     return text;
+}
+
+// A stand-in desktop clipboard behind the process's one, as the desktop program installs: the
+// hook keeps the picture it is given in `desktop`, in the room reserved there before, and says that
+// memory ran out (std::bad_alloc) for a picture that does not fit, so that it needs no memory of
+// its own while a walk refuses allocations.
+inline quarry::ClipboardForwardHook DesktopPictureHook(std::vector<unsigned char>& desktop) {
+    return [&desktop](const std::vector<quarry::ClipboardItem>& content) {
+        desktop.clear();
+        for (const quarry::ClipboardItem& item : content) {
+            if (item.format != CF_ENHMETAFILE)
+                continue;
+            if (item.bytes.size() > desktop.capacity())
+                throw std::bad_alloc();
+            desktop.assign(item.bytes.begin(), item.bytes.end());
+        }
+        return true;
+    };
 }
 
 } // namespace quarry::testsupport

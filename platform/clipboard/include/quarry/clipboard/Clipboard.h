@@ -24,10 +24,16 @@
 // released, when the closing owner emptied the clipboard or set data during that opening; it gets
 // the whole content as bytes: an enhanced metafile as its EMF file image, a global block as its
 // bytes (CF_TEXT with its NUL). The hook runs on the thread that closed the clipboard and may call
-// the clipboard functions itself.
+// the clipboard functions itself. It returns true once the desktop clipboard holds that content
+// (or when there is no desktop clipboard to reach, the process's clipboard being then the only
+// one), false when it could not place it there; it throws std::bad_alloc when memory ran out, and
+// any other exception counts as false. A forward that fails, the copy of the content for the hook
+// included, makes CloseClipboard fail: a caller that says "copied" only after CloseClipboard
+// succeeded never says it for a desktop clipboard that still holds something else.
 #pragma once
 
 #include <quarry/clipboard/GlobalMemory.h>
+#include <quarry/system/LastError.h>
 
 #include <functional>
 #include <string>
@@ -54,7 +60,11 @@ QUARRY_PLATFORM_API HANDLE GetClipboardData(UINT format);
 // TRUE when the clipboard holds data of the format (no need to open it).
 QUARRY_PLATFORM_API BOOL IsClipboardFormatAvailable(UINT format);
 
-// Releases the clipboard; FALSE when the caller does not hold it open.
+// Releases the clipboard. FALSE when the caller does not hold it open (last error
+// ERROR_CLIPBOARD_NOT_OPEN), or when forwarding the content failed (see above): the clipboard is
+// then released all the same and keeps its content, and the last error (quarry/system/LastError.h)
+// says why: ERROR_NOT_ENOUGH_MEMORY when memory ran out, the copy for the hook or the hook's own
+// work, ERROR_GEN_FAILURE when the hook could not place the content.
 QUARRY_PLATFORM_API BOOL CloseClipboard();
 
 // The number of a registered format name (0xC000 and up); 0 for a null or empty name.
@@ -73,7 +83,9 @@ struct ClipboardItem {
     std::vector<unsigned char> bytes; // EMF file image for CF_ENHMETAFILE, else the block's bytes
 };
 
-using ClipboardForwardHook = std::function<void(const std::vector<ClipboardItem>& content)>;
+// The forwarding hook: true when the desktop clipboard holds `content`, false when it could not
+// be placed there; std::bad_alloc when memory ran out (see the rules above).
+using ClipboardForwardHook = std::function<bool(const std::vector<ClipboardItem>& content)>;
 
 // Installs the hook (an empty function removes it) and returns the one it replaces.
 QUARRY_PLATFORM_API ClipboardForwardHook SetClipboardForwardHook(ClipboardForwardHook hook);

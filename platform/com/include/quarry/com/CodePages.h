@@ -23,6 +23,7 @@ QUARRY_PLATFORM_API UINT GetACP();
 
 // The calling thread's locale (0x0409 until set). LOCALE_SYSTEM_DEFAULT and LOCALE_USER_DEFAULT
 // stand for 0x0409, the one locale here; every locale converts with the ANSI code page above.
+// SetThreadLocale fails (FALSE, the locale kept) when the thread has no memory for its first value.
 QUARRY_PLATFORM_API LCID GetThreadLocale();
 QUARRY_PLATFORM_API BOOL SetThreadLocale(LCID locale);
 

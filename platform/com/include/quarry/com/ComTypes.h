@@ -2,11 +2,13 @@
 // Windows names and with their Windows sizes. HANDLE and HWND come from quarry/system/WinTypes.h,
 // GDI handles (HDC, HENHMETAFILE, HMETAFILE, HBITMAP, HPALETTE, HRGN) from quarry/gdi/Gdi.h,
 // HGLOBAL from quarry/clipboard/GlobalMemory.h, HINSTANCE/HMODULE from
-// quarry/system/ModuleLoader.h; this header adds only names those do not define.
+// quarry/system/ModuleLoader.h, Win32 error codes from quarry/system/LastError.h; this header adds
+// only names those do not define.
 #pragma once
 
 #include <quarry/clipboard/GlobalMemory.h>
 #include <quarry/gdi/Gdi.h>
+#include <quarry/system/LastError.h>
 #include <quarry/system/ModuleLoader.h>
 #include <quarry/system/WinTypes.h>
 
@@ -172,6 +174,7 @@ inline constexpr HRESULT CONNECT_E_CANNOTCONNECT = (HRESULT)0x80040202u;
 inline constexpr HRESULT SELFREG_E_TYPELIB = (HRESULT)0x80040200u;
 inline constexpr HRESULT SELFREG_E_CLASS = (HRESULT)0x80040201u;
 inline constexpr HRESULT CLIPBRD_E_CANT_OPEN = (HRESULT)0x800401D0u;
+inline constexpr HRESULT CLIPBRD_E_CANT_CLOSE = (HRESULT)0x800401D4u;
 inline constexpr HRESULT CO_E_NOTINITIALIZED = (HRESULT)0x800401F0u;
 inline constexpr HRESULT CO_E_CLASSSTRING = (HRESULT)0x800401F3u;
 inline constexpr HRESULT CO_E_APPNOTFOUND = (HRESULT)0x800401F5u;
@@ -182,20 +185,6 @@ inline constexpr HRESULT CO_E_ERRORINDLL = (HRESULT)0x800401F9u;
     ((HRESULT)(code) <= 0 ? (HRESULT)(code) : (HRESULT)(((uint32_t)(code)&0xFFFFu) | 0x80070000u))
 #define HRESULT_CODE(hr) ((hr)&0xFFFF)
 #define HRESULT_FACILITY(hr) (((hr) >> 16) & 0x1FFF)
-
-// Win32 error codes (the registry functions return these).
-inline constexpr LONG ERROR_SUCCESS = 0;
-inline constexpr LONG ERROR_FILE_NOT_FOUND = 2;
-inline constexpr LONG ERROR_ACCESS_DENIED = 5;
-inline constexpr LONG ERROR_INVALID_HANDLE = 6;
-inline constexpr LONG ERROR_NOT_ENOUGH_MEMORY = 8;
-inline constexpr LONG ERROR_INVALID_PARAMETER = 87;
-inline constexpr LONG ERROR_INSUFFICIENT_BUFFER = 122;
-inline constexpr LONG ERROR_MORE_DATA = 234;
-inline constexpr LONG ERROR_NO_MORE_ITEMS = 259;
-inline constexpr LONG ERROR_BADDB = 1009;
-inline constexpr LONG ERROR_BADKEY = 1010;
-inline constexpr LONG ERROR_CANTWRITE = 1013;
 
 // Locale identifiers; this runtime formats numbers the same way for every locale.
 inline constexpr LCID LOCALE_SYSTEM_DEFAULT = 0x0800;

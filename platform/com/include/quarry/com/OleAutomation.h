@@ -460,8 +460,9 @@ QUARRY_PLATFORM_API HRESULT VariantChangeType(VARIANT* dest, const VARIANT* sour
 QUARRY_PLATFORM_API HRESULT VariantChangeTypeEx(VARIANT* dest, const VARIANT* source, LCID lcid, USHORT flags,
                                                 VARTYPE type);
 
-// Error information of the calling thread. SetErrorInfo(0, null) clears it; GetErrorInfo returns
-// S_FALSE and null when there is none, otherwise hands the object over and clears the slot.
+// Error information of the calling thread. SetErrorInfo(0, null) clears it; SetErrorInfo returns
+// E_OUTOFMEMORY, keeping nothing, when the thread has no memory for its first value. GetErrorInfo
+// returns S_FALSE and null when there is none, otherwise hands the object over and clears the slot.
 QUARRY_PLATFORM_API HRESULT CreateErrorInfo(ICreateErrorInfo** errorInfo);
 QUARRY_PLATFORM_API HRESULT SetErrorInfo(ULONG reserved, IErrorInfo* errorInfo);
 QUARRY_PLATFORM_API HRESULT GetErrorInfo(ULONG reserved, IErrorInfo** errorInfo);
