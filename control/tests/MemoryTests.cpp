@@ -1,9 +1,9 @@
 // The control when memory runs out, set up as a container sets it up (a new control, InitNew, a
-// view sink and a data sink): every setter, image export, picture, Save and Load walked with the
-// n-th allocation refused, once with every one after it refused too and once alone. A call that
-// succeeds gives what a run with memory to spare gives; one that fails says E_OUTOFMEMORY
-// (STG_E_MEDIUMFULL where the stream says so), and leaves the control, the clipboard and an existing
-// raster file as they were.
+// view sink and a data sink): every setter, text getter, image export, picture, Save and Load walked
+// with the n-th allocation refused, once with every one after it refused too and once alone, each
+// run on a thread that has never called the control before. A call that succeeds gives what a run
+// with memory to spare gives; one that fails says E_OUTOFMEMORY (STG_E_MEDIUMFULL where the stream
+// says so), and leaves the control, the clipboard and an existing raster file as they were.
 #include "TestHost.h"
 
 #include <quarry/AllocationWalk.h>
@@ -19,8 +19,27 @@ namespace quarrywidget_test {
 namespace {
 
 using quarry::testsupport::ReadFileBytes;
-using quarry::testsupport::WalkBothWays;
 using quarry::testsupport::WriteFileBytes;
+
+// Walks `call` both ways (see quarry::testsupport::WalkBothWays), each run on a thread of its own, as
+// a host's new thread calls the control: the control's first report of a failure on a thread meets
+// memory running out as well. The error information that the run left on its thread is handed to
+// the walking thread before `check(result, refused, restServed)` runs, so that TakeErrorInfo reads it.
+template <class Call, class Check> void WalkOnFreshThreads(Call call, Check check) {
+    ComPtr<IErrorInfo> left;
+    quarry::testsupport::WalkBothWays(
+        [&] {
+            auto result = call();
+            GetErrorInfo(0, left.Receive());
+            return result;
+        },
+        [&](auto& result, bool refused, bool restServed) {
+            SetErrorInfo(0, left.Get());
+            left.Reset();
+            check(result, refused, restServed);
+        },
+        quarry::testsupport::RunThread::Fresh);
+}
 
 const char16_t kMemoryText[] = u"There is not enough memory to complete the operation.";
 
@@ -102,16 +121,43 @@ TEST_F(MemoryTest, SettersSetTheWholeValueOrNothing) {
         const std::vector<unsigned char> after = SaveControl(m_control.Get(), FALSE);
         ASSERT_NE(after, before);
         ASSERT_EQ(LoadControl(m_control.Get(), before), S_OK);
-        WalkBothWays([&] { return c.put(m_control.Get()); },
-                     [&](HRESULT hr, bool refused, bool restServed) {
-                         if (hr == S_OK) {
-                             EXPECT_EQ(SaveControl(m_control.Get(), FALSE), after);
-                             ASSERT_EQ(LoadControl(m_control.Get(), before), S_OK);
-                             return;
-                         }
-                         ExpectMemoryFailure(hr, refused, restServed);
-                         EXPECT_EQ(SaveControl(m_control.Get(), FALSE), before);
-                     });
+        WalkOnFreshThreads([&] { return c.put(m_control.Get()); },
+                           [&](HRESULT hr, bool refused, bool restServed) {
+                               if (hr == S_OK) {
+                                   EXPECT_EQ(SaveControl(m_control.Get(), FALSE), after);
+                                   ASSERT_EQ(LoadControl(m_control.Get(), before), S_OK);
+                                   return;
+                               }
+                               ExpectMemoryFailure(hr, refused, restServed);
+                               EXPECT_EQ(SaveControl(m_control.Get(), FALSE), before);
+                           });
+    }
+}
+
+// The getters that hand out a text: the whole text, or E_OUTOFMEMORY and none.
+TEST_F(MemoryTest, TextGettersGiveTheWholeTextOrNone) {
+    struct Case {
+        const char* what;
+        HRESULT (STDMETHODCALLTYPE IPDF417Control::*get)(BSTR*);
+    } const cases[] = {
+        {"Text", &IPDF417Control::get_Text},
+        {"ModuleWidth", &IPDF417Control::get_ModuleWidth},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bstr whole;
+        ASSERT_EQ((m_control.Get()->*c.get)(whole.out()), S_OK);
+        ASSERT_FALSE(whole.str().empty());
+        Bstr text;
+        WalkOnFreshThreads([&] { return (m_control.Get()->*c.get)(text.out()); },
+                           [&](HRESULT hr, bool refused, bool restServed) {
+                               if (hr == S_OK) {
+                                   EXPECT_EQ(text.str(), whole.str());
+                                   return;
+                               }
+                               ExpectMemoryFailure(hr, refused, restServed);
+                               EXPECT_EQ(text.get(), nullptr);
+                           });
     }
 }
 
@@ -138,18 +184,18 @@ TEST_F(MemoryTest, ExportsWriteTheWholeImageOrFail) {
         const std::string path = m_folder.File("existing-file-of-a-long-name.img");
         WriteFileBytes(path, kept);
         const Bstr name(Wide(path).c_str());
-        WalkBothWays([&] { return exportTo(name.get()); },
-                     [&](HRESULT hr, bool refused, bool restServed) {
-                         if (hr == S_OK) {
-                             EXPECT_EQ(ReadFileBytes(path), expected);
-                         } else {
-                             ExpectMemoryFailure(hr, refused, restServed);
-                             if (c.raster) {
-                                 EXPECT_EQ(ReadFileBytes(path), kept);
-                             }
-                         }
-                         WriteFileBytes(path, kept);
-                     });
+        WalkOnFreshThreads([&] { return exportTo(name.get()); },
+                           [&](HRESULT hr, bool refused, bool restServed) {
+                               if (hr == S_OK) {
+                                   EXPECT_EQ(ReadFileBytes(path), expected);
+                               } else {
+                                   ExpectMemoryFailure(hr, refused, restServed);
+                                   if (c.raster) {
+                                       EXPECT_EQ(ReadFileBytes(path), kept);
+                                   }
+                               }
+                               WriteFileBytes(path, kept);
+                           });
     }
 }
 
@@ -250,7 +296,7 @@ TEST_F(MemoryTest, PicturesHoldEveryRecordOrFail) {
         ASSERT_EQ(c.make(), S_OK);
         const std::vector<unsigned char> expected = c.take();
         ASSERT_FALSE(expected.empty());
-        WalkBothWays(c.make, [&](HRESULT hr, bool refused, bool restServed) {
+        WalkOnFreshThreads(c.make, [&](HRESULT hr, bool refused, bool restServed) {
             const std::vector<unsigned char> made = c.take();
             if (hr == S_OK) {
                 EXPECT_EQ(made, expected);
@@ -275,7 +321,7 @@ TEST_F(MemoryTest, CopyToClipboardSucceedsOnlyWhenTheDesktopHasThePicture) {
     std::vector<unsigned char> desktop;
     desktop.reserve(expected.size());
     quarry::SetClipboardForwardHook(quarry::testsupport::DesktopPictureHook(desktop));
-    WalkBothWays(
+    WalkOnFreshThreads(
         [&] {
             desktop.clear();
             return m_control->CopyToClipboard();
@@ -365,19 +411,19 @@ TEST_F(MemoryTest, SaveWritesTheWholeStateOrFails) {
         Medium medium = Medium::Make(inStorage);
         ASSERT_EQ(m_control->put_Cols(3), S_OK);
         ASSERT_EQ(m_control->put_Cols(2), S_OK); // dirty
-        WalkBothWays([&] { return SaveTo(m_control.Get(), medium); },
-                     [&](HRESULT hr, bool refused, bool restServed) {
-                         if (hr == S_OK) {
-                             EXPECT_EQ(medium.Bytes(), expected);
-                             EXPECT_EQ(persist->IsDirty(), S_FALSE);
-                             ASSERT_EQ(m_control->put_Cols(3), S_OK);
-                             ASSERT_EQ(m_control->put_Cols(2), S_OK); // dirty again
-                         } else {
-                             ExpectMemoryFailure(hr, refused, restServed, STG_E_MEDIUMFULL);
-                             EXPECT_EQ(persist->IsDirty(), S_OK);
-                         }
-                         medium = Medium::Make(inStorage);
-                     });
+        WalkOnFreshThreads([&] { return SaveTo(m_control.Get(), medium); },
+                           [&](HRESULT hr, bool refused, bool restServed) {
+                               if (hr == S_OK) {
+                                   EXPECT_EQ(medium.Bytes(), expected);
+                                   EXPECT_EQ(persist->IsDirty(), S_FALSE);
+                                   ASSERT_EQ(m_control->put_Cols(3), S_OK);
+                                   ASSERT_EQ(m_control->put_Cols(2), S_OK); // dirty again
+                               } else {
+                                   ExpectMemoryFailure(hr, refused, restServed, STG_E_MEDIUMFULL);
+                                   EXPECT_EQ(persist->IsDirty(), S_OK);
+                               }
+                               medium = Medium::Make(inStorage);
+                           });
     }
 }
 
@@ -446,23 +492,23 @@ TEST_F(MemoryTest, LoadTakesTheWholeStateOrNothing) {
     for (const bool inStorage : {false, true}) {
         SCOPED_TRACE(inStorage ? "from a storage" : "from a stream");
         Medium medium = Medium::Holding(inStorage, loaded);
-        WalkBothWays([&] { return LoadFrom(m_control.Get(), medium); },
-                     [&](HRESULT hr, bool refused, bool restServed) {
-                         if (!cache.Stale()) {
-                             EXPECT_EQ(cache.Picture(), controlPicture());
-                         }
-                         if (hr == S_OK) {
-                             expectTold(1);
-                             EXPECT_EQ(SaveControl(m_control.Get(), FALSE), loaded);
-                             ASSERT_EQ(LoadControl(m_control.Get(), kept), S_OK);
-                             startCounting();
-                         } else {
-                             expectTold(0);
-                             ExpectMemoryFailure(hr, refused, restServed);
-                             EXPECT_EQ(SaveControl(m_control.Get(), FALSE), kept);
-                         }
-                         medium = Medium::Holding(inStorage, loaded);
-                     });
+        WalkOnFreshThreads([&] { return LoadFrom(m_control.Get(), medium); },
+                           [&](HRESULT hr, bool refused, bool restServed) {
+                               if (!cache.Stale()) {
+                                   EXPECT_EQ(cache.Picture(), controlPicture());
+                               }
+                               if (hr == S_OK) {
+                                   expectTold(1);
+                                   EXPECT_EQ(SaveControl(m_control.Get(), FALSE), loaded);
+                                   ASSERT_EQ(LoadControl(m_control.Get(), kept), S_OK);
+                                   startCounting();
+                               } else {
+                                   expectTold(0);
+                                   ExpectMemoryFailure(hr, refused, restServed);
+                                   EXPECT_EQ(SaveControl(m_control.Get(), FALSE), kept);
+                               }
+                               medium = Medium::Holding(inStorage, loaded);
+                           });
     }
     // No load undone used up the sink for one change: the next change reaches it.
     EXPECT_EQ(m_control->put_ForeColor(0x00FF00), S_OK);
@@ -488,7 +534,7 @@ TEST(MemoryFirstUseTest, TypeInformationThatCouldNotBeMadeIsMadeNextTime) {
         ComPtr<ITypeInfo> info;
         return control->GetTypeInfo(0, 0, info.Receive());
     };
-    WalkBothWays(typeInfo, [&](HRESULT hr, bool refused, bool) {
+    WalkOnFreshThreads(typeInfo, [&](HRESULT hr, bool refused, bool) {
         if (hr != S_OK) {
             EXPECT_TRUE(refused);
             EXPECT_EQ(hr, E_OUTOFMEMORY);
