@@ -148,4 +148,40 @@ TEST(SystemMemoryTest, EveryCallGivesItsAnswerOrFails) {
         setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
 }
 
+// Without a folder named in the environment the user's home comes from the user database, which
+// needs memory of its own: running out there is memory running out, not a user without a home.
+TEST(SystemMemoryTest, TheFolderFromTheUserDatabaseIsFoundOrMemoryRanOut) {
+    const char* const names[] = {"XDG_CONFIG_HOME", "HOME"};
+    std::string saved[2];
+    bool had[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        had[i] = std::getenv(names[i]) != nullptr;
+        saved[i] = had[i] ? std::getenv(names[i]) : "";
+        unsetenv(names[i]);
+    }
+    char whole[MAX_PATH] = {};
+    const HRESULT found = SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, 0, whole);
+    if (found == S_OK) {
+        char path[MAX_PATH];
+        WalkBothWays(
+            [&] {
+                std::memset(path, 0, sizeof path);
+                return SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, 0, path);
+            },
+            [&](HRESULT hr, bool refused) {
+                if (hr == S_OK) {
+                    EXPECT_STREQ(path, whole);
+                } else {
+                    EXPECT_TRUE(refused);
+                    EXPECT_EQ(hr, E_OUTOFMEMORY) << std::hex << hr;
+                }
+            });
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (had[i])
+            setenv(names[i], saved[i].c_str(), 1);
+    }
+    ASSERT_EQ(found, S_OK) << "this user has no home in the user database";
+}
+
 } // namespace
